@@ -1,0 +1,143 @@
+// Quorvane: the map program for VHF ionospheric scatter (FAI and AU).
+//
+//   quorvane [MAP]                       in a window, on MAP.esp (default map.esp)
+//   quorvane --script FILE [MAP]         headless, input from a script
+// Options: --no-mouse, --exit-text FILE, --exit-screenshot FILE.png,
+//          --clock-step SECONDS (headless clock advance per reading).
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Png.h"
+#include "platform/headless/ScriptPlatform.h"
+#include "platform/sdl/SdlPlatform.h"
+#include "shell/Program.h"
+#include "shell/StartUp.h"
+
+namespace {
+
+constexpr int exitUsage = 2;
+constexpr int exitOutputLost = 3;
+constexpr const char* demoScript = "demo.qvs";
+constexpr const char* demoPicture = "quorvane-demo.png";
+
+const char* const usage =
+    "usage: quorvane [--script FILE] [--no-mouse] [--exit-text FILE] [--exit-screenshot FILE.png] "
+    "[--clock-step SECONDS] [MAP]";
+
+struct Options {
+    std::string script;
+    bool noMouse = false;
+    std::string exitText;
+    std::string exitScreenshot;
+    float clockStep = 0;
+    std::string mapName;
+};
+
+bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
+    bool haveMap = false;
+    for (int k = 1; k < argc; ++k) {
+        const std::string arg = argv[k];
+        auto value = [&](std::string& into) {
+            if (k + 1 >= argc) {
+                error = arg + " needs a value";
+                return false;
+            }
+            into = argv[++k];
+            return true;
+        };
+        if (arg == "--script") {
+            if (!value(options.script)) return false;
+        } else if (arg == "--no-mouse") {
+            options.noMouse = true;
+        } else if (arg == "--exit-text") {
+            if (!value(options.exitText)) return false;
+        } else if (arg == "--exit-screenshot") {
+            if (!value(options.exitScreenshot)) return false;
+        } else if (arg == "--clock-step") {
+            std::string text;
+            if (!value(text)) return false;
+            char* end = nullptr;
+            const double step = std::strtod(text.c_str(), &end);
+            if (end == text.c_str() || *end != '\0' || !(step >= 0 && step < 86400)) {
+                error = "--clock-step needs a number of seconds";
+                return false;
+            }
+            options.clockStep = static_cast<float>(step);
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            error = "unknown option " + arg;
+            return false;
+        } else if (haveMap) {
+            error = "only one map name can be given";
+            return false;
+        } else {
+            options.mapName = arg;
+            haveMap = true;
+        }
+    }
+    return true;
+}
+
+// Saves the last screen, whatever ended the run. False when something could not be written.
+bool saveExitScreen(const platform::Screen& screen, const Options& options) {
+    bool ok = true;
+    std::string error;
+    if (!options.exitText.empty() && !platform::writeScreenText(screen, options.exitText, error)) {
+        std::fprintf(stderr, "quorvane: %s\n", error.c_str());
+        ok = false;
+    }
+    if (!options.exitScreenshot.empty() && !platform::writeScreenPng(screen, options.exitScreenshot, error)) {
+        std::fprintf(stderr, "quorvane: %s\n", error.c_str());
+        ok = false;
+    }
+    return ok;
+}
+
+int runHeadless(const Options& options) {
+    const platform::ScriptParseResult parsed = platform::loadScript(options.script);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "quorvane: %s\n", parsed.error.c_str());
+        return exitUsage;
+    }
+    platform::ScriptOptions scriptOptions;
+    scriptOptions.mousePresent = !options.noMouse;
+    scriptOptions.clockStepSeconds = options.clockStep;
+    platform::ScriptPlatform io(parsed.commands, scriptOptions);
+    io.commandLine = options.mapName;
+    shell::Program program(io);
+    int status = shell::runProgram(program);
+    for (const std::string& failure : io.writeFailures()) std::fprintf(stderr, "quorvane: %s\n", failure.c_str());
+    if (!saveExitScreen(io.screen, options) || !io.writeFailures().empty()) {
+        if (status == 0) status = exitOutputLost;
+    }
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    std::string error;
+    if (!parseOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "quorvane: %s\n%s\n", error.c_str(), usage);
+        return exitUsage;
+    }
+    if (!options.script.empty()) return runHeadless(options);
+
+    std::string whyNot;
+    std::unique_ptr<platform::Platform> window = platform::sdl::openWindow(whyNot);
+    if (!window) {
+        std::fprintf(stderr, "quorvane: no display (%s); running the demo script %s headless instead.\n",
+                     whyNot.c_str(), demoScript);
+        options.script = demoScript;
+        const int status = runHeadless(options);
+        if (status == 0) std::fprintf(stderr, "quorvane: demo picture written to %s\n", demoPicture);
+        return status;
+    }
+    window->commandLine = options.mapName;
+    shell::Program program(*window);
+    const int status = shell::runProgram(program);
+    return saveExitScreen(window->screen, options) || status != 0 ? status : exitOutputLost;
+}

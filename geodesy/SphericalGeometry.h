@@ -1,0 +1,37 @@
+// Great circles on the spherical Earth (radius 6365 km).
+#pragma once
+
+#include <string>
+
+#include "geodesy/GeoPoint.h"
+
+namespace map {
+struct MapFrame;
+}
+
+namespace geodesy {
+
+// atan(x / sqrt(1 - x^2)), radians. At |x| >= 1 it gives the limit +-pi/2.
+float arcsin(float x);
+// Radians, 0..pi; exactly 0 at 1 and pi (single) at -1; beyond +-1 the limit value.
+float arccos(float x);
+
+struct BearingDistance {
+    float bearing = 0;   // initial course, radians clockwise from true north, 0..2 pi
+    float distance = 0;  // central angle, radians (x 6365 gives km)
+};
+// Both points in radian form (longitude EAST positive).
+BearingDistance bearingAndDistance(float latitude1, float longitude1, float latitude2, float longitude2);
+
+// Start in west-radian form; returns west-radian form, longitude brought into 0..2 pi.
+// bearing radians clockwise from north, distance the central angle in radians.
+GeoPoint destinationPoint(float bearing, float distance, float latitude1, float westLongitude1);
+
+struct PixelPosition {
+    GeoPoint point;          // map form, degrees
+    std::string gridSquare;  // 6 characters
+};
+// Screen pixel (x, y) inside the map view -> map form and the grid square there.
+PixelPosition pixelToGeo(int x, int y, const map::MapFrame& frame);
+
+}  // namespace geodesy

@@ -1,0 +1,131 @@
+#include "map/MapFile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <dirent.h>
+#include <fstream>
+#include <iterator>
+
+namespace map {
+
+namespace {
+
+constexpr std::size_t recordBytes = 3;
+constexpr std::uint8_t mapTag = '9';
+
+struct Record {
+    std::uint8_t tag = 0;
+    std::int16_t value = 0;
+};
+
+Record recordAt(std::span<const std::uint8_t> bytes, std::size_t index) {
+    const std::size_t at = index * recordBytes;
+    Record record;
+    record.tag = bytes[at];
+    record.value = static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[at + 1] | (bytes[at + 2] << 8)));
+    return record;
+}
+
+// Writes `runs` run records starting at record `first` into `image`
+// (words, low byte first). False when the file ends first or a run would
+// overflow the image's words.
+bool decodeRuns(std::span<const std::uint8_t> bytes, std::size_t first, int runs, std::size_t words,
+                platform::Image& image) {
+    image.bytes.assign(words * 2, 0);
+    const std::size_t records = bytes.size() / recordBytes;
+    std::size_t position = 0;
+    for (int n = 0; n < runs; ++n) {
+        const std::size_t index = first + static_cast<std::size_t>(n);
+        if (index >= records) return false;
+        const Record run = recordAt(bytes, index);
+        const std::size_t count = run.tag;
+        if (position + count > words) return false;
+        const auto word = static_cast<std::uint16_t>(run.value);
+        for (std::size_t k = 0; k < count; ++k) {
+            image.bytes[2 * (position + k)] = static_cast<std::uint8_t>(word & 0xFF);
+            image.bytes[2 * (position + k) + 1] = static_cast<std::uint8_t>(word >> 8);
+        }
+        position += count;
+    }
+    return true;
+}
+
+}  // namespace
+
+void computePixelSteps(MapFrame& frame) {
+    const int columns = frame.viewRight - frame.viewLeft + 1;
+    const int rows = frame.viewBottom - frame.viewTop + 1;
+    frame.lonPerPixel = static_cast<float>(std::fabs(frame.leftLongitude - frame.rightLongitude) / columns);
+    const auto latPerRow = static_cast<float>(std::fabs(frame.topLatitude - frame.bottomLatitude) / rows);
+    // Rounded down to a tenth of a degree: maps less than 24.9 degrees high get 0.
+    frame.latPerPixel = static_cast<float>(std::floor(static_cast<float>(latPerRow * 10.0f)) / 10.0);
+}
+
+MapLoadResult parseMapFile(std::span<const std::uint8_t> bytes) {
+    MapLoadResult result;
+    const std::size_t records = bytes.size() / recordBytes;
+    if (records < 1 || recordAt(bytes, 0).tag != mapTag) return result;
+    if (records < 6) return result;
+
+    MapFrame& frame = result.frame;
+    frame.topLatitude = recordAt(bytes, 0).value;
+    frame.bottomLatitude = recordAt(bytes, 1).value;
+    frame.leftLongitude = recordAt(bytes, 2).value;
+    frame.rightLongitude = recordAt(bytes, 3).value;
+    const int upperRuns = recordAt(bytes, 4).value;  // 0 or less reads nothing
+    const int lowerRuns = recordAt(bytes, 5).value;
+    // Coinciding edges leave no map to draw or to measure positions on.
+    if (frame.topLatitude == frame.bottomLatitude || frame.leftLongitude == frame.rightLongitude) return result;
+
+    if (!decodeRuns(bytes, 6, upperRuns, upperImageWords, result.picture.upperImage)) return result;
+    const std::size_t lowerFirst = 6 + static_cast<std::size_t>(std::max(upperRuns, 0));
+    if (!decodeRuns(bytes, lowerFirst, lowerRuns, lowerImageWords, result.picture.lowerImage)) return result;
+
+    computePixelSteps(frame);
+    result.status = MapLoadStatus::Loaded;
+    return result;
+}
+
+std::string mapFileName(const std::string& commandTail) {
+    if (commandTail.empty()) return "map.esp";
+    return commandTail + ".esp";
+}
+
+std::string findFileIgnoringCase(const std::string& name) {
+    if (name.empty()) return {};
+    {
+        std::ifstream exact(name, std::ios::binary);
+        if (exact) return name;
+    }
+    const std::size_t slash = name.rfind('/');
+    const std::string directory = slash == std::string::npos ? "." : name.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+    DIR* dir = opendir(directory.c_str());
+    if (dir == nullptr) return {};
+    std::string found;
+    auto lower = [](std::string text) {
+        for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        return text;
+    };
+    const std::string wanted = lower(base);
+    while (dirent* entry = readdir(dir)) {
+        if (lower(entry->d_name) == wanted) {
+            found = slash == std::string::npos ? std::string(entry->d_name) : directory + entry->d_name;
+            std::ifstream candidate(found, std::ios::binary);
+            if (candidate) break;
+            found.clear();
+        }
+    }
+    closedir(dir);
+    return found;
+}
+
+bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return false;
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return !file.bad();
+}
+
+}  // namespace map

@@ -1,0 +1,67 @@
+// The map file: 3-byte records (a tag or repeat-count byte, a 16-bit signed
+// little-endian value). Record 1 carries the map tag "9" and the top
+// latitude; records 2 to 6 the bottom latitude, left and right longitude and
+// the run counts N1 and N2; then N1 runs for the upper image and N2 for the
+// lower, each run a word written "count" times (0 to 255).
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/Screen.h"
+
+namespace map {
+
+struct MapFrame {
+    // The map rectangle on the screen, pixels.
+    std::int16_t viewLeft = 20, viewTop = 14, viewRight = 619, viewBottom = 262;
+    float topLatitude = 0;     // degrees, north positive
+    float bottomLatitude = 0;  // degrees
+    float leftLongitude = 0;   // degrees, east positive
+    float rightLongitude = 0;  // degrees
+    float lonPerPixel = 0;     // |left - right| / 600
+    float latPerPixel = 0;     // |top - bottom| / 249, rounded down to a tenth
+};
+
+constexpr std::size_t upperImageWords = 32253;  // a 600 x 215 image (32252 words used)
+constexpr std::size_t lowerImageWords = 5103;   // a 600 x 34 image (5102 words used)
+
+// The two map images in the planar Image layout (words stored low byte first).
+struct MapPicture {
+    platform::Image upperImage;  // drawn with its top-left corner at (20, 14)
+    platform::Image lowerImage;  // drawn at (20, 229)
+};
+
+enum class MapLoadStatus {
+    Loaded,
+    InvalidMap,  // wrong tag, or a file that is cut short or would overflow the images
+};
+
+struct MapLoadResult {
+    MapLoadStatus status = MapLoadStatus::InvalidMap;
+    MapFrame frame;
+    MapPicture picture;
+};
+
+// Decodes a whole map file. Never reads outside `bytes` nor writes outside
+// the two images: a file that ends before its announced runs, or runs that
+// would overflow an image, is refused as invalid. So is a frame whose edges
+// coincide, which leaves no map to draw.
+MapLoadResult parseMapFile(std::span<const std::uint8_t> bytes);
+
+// The lon/lat per pixel of a frame whose edges and view are set.
+void computePixelSteps(MapFrame& frame);
+
+// The file name for a command tail: "map.esp", or the tail followed by ".esp".
+std::string mapFileName(const std::string& commandTail);
+
+// Finds `name` in its directory ignoring the case of letters; returns the
+// name as it stands on disk, or empty when no such file exists.
+std::string findFileIgnoringCase(const std::string& name);
+
+// Reads a whole file; false when it cannot be opened.
+bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes);
+
+}  // namespace map

@@ -1,0 +1,149 @@
+#include "platform/Platform.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace platform {
+
+namespace {
+
+constexpr char enterKey = '\r';
+constexpr char backspaceKey = '\b';
+constexpr char escapeKey = '\x1b';
+
+std::string trimBlanks(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    const std::size_t last = text.find_last_not_of(' ');
+    return text.substr(first, last - first + 1);
+}
+
+// A decimal number: optional sign, digits with an optional point, optional
+// exponent. Nothing else is a number.
+bool parseNumber(const std::string& text, float& number) {
+    std::size_t at = 0;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+    std::size_t digits = 0;
+    while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) ++at, ++digits;
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) ++at, ++digits;
+    }
+    if (digits == 0) return false;
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        ++at;
+        if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+        std::size_t exponentDigits = 0;
+        while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) ++at, ++exponentDigits;
+        if (exponentDigits == 0) return false;
+    }
+    if (at != text.size()) return false;
+    errno = 0;
+    const double value = std::strtod(text.c_str(), nullptr);
+    const auto single = static_cast<float>(value);
+    if (errno == ERANGE || !std::isfinite(single)) return false;
+    number = single;
+    return true;
+}
+
+// The next key, waiting for one; throws InputClosed when none will come.
+std::string nextKey(Platform& platform) {
+    for (;;) {
+        if (platform.input.quitRequested) throw InputClosed{};
+        if (!platform.input.keys.empty()) {
+            std::string key = platform.input.keys.front();
+            platform.input.keys.pop_front();
+            return key;
+        }
+        if (!platform.waitForInput()) throw InputClosed{};
+    }
+}
+
+// Reads one line at the cursor, echoing and editing it; the cursor ends
+// behind the text.
+std::string readRawLine(Platform& platform) {
+    Screen& screen = platform.screen;
+    std::string line;
+    for (;;) {
+        const std::string key = nextKey(platform);
+        if (key.size() != 1) continue;  // keys without a character code
+        const char ch = key[0];
+        if (ch == enterKey || ch == '\n') return line;
+        if (ch == backspaceKey) {
+            if (line.empty()) continue;
+            line.pop_back();
+            setTextPosition(screen, screen.cursorRow, screen.cursorCol - 1);
+            printText(screen, " ");
+            setTextPosition(screen, screen.cursorRow, screen.cursorCol - 1);
+            continue;
+        }
+        if (ch == escapeKey) {
+            // Esc wipes what has been typed so far.
+            while (!line.empty()) {
+                line.pop_back();
+                setTextPosition(screen, screen.cursorRow, screen.cursorCol - 1);
+                printText(screen, " ");
+                setTextPosition(screen, screen.cursorRow, screen.cursorCol - 1);
+            }
+            continue;
+        }
+        if (static_cast<unsigned char>(ch) < 0x20 || static_cast<unsigned char>(ch) > 0x7E) continue;
+        // The reply stays on its row: nothing is accepted past column 80.
+        if (screen.cursorCol > textColumns) continue;
+        line.push_back(ch);
+        printText(screen, std::string_view(&ch, 1));
+    }
+}
+
+}  // namespace
+
+std::string commandTail(const Platform& platform) {
+    std::string tail = platform.commandLine;
+    const std::size_t first = tail.find_first_not_of(' ');
+    tail = first == std::string::npos ? std::string() : tail.substr(first);
+    for (char& ch : tail) {
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    }
+    return tail;
+}
+
+std::string pollKey(Platform& platform) {
+    if (platform.input.keys.empty()) return {};
+    std::string key = platform.input.keys.front();
+    platform.input.keys.pop_front();
+    return key;
+}
+
+Reply readLine(Platform& platform, std::string_view prompt, ReplyKind kind) {
+    Screen& screen = platform.screen;
+    const int row = screen.cursorRow;
+    const int col = screen.cursorCol;
+    for (;;) {
+        setTextPosition(screen, row, col);
+        printText(screen, prompt);
+        printText(screen, "? ");
+        const std::string raw = readRawLine(platform);
+        const int endCol = screen.cursorCol;
+        Reply reply;
+        reply.text = trimBlanks(raw);
+        bool readable = reply.text.find(',') == std::string::npos;
+        if (readable && kind == ReplyKind::Number && !reply.text.empty()) {
+            readable = parseNumber(reply.text, reply.number);
+        }
+        if (readable) {
+            newLine(screen);
+            return reply;
+        }
+        // Refused: say so on the next row and ask again in the same place,
+        // with the refused reply wiped.
+        setTextPosition(screen, row < textRows ? row + 1 : row, 1);
+        printText(screen, "Redo from start");
+        setTextPosition(screen, row, col);
+        const int wipe = endCol - col;
+        if (wipe > 0) printText(screen, std::string(static_cast<std::size_t>(wipe), ' '));
+    }
+}
+
+}  // namespace platform

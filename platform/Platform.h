@@ -1,0 +1,90 @@
+// The one platform interface: what the program needs of a machine besides the
+// screen model (input, pointer, tone, clock, command line). Two front ends
+// implement it: the SDL window (platform/sdl) and the headless script runner
+// (platform/headless). Nothing outside platform/sdl includes SDL.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "platform/Screen.h"
+
+namespace platform {
+
+struct MouseState {
+    bool left = false;   // bit 0 of the button status: held down
+    bool right = false;  // bit 1
+    int x = 0, y = 0;    // pointer position in screen pixels, 0..639, 0..349
+};
+
+// Input that has arrived and not been taken yet. The front ends fill it in
+// pump() and waitForInput(); the program takes from it.
+struct InputQueue {
+    // Keys for pollKey/readLine: one character, or for a key without a
+    // character code two characters, the first with code 0.
+    std::deque<std::string> keys;
+    // Function keys 1..10 in the order pressed. They are events, never keys:
+    // the shell dispatches them at step boundaries.
+    std::deque<int> functionKeys;
+    // The user closed the window: the program ends at the next boundary.
+    bool quitRequested = false;
+};
+
+// Thrown by the input operations when no input will ever come again (the end
+// of a script) or the user asked to quit; the shell ends the program.
+struct InputClosed {};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    Screen screen;
+    InputQueue input;
+    // The argument text the program was started with (the map name), as given.
+    std::string commandLine;
+
+    // Called at every step boundary of the program: takes the input that has
+    // arrived into `input` and shows the screen when a repaint is due. Must
+    // stay cheap: the scans call it for every point they test.
+    virtual void pump() = 0;
+    // The program has nothing to do until input arrives (the key loop, a
+    // typed entry, a wait for a click). Returns after some input arrived or a
+    // short while passed; returns false when no input will ever come again.
+    virtual bool waitForInput() = 0;
+
+    // Mouse driver functions 0, 1, 2, 3, 7 and 8. Without a mouse the reset
+    // answers false and the rest may do nothing.
+    virtual bool mouseReset() = 0;
+    virtual void mouseShow() = 0;
+    virtual void mouseHide() = 0;
+    virtual MouseState mouseState() = 0;
+    virtual void mouseSetRange(int x1, int y1, int x2, int y2) = 0;
+
+    virtual void beep() = 0;
+    // The clock in seconds since midnight, with hundredths.
+    virtual float secondsSinceMidnight() = 0;
+};
+
+// The argument text, leading blanks removed, letters a to z upper-cased.
+std::string commandTail(const Platform& platform);
+
+// The next waiting key, or empty text. Never waits and never returns a function key.
+std::string pollKey(Platform& platform);
+
+enum class ReplyKind { Text, Number };
+
+struct Reply {
+    std::string text;    // blanks before and after dropped
+    float number = 0;    // for ReplyKind::Number; 0 for an empty reply
+};
+
+// Prints the prompt and "? " at the cursor and reads a line ended by Enter,
+// with Backspace editing. A reply that cannot be read as the kind asked (a
+// text holding a comma; for a number anything that is not a number) is
+// refused with "Redo from start" on the next row and the prompt is shown
+// again. Function keys pressed meanwhile stay queued: they are acted on once
+// the entry has been ended. Throws InputClosed when input has ended.
+Reply readLine(Platform& platform, std::string_view prompt, ReplyKind kind);
+
+}  // namespace platform

@@ -1,0 +1,270 @@
+#include "platform/headless/ScriptPlatform.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "platform/Png.h"
+
+namespace platform {
+
+namespace {
+
+std::string trimmed(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return {};
+    const std::size_t last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
+bool parseInt(const std::string& text, long& value) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end;
+}
+
+// "X Y" -> two whole numbers.
+bool parsePoint(const std::string& text, int& x, int& y) {
+    std::istringstream in(text);
+    std::string a, b, rest;
+    if (!(in >> a >> b) || (in >> rest)) return false;
+    long lx = 0, ly = 0;
+    if (!parseInt(a, lx) || !parseInt(b, ly)) return false;
+    if (lx < -100000 || lx > 100000 || ly < -100000 || ly > 100000) return false;
+    x = static_cast<int>(lx);
+    y = static_cast<int>(ly);
+    return true;
+}
+
+bool parseKeyName(const std::string& name, ScriptCommand& command) {
+    std::string upper = name;
+    for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    if (upper.size() >= 2 && upper[0] == 'F') {
+        long number = 0;
+        if (parseInt(upper.substr(1), number) && number >= 1 && number <= 10) {
+            command.kind = ScriptCommand::Kind::FunctionKey;
+            command.x = static_cast<int>(number);
+            return true;
+        }
+        return false;
+    }
+    command.kind = ScriptCommand::Kind::Key;
+    if (upper == "ESC" || upper == "ESCAPE") command.text = "\x1b";
+    else if (upper == "ENTER" || upper == "RETURN") command.text = "\r";
+    else if (upper == "BACKSPACE") command.text = "\b";
+    else if (upper == "SPACE") command.text = " ";
+    else if (name.size() == 1 && static_cast<unsigned char>(name[0]) >= 0x21 && static_cast<unsigned char>(name[0]) <= 0x7E)
+        command.text = name;
+    else return false;
+    return true;
+}
+
+}  // namespace
+
+ScriptParseResult parseScript(const std::string& text, const std::string& fileName) {
+    ScriptParseResult result;
+    std::istringstream in(text);
+    std::string rawLine;
+    int lineNumber = 0;
+    auto fail = [&](const std::string& reason) {
+        result.error = fileName + ":" + std::to_string(lineNumber) + ": " + reason;
+        result.commands.clear();
+        return result;
+    };
+    while (std::getline(in, rawLine)) {
+        ++lineNumber;
+        if (!rawLine.empty() && rawLine.back() == '\r') rawLine.pop_back();
+        const std::string line = trimmed(rawLine);
+        if (line.empty() || line[0] == '#') continue;
+        const std::size_t space = line.find_first_of(" \t");
+        const std::string verb = line.substr(0, space);
+        // The argument as written: "type" keeps inner and trailing blanks.
+        const std::string rawArgument = space == std::string::npos ? std::string() : line.substr(space + 1);
+        const std::string argument = trimmed(rawArgument);
+        ScriptCommand command;
+        command.line = lineNumber;
+        if (verb == "key") {
+            if (argument.empty()) return fail("key needs a key name");
+            if (!parseKeyName(argument, command)) return fail("unknown key \"" + argument + "\"");
+        } else if (verb == "type") {
+            command.kind = ScriptCommand::Kind::Type;
+            const std::size_t at = rawLine.find("type") + 4;
+            command.text = at < rawLine.size() ? rawLine.substr(at + 1) : std::string();
+            for (char ch : command.text) {
+                if (static_cast<unsigned char>(ch) < 0x20 || static_cast<unsigned char>(ch) > 0x7E)
+                    return fail("type takes printable ASCII characters only");
+            }
+        } else if (verb == "enter") {
+            if (!argument.empty()) return fail("enter takes no argument");
+            command.kind = ScriptCommand::Kind::Key;
+            command.text = "\r";
+        } else if (verb == "move" || verb == "click" || verb == "rclick") {
+            command.kind = verb == "move"    ? ScriptCommand::Kind::Move
+                           : verb == "click" ? ScriptCommand::Kind::Click
+                                             : ScriptCommand::Kind::RightClick;
+            if (!parsePoint(argument, command.x, command.y)) return fail(verb + " needs two whole numbers X Y");
+        } else if (verb == "steps") {
+            command.kind = ScriptCommand::Kind::Steps;
+            if (!parseInt(argument, command.steps) || command.steps < 0)
+                return fail("steps needs a whole number of 0 or more");
+        } else if (verb == "screenshot" || verb == "text") {
+            command.kind = verb == "text" ? ScriptCommand::Kind::Text : ScriptCommand::Kind::Screenshot;
+            if (argument.empty()) return fail(verb + " needs a file name");
+            command.text = argument;
+        } else {
+            return fail("unknown command \"" + verb + "\"");
+        }
+        result.commands.push_back(command);
+    }
+    return result;
+}
+
+ScriptParseResult loadScript(const std::string& fileName) {
+    std::ifstream file(fileName, std::ios::binary);
+    if (!file) {
+        ScriptParseResult result;
+        result.error = fileName + ": cannot be read";
+        return result;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    return parseScript(text.str(), fileName);
+}
+
+ScriptPlatform::ScriptPlatform(std::vector<ScriptCommand> commands, ScriptOptions scriptOptions)
+    : script(std::move(commands)), options(scriptOptions) {
+    mouse.x = screenWidthPx / 2;
+    mouse.y = screenHeightPx / 2;
+}
+
+void ScriptPlatform::queueInput(const ScriptCommand& command) {
+    using Kind = ScriptCommand::Kind;
+    switch (command.kind) {
+    case Kind::Key:
+        pending.push_back(Event{Event::Kind::Key, command.text});
+        break;
+    case Kind::FunctionKey:
+        pending.push_back(Event{Event::Kind::FunctionKey, {}, command.x});
+        break;
+    case Kind::Type:
+        for (char ch : command.text) pending.push_back(Event{Event::Kind::Key, std::string(1, ch)});
+        break;
+    case Kind::Move:
+        pending.push_back(Event{Event::Kind::Move, {}, command.x, command.y});
+        break;
+    case Kind::Click:
+    case Kind::RightClick: {
+        const bool right = command.kind == Kind::RightClick;
+        pending.push_back(Event{Event::Kind::Move, {}, command.x, command.y});
+        pending.push_back(Event{Event::Kind::Press, {}, 0, 0, right});
+        pending.push_back(Event{Event::Kind::Release, {}, 0, 0, right});
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// Takes commands until one of them gives input or asks for steps to pass.
+void ScriptPlatform::runCommands() {
+    using Kind = ScriptCommand::Kind;
+    while (next < script.size() && pending.empty() && stepsLeft == 0) {
+        const ScriptCommand& command = script[next++];
+        std::string error;
+        switch (command.kind) {
+        case Kind::Steps:
+            stepsLeft = command.steps;
+            break;
+        case Kind::Screenshot:
+            if (!writeScreenPng(screen, command.text, error)) failures.push_back(error);
+            break;
+        case Kind::Text:
+            if (!writeScreenText(screen, command.text, error)) failures.push_back(error);
+            break;
+        default:
+            queueInput(command);
+            break;
+        }
+    }
+}
+
+// Hands pending events to the program, up to and including the first button
+// change, so that the program sees a button down before it is released.
+bool ScriptPlatform::deliverEvents() {
+    bool delivered = false;
+    while (!pending.empty()) {
+        const Event event = pending.front();
+        pending.pop_front();
+        delivered = true;
+        switch (event.kind) {
+        case Event::Kind::Key:
+            input.keys.push_back(event.key);
+            break;
+        case Event::Kind::FunctionKey:
+            input.functionKeys.push_back(event.x);
+            break;
+        case Event::Kind::Move:
+            mouse.x = event.x;
+            mouse.y = event.y;
+            clampPointer();
+            break;
+        case Event::Kind::Press:
+        case Event::Kind::Release:
+            (event.right ? mouse.right : mouse.left) = event.kind == Event::Kind::Press;
+            return true;
+        }
+    }
+    return delivered;
+}
+
+void ScriptPlatform::pump() {
+    if (stepsLeft > 0 && --stepsLeft == 0) runCommands();
+    if (!pending.empty()) deliverEvents();
+}
+
+bool ScriptPlatform::waitForInput() {
+    if (!pending.empty()) return deliverEvents();
+    if (stepsLeft > 0) return true;  // time passes; pump() counts the boundaries
+    runCommands();
+    if (!pending.empty()) return deliverEvents();
+    // A wait with no input to come would last for ever.
+    return stepsLeft > 0;
+}
+
+bool ScriptPlatform::mouseReset() {
+    pointerShown = false;
+    return options.mousePresent;
+}
+
+void ScriptPlatform::mouseShow() { pointerShown = options.mousePresent; }
+void ScriptPlatform::mouseHide() { pointerShown = false; }
+
+MouseState ScriptPlatform::mouseState() {
+    if (!options.mousePresent) return MouseState{};
+    return mouse;
+}
+
+void ScriptPlatform::mouseSetRange(int x1, int y1, int x2, int y2) {
+    rangeX1 = std::clamp(std::min(x1, x2), 0, screenWidthPx - 1);
+    rangeX2 = std::clamp(std::max(x1, x2), 0, screenWidthPx - 1);
+    rangeY1 = std::clamp(std::min(y1, y2), 0, screenHeightPx - 1);
+    rangeY2 = std::clamp(std::max(y1, y2), 0, screenHeightPx - 1);
+    clampPointer();
+}
+
+void ScriptPlatform::clampPointer() {
+    mouse.x = std::clamp(mouse.x, rangeX1, rangeX2);
+    mouse.y = std::clamp(mouse.y, rangeY1, rangeY2);
+}
+
+void ScriptPlatform::beep() { ++beepCount; }
+
+float ScriptPlatform::secondsSinceMidnight() {
+    const double now = clock;
+    clock += options.clockStepSeconds;
+    return static_cast<float>(now);
+}
+
+}  // namespace platform

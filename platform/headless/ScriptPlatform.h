@@ -1,0 +1,104 @@
+// The headless front end: the program runs with no window, taking its input
+// from a script and saving screens on request. It drives the end-to-end
+// tests and lets users make pictures in batch.
+//
+// Script format, one command a line, "#" starts a comment:
+//   key NAME          F1..F10, Esc, Enter, Backspace, Space, or one character
+//   type TEXT         the characters of TEXT (nothing else, no Enter)
+//   enter             the Enter key
+//   move X Y          the pointer to screen pixel X, Y
+//   click X Y         pointer to X, Y, left button pressed and released there
+//   rclick X Y        the same with the right button
+//   steps N           let N step boundaries pass before the next command
+//   screenshot F.png  save the screen as a PNG
+//   text FILE         save the 25 text rows (UTF-8, one line each)
+//
+// Commands are taken when the program waits for input (the key loop, a typed
+// entry, a wait for a click), one input command at a time; "steps N" lets the
+// program run N step boundaries further (a scan passes one per tested point)
+// and takes the next command there, so that a key can land in the middle of
+// an analysis. When the script has run out, the program goes on as if no key
+// were pressed again, and a wait for input that would last for ever ends the run.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+
+namespace platform {
+
+struct ScriptCommand {
+    enum class Kind { Key, FunctionKey, Type, Move, Click, RightClick, Steps, Screenshot, Text };
+    Kind kind = Kind::Key;
+    std::string text;  // key text, typed text or file name
+    int x = 0, y = 0;  // pixel position; function key number in x
+    long steps = 0;
+    int line = 0;      // line in the script file
+};
+
+struct ScriptParseResult {
+    std::vector<ScriptCommand> commands;
+    std::string error;  // "FILE:LINE: reason" when the script cannot be parsed
+};
+
+ScriptParseResult parseScript(const std::string& text, const std::string& fileName);
+// Reads and parses a script file.
+ScriptParseResult loadScript(const std::string& fileName);
+
+struct ScriptOptions {
+    bool mousePresent = true;
+    // The clock stands still unless told to advance by this much at each
+    // reading, so that every run times the machine the same way.
+    float clockStepSeconds = 0;
+};
+
+class ScriptPlatform final : public Platform {
+public:
+    ScriptPlatform(std::vector<ScriptCommand> commands, ScriptOptions options);
+
+    void pump() override;
+    bool waitForInput() override;
+    bool mouseReset() override;
+    void mouseShow() override;
+    void mouseHide() override;
+    MouseState mouseState() override;
+    void mouseSetRange(int x1, int y1, int x2, int y2) override;
+    void beep() override;
+    float secondsSinceMidnight() override;
+
+    int beeps() const { return beepCount; }
+    bool pointerVisible() const { return pointerShown; }
+    // Pictures or texts the script asked for that could not be written.
+    const std::vector<std::string>& writeFailures() const { return failures; }
+
+private:
+    struct Event {
+        enum class Kind { Key, FunctionKey, Move, Press, Release };
+        Kind kind = Kind::Key;
+        std::string key;
+        int x = 0, y = 0;
+        bool right = false;
+    };
+
+    void runCommands();
+    bool deliverEvents();
+    void queueInput(const ScriptCommand& command);
+    void clampPointer();
+
+    std::vector<ScriptCommand> script;
+    std::size_t next = 0;
+    long stepsLeft = 0;
+    std::deque<Event> pending;
+    ScriptOptions options;
+    MouseState mouse;
+    int rangeX1 = 0, rangeY1 = 0, rangeX2 = screenWidthPx - 1, rangeY2 = screenHeightPx - 1;
+    bool pointerShown = false;
+    int beepCount = 0;
+    double clock = 12 * 3600.0;
+    std::vector<std::string> failures;
+};
+
+}  // namespace platform

@@ -1,0 +1,39 @@
+// The direction of the magnetic field from the dip table, the field angle
+// between a field line and a line of sight, and its inverse.
+#pragma once
+
+#include <optional>
+
+#include "geodesy/GeoPoint.h"
+#include "scatter/DipTable.h"
+
+namespace scatter {
+
+struct FieldDirection {
+    float dip = 0;          // I, radians, downward from horizontal as the table gives it
+    float declination = 0;  // rho, radians: azimuth of magnetic north from geographic north towards east
+};
+
+struct ScatterPoint {
+    geodesy::GeoPoint ground;  // west-radian form: the point under the scatter point
+    FieldDirection field;
+};
+
+// lat, lon in degrees, map form (longitude EAST positive). Refines the dip
+// cell of the point (so it changes `cell`).
+FieldDirection fieldDirectionAt(float latitude, float longitude, const DipTable& table, DipCell& cell);
+
+struct FieldAngle {
+    float alpha = 0;       // radians, 0..pi: 90 degrees is perpendicular
+    float slantRange = 0;  // km from the scatter point to the station
+};
+// station in west-radian form; height in km.
+FieldAngle fieldAngle(geodesy::GeoPoint station, const ScatterPoint& scatterPoint, float height);
+
+// The ground point (west-radian form) at slant range r (km) from the scatter
+// point that sees the field line at angle alpha (radians); branch +1 on the
+// magnetic-east side, -1 its mirror. Empty when there is no solution.
+std::optional<geodesy::GeoPoint> groundPointForFieldAngle(const ScatterPoint& scatterPoint, float alpha, float r,
+                                                          int branch, float height);
+
+}  // namespace scatter

@@ -1,0 +1,23 @@
+// The main menu in the bottom three text rows, the status line, the key loop
+// and the scattering-height key.
+#pragma once
+
+#include "shell/Program.h"
+
+namespace shell {
+
+// The nine menu texts and their frame in colour 3; the map view is set again.
+void drawMainMenu(Program& program);
+// "Scattering height: ### km" at row 1, column 55, in the current colours.
+void printStatusLine(Program& program);
+// "kybd" at row 20, column 76.
+void showKeyboardMark(Program& program);
+// The menu's re-entry point: status line, menu, no analysis running.
+void enterMenu(Program& program);
+// The key loop at the menu: Q ends the program, K switches typed and clicked
+// entry; every other key is ignored. Never returns.
+[[noreturn]] void keyLoop(Program& program);
+// F8: the next scattering height (110, 120, 90, 100, ...), then resume.
+void adjustScatteringHeight(Program& program);
+
+}  // namespace shell

@@ -1,0 +1,83 @@
+#include "shell/Program.h"
+
+#include "shell/FunctionKeys.h"
+
+namespace shell {
+
+namespace {
+
+// Marks a handler as running for as long as it runs, however it ends.
+struct RunningHandler {
+    Program& program;
+    int key;
+    RunningHandler(Program& p, int k) : program(p), key(k) { program.handlerRunning[key] = true; }
+    ~RunningHandler() { program.handlerRunning[key] = false; }
+    RunningHandler(const RunningHandler&) = delete;
+    RunningHandler& operator=(const RunningHandler&) = delete;
+};
+
+void dispatchFunctionKeys(Program& program) {
+    auto& keys = program.io.input.functionKeys;
+    if (!program.keysInForce) {
+        keys.clear();
+        return;
+    }
+    // Take the first key whose handler is not running; a key pressed while its
+    // own handler runs waits until that handler has ended.
+    for (auto it = keys.begin(); it != keys.end();) {
+        const int key = *it;
+        if (key < 1 || key > 10) {
+            it = keys.erase(it);
+            continue;
+        }
+        if (program.handlerRunning[key]) {
+            ++it;
+            continue;
+        }
+        keys.erase(it);
+        {
+            RunningHandler running(program, key);
+            runFunctionKey(program, key);
+        }
+        // The handler may have taken or added keys: start again from the front.
+        it = keys.begin();
+    }
+}
+
+}  // namespace
+
+void stepBoundary(Program& program) {
+    program.io.pump();
+    if (program.io.input.quitRequested) throw EndProgram{0};
+    if (!program.io.input.functionKeys.empty()) dispatchFunctionKeys(program);
+}
+
+void waitStep(Program& program) {
+    stepBoundary(program);
+    if (!program.io.waitForInput()) throw EndProgram{0};
+    if (program.io.input.quitRequested) throw EndProgram{0};
+}
+
+std::string pollKey(Program& program) { return platform::pollKey(program.io); }
+
+platform::Reply readLine(Program& program, std::string_view prompt, platform::ReplyKind kind) {
+    try {
+        return platform::readLine(program.io, prompt, kind);
+    } catch (const platform::InputClosed&) {
+        throw EndProgram{0};
+    }
+}
+
+void returnToMenu() { throw ReturnToMenu{}; }
+
+void mouseShow(Program& program) {
+    program.io.mouseShow();
+    program.state.pointerShown = true;
+}
+
+void mouseHide(Program& program) {
+    program.io.mouseHide();
+    program.state.pointerShown = false;
+}
+
+}  // namespace shell

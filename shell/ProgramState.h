@@ -1,0 +1,39 @@
+// The single state of a run: set at start-up, read and written by every
+// feature, alive until the program ends. Nothing of it is saved.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "analyses/StationRecord.h"
+#include "geodesy/GeoPoint.h"
+#include "geodesy/GridSquare.h"
+#include "map/MapFile.h"
+#include "scatter/DipTable.h"
+#include "scatter/FieldGeometry.h"
+#include "scatter/ScatterGeometry.h"
+
+namespace shell {
+
+struct ProgramState {
+    scatter::ScatterGeometry scatterGeometry;  // height 110 km at start
+    geodesy::GeoPoint userLocation;            // map form; (0, 0) = not set
+    bool keyboardEntry = false;                // grid squares typed ("kybd") instead of clicked
+    bool mousePresent = false;
+    bool pointerShown = false;
+    bool analysisRunning = false;              // F10 clears it to stop an analysis
+    std::string pictureBaseName = "F-A";       // next picture export, without ".PCX"
+    std::string dataFileName;                  // the data file being opened
+    float timingSeconds = 0;                   // duration of the start-up timing loop
+    std::array<analyses::StationRecord, 2> stations;
+    std::array<std::string, 2> stationNames = {" first ", " second "};
+    std::string entryText;                     // last grid square typed or picked by F1, F3, F4, F7
+    map::MapFrame mapFrame;
+    map::MapPicture mapPicture;
+    scatter::DipTable dipTable;
+    scatter::DipCell dipCell;
+    scatter::ScatterPoint scatterPoint;
+    geodesy::GridSquareCodes gridSquareCodes;  // the codes table of the grid-square conversion
+};
+
+}  // namespace shell
