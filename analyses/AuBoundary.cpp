@@ -1,0 +1,52 @@
+#include "analyses/AuBoundary.h"
+
+#include <array>
+#include <optional>
+
+#include "analyses/AuScan.h"
+#include "map/MapView.h"
+
+namespace analyses {
+
+namespace {
+
+// A finer meridian step than F3's for the same machine speed: one isocline only.
+float scanStepFor(float timingSeconds) {
+    if (timingSeconds <= 0.5f) return 0.2f;
+    if (timingSeconds <= 1.0f) return 0.33f;
+    return 0.5f;
+}
+
+constexpr int boundaryLocusColour = 5;
+
+// The dip (degrees) of the AU zone's southern boundary for each K-index 3..9.
+constexpr std::array<float, 7> auBoundaryDip = {77.2f, 75.7f, 74.1f, 72.1f, 70.2f, 68.3f, 66.3f};
+
+std::optional<float> boundaryDipFor(float kIndex) {
+    for (int k = 3; k <= 9; ++k) {
+        if (kIndex == static_cast<float>(k)) return auBoundaryDip[static_cast<std::size_t>(k - 3)];
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void plotAuSouthernBoundary(shell::Program& program) {
+    shell::ProgramState& state = program.state;
+    platform::Screen& screen = program.screen();
+    state.analysisRunning = true;
+    const float step = scanStepFor(state.timingSeconds);
+    map::clearPromptRows(program);
+    platform::setTextPosition(screen, 20, 1);
+    const float kIndex = shell::readLine(program, "Enter K-index: ", platform::ReplyKind::Number).number;
+    const std::optional<float> dip = boundaryDipFor(kIndex);
+    if (!dip) {
+        map::clearPromptRows(program);
+        shell::returnToMenu();
+    }
+    const AuStation station = setUpAuStation(program, "Grid Square: &  and K-index = #", {double(kIndex)});
+    scanIsocline(program, station, *dip, step, boundaryLocusColour);
+    finishAuFeature(program, station);
+}
+
+}  // namespace analyses

@@ -1,0 +1,119 @@
+#include "analyses/AuScan.h"
+
+#include <string>
+
+#include "analyses/LocationEntry.h"
+#include "geodesy/Constants.h"
+#include "geodesy/SphericalGeometry.h"
+#include "map/MapView.h"
+#include "scatter/DipTable.h"
+#include "scatter/FieldGeometry.h"
+#include "scatter/LocusTracing.h"
+#include "shell/Menu.h"
+
+namespace analyses {
+
+namespace {
+
+constexpr int isoclinePointColour = 11;
+constexpr int markerColour = 15;
+// The meridians scanned, west longitude in degrees (singles), and the offset
+// of the two neighbour searches that give the isocline's local course.
+constexpr float firstMeridian = 55.1f;
+constexpr float lastMeridian = 134.9f;
+constexpr float courseOffset = 0.1f;
+
+}  // namespace
+
+AuStation setUpAuStation(shell::Program& program, const char* labelFormat,
+                         std::vector<platform::FormatValue> extraLabelValues) {
+    shell::ProgramState& state = program.state;
+    platform::Screen& screen = program.screen();
+    AuStation station;
+    if (state.userLocation.latitude != 0 && state.userLocation.longitude != 0) {
+        station.mapForm = state.userLocation;
+        station.westRadian = {static_cast<float>(state.userLocation.latitude * geodesy::degToRad),
+                              static_cast<float>(-state.userLocation.longitude * geodesy::degToRad)};
+    } else {
+        const EntryResult entry = askLocation(program, EntryFor::AuStation);
+        station.mapForm = entry.mapForm;
+        station.westRadian = entry.westRadian;
+    }
+    state.pictureBaseName = state.pictureBaseName == "F-A" ? state.entryText + "au" : "tulven";
+
+    platform::setTextColor(screen, 7, 0);
+    map::clearPromptRows(program);
+    if (state.pointerShown && state.mousePresent) shell::mouseHide(program);
+    map::drawMarker(program, station.mapForm.latitude, station.mapForm.longitude, markerColour);
+    platform::setTextPosition(screen, 1, 1);
+    platform::printText(screen, std::string(40, ' '));
+    platform::setTextPosition(screen, 20, 1);
+    std::vector<platform::FormatValue> values = {state.entryText};
+    values.insert(values.end(), extraLabelValues.begin(), extraLabelValues.end());
+    platform::printFormatted(screen, labelFormat, values, false);
+
+    // The station's dip cell and its neighbours must lie in the dip table:
+    // elsewhere there is no magnetic data to follow isoclines on.
+    if (!scatter::insideDipTable(station.mapForm.latitude, -station.mapForm.longitude)) {
+        platform::setTextPosition(screen, 21, 1);
+        platform::printText(screen, "Station outside the magnetic data area.");
+        shell::returnToMenu();
+    }
+    return station;
+}
+
+bool scanIsocline(shell::Program& program, const AuStation& station, float dip, float step, int locusColour) {
+    shell::ProgramState& state = program.state;
+    bool found = false;
+    // The neighbour latitudes keep their last values when a search finds
+    // nothing, as the course computed from them then does.
+    float latitudeA = 0, latitudeB = 0;
+    const auto stationLat = static_cast<float>(station.mapForm.latitude * geodesy::degToRad);
+    const auto stationLon = static_cast<float>(station.mapForm.longitude * geodesy::degToRad);
+    for (float meridian = firstMeridian; meridian <= lastMeridian; meridian = static_cast<float>(meridian + step)) {
+        const scatter::DipLatitude crossing = scatter::latitudeOfDip(state.dipTable, meridian, dip);
+        if (crossing.found) {
+            const float latitude = crossing.latitude;
+            const float distance =
+                geodesy::bearingAndDistance(stationLat, stationLon, static_cast<float>(latitude * geodesy::degToRad),
+                                            static_cast<float>(-meridian * geodesy::degToRad))
+                    .distance;
+            const auto groundKm = static_cast<float>(geodesy::earthRadiusKm * distance);
+            if (groundKm < static_cast<float>(state.scatterGeometry.maxPathLength / 2.0)) {
+                found = true;
+                platform::drawPixel(program.screen(), -meridian, latitude, isoclinePointColour);
+                const auto west = static_cast<float>(meridian + courseOffset);
+                const auto east = static_cast<float>(meridian - courseOffset);
+                latitudeA = scatter::latitudeOfDip(state.dipTable, west, dip, latitudeA).latitude;
+                latitudeB = scatter::latitudeOfDip(state.dipTable, east, dip, latitudeB).latitude;
+                const float course =
+                    geodesy::bearingAndDistance(static_cast<float>(latitudeA * geodesy::degToRad),
+                                                static_cast<float>(-west * geodesy::degToRad),
+                                                static_cast<float>(latitudeB * geodesy::degToRad),
+                                                static_cast<float>(-east * geodesy::degToRad))
+                        .bearing;
+                // The isocline's own dip and local course, not a fresh field direction.
+                state.scatterPoint.ground = {static_cast<float>(latitude * geodesy::degToRad),
+                                             static_cast<float>(meridian * geodesy::degToRad)};
+                state.scatterPoint.field.dip = static_cast<float>(dip * geodesy::degToRad);
+                state.scatterPoint.field.declination = static_cast<float>(course - geodesy::halfPiDouble);
+                const scatter::FieldAngle angle =
+                    scatter::fieldAngle(station.westRadian, state.scatterPoint, state.scatterGeometry.height);
+                scatter::traceLocus(program, static_cast<float>(180.0 - double(angle.alpha) * geodesy::radToDeg),
+                                    locusColour);
+            }
+        }
+        shell::stepBoundary(program);
+        if (!state.analysisRunning) shell::returnToMenu();
+    }
+    return found;
+}
+
+void finishAuFeature(shell::Program& program, const AuStation& station) {
+    map::drawMap(program, platform::PutMode::And);
+    map::drawMarker(program, station.mapForm.latitude, station.mapForm.longitude, markerColour);
+    shell::drawMainMenu(program);
+    shell::returnToMenu();
+}
+
+}  // namespace analyses

@@ -1,0 +1,133 @@
+#include "analyses/FaiPath.h"
+
+#include <cmath>
+#include <string>
+
+#include "analyses/LocationEntry.h"
+#include "geodesy/Constants.h"
+#include "geodesy/SphericalGeometry.h"
+#include "map/MapView.h"
+#include "platform/Format.h"
+#include "scatter/AreaSearch.h"
+#include "scatter/Constants.h"
+#include "scatter/FieldGeometry.h"
+#include "shell/Menu.h"
+
+namespace analyses {
+
+namespace {
+
+constexpr char escapeKey = '\x1b';
+// The reflection condition for a clicked scatterer: |delta| below half a degree.
+constexpr float resultDelta = 0.5f;
+
+geodesy::GeoPoint westRadianOf(const StationRecord& station) {
+    return {static_cast<float>(station.latitude * geodesy::degToRad),
+            static_cast<float>(-station.longitude * geodesy::degToRad)};
+}
+
+void nameThePicture(shell::ProgramState& state) {
+    if (state.pictureBaseName == "F-A") {
+        state.pictureBaseName = state.stations[0].gridSquare.substr(0, 4) + state.stations[1].gridSquare.substr(0, 4);
+    } else {
+        state.pictureBaseName = "F-A";
+    }
+}
+
+struct StationView {
+    scatter::FieldAngle angle;
+    float bearing = 0;    // radians from north
+    float elevation = 0;  // radians above the horizon
+};
+
+StationView viewFrom(const shell::ProgramState& state, const StationRecord& station, float scattererLat,
+                     float scattererLon) {
+    StationView view;
+    view.angle = scatter::fieldAngle(westRadianOf(station), state.scatterPoint, state.scatterGeometry.height);
+    view.bearing = geodesy::bearingAndDistance(static_cast<float>(station.latitude * geodesy::degToRad),
+                                               static_cast<float>(station.longitude * geodesy::degToRad),
+                                               static_cast<float>(scattererLat * geodesy::degToRad),
+                                               static_cast<float>(scattererLon * geodesy::degToRad))
+                       .bearing;
+    const double h = state.scatterGeometry.height;
+    const double r = view.angle.slantRange;
+    const auto x = static_cast<float>((r * r - double(scatter::twiceEarthRadiusKm) * h - h * h) /
+                                      (double(scatter::twiceEarthRadiusKm) * r));
+    view.elevation = static_cast<float>(geodesy::arccos(x) - geodesy::halfPiDouble);
+    return view;
+}
+
+void printResult(platform::Screen& screen, int row, const StationRecord& station, const StationView& view) {
+    platform::setTextPosition(screen, row, 1);
+    platform::printFormatted(screen, "\\    \\ bearing to scatterer: ###\xF8 El. = ##\xF8 @ #### km.",
+                             {station.gridSquare, double(view.bearing) * geodesy::radToDeg,
+                              double(view.elevation) * geodesy::radToDeg, double(view.angle.slantRange)},
+                             false);
+}
+
+void scattererLoop(shell::Program& program) {
+    shell::ProgramState& state = program.state;
+    platform::Screen& screen = program.screen();
+    state.analysisRunning = true;
+    platform::setTextPosition(screen, 20, 53);
+    platform::printText(screen, "Click on Scatterer Location");
+    platform::setTextPosition(screen, 25, 49);
+    platform::printText(screen, "Click Right Mouse Button to Exit");
+    shell::mouseShow(program);
+    for (;;) {
+        const std::string key = shell::pollKey(program);
+        float latitude = 0, longitude = 0;
+        std::string gridSquare;
+        trackLocation(program, latitude, longitude, gridSquare);
+
+        state.scatterPoint.ground = {static_cast<float>(latitude * geodesy::degToRad),
+                                     static_cast<float>(-longitude * geodesy::degToRad)};
+        state.scatterPoint.field = scatter::fieldDirectionAt(latitude, longitude, state.dipTable, state.dipCell);
+        const StationView view1 = viewFrom(state, state.stations[0], latitude, longitude);
+        const StationView view2 = viewFrom(state, state.stations[1], latitude, longitude);
+        const auto delta = static_cast<float>((90.0 - double(view1.angle.alpha) * geodesy::radToDeg) +
+                                              (90.0 - double(view2.angle.alpha) * geodesy::radToDeg));
+        const auto limit = static_cast<float>(state.scatterGeometry.maxPathLength / 2.0);
+        if (std::fabs(delta) < resultDelta && view1.angle.slantRange < limit && view2.angle.slantRange < limit) {
+            printResult(screen, 21, state.stations[0], view1);
+            printResult(screen, 22, state.stations[1], view2);
+        } else {
+            const std::string blanks(platform::textColumns, ' ');
+            platform::setTextPosition(screen, 21, 1);
+            platform::printText(screen, blanks);
+            platform::setTextPosition(screen, 22, 1);
+            platform::printText(screen, blanks);
+        }
+        if ((key.size() == 1 && key[0] == escapeKey) || gridSquare.empty()) break;
+    }
+}
+
+}  // namespace
+
+void analyseFaiPath(shell::Program& program) {
+    shell::ProgramState& state = program.state;
+    platform::Screen& screen = program.screen();
+    state.analysisRunning = true;
+    askLocation(program, EntryFor::FirstStation);
+    askLocation(program, EntryFor::SecondStation);
+    nameThePicture(state);
+
+    platform::setTextColor(screen, 7, 0);
+    map::clearPromptRows(program);
+    if (state.pointerShown && state.mousePresent) shell::mouseHide(program);
+    platform::setTextPosition(screen, 1, 1);
+    platform::printText(screen, std::string(40, ' '));
+    platform::setTextPosition(screen, 20, 1);
+    platform::printFormatted(screen, "Grid Squares: & and &", {state.stations[0].gridSquare, state.stations[1].gridSquare},
+                             false);
+    const bool found = scatter::searchScatterArea(program);
+
+    if (found && state.mousePresent) scattererLoop(program);
+
+    if (state.pointerShown) shell::mouseHide(program);
+    map::clearPromptRows(program);
+    shell::drawMainMenu(program);
+    shell::returnToMenu();
+}
+
+}  // namespace analyses

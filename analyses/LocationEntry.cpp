@@ -1,0 +1,224 @@
+#include "analyses/LocationEntry.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "geodesy/Constants.h"
+#include "geodesy/GridSquare.h"
+#include "geodesy/SphericalGeometry.h"
+#include "map/MapView.h"
+#include "platform/Format.h"
+#include "shell/ErrorHandler.h"
+
+namespace analyses {
+
+namespace {
+
+constexpr int markerColour = 15;
+constexpr char escapeKey = '\x1b';
+
+struct EntryTexts {
+    int promptRow;
+    std::string_view prompt;
+    std::string_view clickText;  // F2's is built from its three parts
+    bool markerAtOnce;           // keyboard mode draws the marker right after the answer
+};
+
+EntryTexts textsFor(EntryFor who) {
+    switch (who) {
+    case EntryFor::Scatterer:
+        return {20, "Enter Grid Square: ", "Click on scatterer location.              ", true};
+    case EntryFor::FirstStation:
+        return {20, "Enter Grid Square of first location: ", {}, true};
+    case EntryFor::SecondStation:
+        return {21, "Enter Grid Square of second location: ", {}, true};
+    case EntryFor::AuStation:
+        return {20, "Enter Grid Square of station location: ", "Click on station location.                ", false};
+    case EntryFor::UserLocation:
+        break;
+    }
+    return {20, "Enter Grid Square: ", "Click on user location.                   ", true};
+}
+
+bool isStation(EntryFor who) { return who == EntryFor::FirstStation || who == EntryFor::SecondStation; }
+
+std::string upperCased(std::string text) {
+    for (char& ch : text) {
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    }
+    return text;
+}
+
+// The fixed 6-character grid field of a station record.
+std::string gridField(const std::string& text) {
+    std::string field = text.substr(0, std::min<std::size_t>(text.size(), 6));
+    field.resize(6, ' ');
+    return field;
+}
+
+geodesy::GeoPoint westRadianOf(geodesy::GeoPoint mapForm) {
+    return {static_cast<float>(mapForm.latitude * geodesy::degToRad),
+            static_cast<float>(-mapForm.longitude * geodesy::degToRad)};
+}
+
+void printReadout(shell::Program& program, float latitude, float longitude, const std::string& gridSquare) {
+    platform::Screen& screen = program.screen();
+    platform::setTextPosition(screen, 1, 1);
+    platform::printFormatted(screen, "Lat.: ##.###\xF8 Long.: ####.###\xF8 \\    \\",
+                             {double(latitude), double(longitude), gridSquare}, false);
+}
+
+// Waits, polling, until the left button is up: one press makes one pick.
+void waitForLeftRelease(shell::Program& program) {
+    while (program.io.mouseState().left) shell::waitStep(program);
+}
+
+EntryResult typedEntry(shell::Program& program, EntryFor who, const EntryTexts& texts) {
+    platform::Screen& screen = program.screen();
+    shell::ProgramState& state = program.state;
+    platform::setTextColor(screen, 7, 0);
+    if (texts.promptRow == 20) {
+        platform::setTextPosition(screen, 20, 1);
+        platform::printText(screen, std::string(79, ' '));
+    }
+    platform::setTextPosition(screen, texts.promptRow, 1);
+    std::string typed = shell::readLine(program, texts.prompt, platform::ReplyKind::Text).text;
+    if (typed.empty()) cancelEntry(program, who);
+
+    auto raiseError = [&program](int number) { shell::handleError(program, number); };
+    EntryResult result;
+    geodesy::GeoPoint radian;
+    if (isStation(who)) {
+        // F2 keeps the typed form (upper-cased, 4 characters stay 4) in the
+        // record and converts its own text: the conversion folds case itself.
+        state.stations[who == EntryFor::FirstStation ? 0 : 1].gridSquare = gridField(upperCased(typed));
+        radian = geodesy::gridSquareToGeo(typed, state.gridSquareCodes, raiseError);
+        result.gridSquare = upperCased(typed);
+    } else {
+        state.entryText = upperCased(typed);
+        radian = geodesy::gridSquareToGeo(state.entryText, state.gridSquareCodes, raiseError);
+        result.gridSquare = state.entryText;
+    }
+    result.mapForm = {static_cast<float>(radian.latitude * geodesy::radToDeg),
+                      static_cast<float>(radian.longitude * geodesy::radToDeg)};
+    result.westRadian = {radian.latitude, -radian.longitude};
+    if (isStation(who)) {
+        analyses::StationRecord& record = state.stations[who == EntryFor::FirstStation ? 0 : 1];
+        record.latitude = result.mapForm.latitude;
+        record.longitude = result.mapForm.longitude;
+    }
+    if (texts.markerAtOnce) map::drawMarker(program, result.mapForm.latitude, result.mapForm.longitude, markerColour);
+    return result;
+}
+
+EntryResult clickedEntry(shell::Program& program, EntryFor who, const EntryTexts& texts) {
+    platform::Screen& screen = program.screen();
+    shell::ProgramState& state = program.state;
+    platform::setTextPosition(screen, 20, 1);
+    if (isStation(who)) {
+        platform::printText(screen, "Click on");
+        platform::printText(screen, state.stationNames[who == EntryFor::FirstStation ? 0 : 1]);
+        platform::printText(screen, "station location.             ");
+    } else {
+        platform::printText(screen, texts.clickText);
+    }
+    shell::mouseShow(program);
+
+    EntryResult result;
+    std::string picked;
+    if (isStation(who)) {
+        analyses::StationRecord& record = state.stations[who == EntryFor::FirstStation ? 0 : 1];
+        pickLocation(program, record.latitude, record.longitude, picked);
+        record.gridSquare = gridField(picked);
+        if (record.gridSquare == std::string(6, ' ')) cancelEntry(program, who);
+        result.mapForm = {record.latitude, record.longitude};
+        // F2 hides the pointer only after its second station.
+    } else {
+        float latitude = 0, longitude = 0;
+        if (who == EntryFor::UserLocation) {
+            pickLocation(program, state.userLocation.latitude, state.userLocation.longitude, picked);
+            latitude = state.userLocation.latitude;
+            longitude = state.userLocation.longitude;
+        } else {
+            pickLocation(program, latitude, longitude, picked);
+        }
+        if (picked.empty()) cancelEntry(program, who);
+        state.entryText = picked;
+        result.mapForm = {latitude, longitude};
+        if (state.pointerShown) shell::mouseHide(program);
+    }
+    result.gridSquare = picked;
+    result.westRadian = westRadianOf(result.mapForm);
+    return result;
+}
+
+}  // namespace
+
+EntryResult askLocation(shell::Program& program, EntryFor who) {
+    const EntryTexts texts = textsFor(who);
+    return program.state.keyboardEntry ? typedEntry(program, who, texts) : clickedEntry(program, who, texts);
+}
+
+void cancelEntry(shell::Program& program, EntryFor who) {
+    map::clearPromptRows(program);
+    if (who == EntryFor::UserLocation) program.state.userLocation = {0, 0};
+    if (!program.state.keyboardEntry) shell::mouseHide(program);
+    shell::returnToMenu();
+}
+
+void pickLocation(shell::Program& program, float& latitude, float& longitude, std::string& gridSquare) {
+    shell::mouseShow(program);
+    bool escaped = false;
+    for (;;) {
+        const platform::MouseState mouse = program.io.mouseState();
+        const geodesy::PixelPosition position = geodesy::pixelToGeo(mouse.x, mouse.y, program.state.mapFrame);
+        latitude = position.point.latitude;
+        longitude = position.point.longitude;
+        gridSquare = position.gridSquare;
+        printReadout(program, latitude, longitude, gridSquare);
+        if (mouse.left) {
+            if (program.state.pointerShown) shell::mouseHide(program);
+            map::drawMarker(program, latitude, longitude, markerColour);
+            shell::mouseShow(program);
+            break;
+        }
+        if (mouse.right) {
+            gridSquare.clear();
+            return;  // without waiting for the button's release
+        }
+        const std::string key = shell::pollKey(program);
+        if (key.size() == 1 && key[0] == escapeKey) {
+            escaped = true;
+            break;
+        }
+        shell::waitStep(program);
+    }
+    if (escaped) gridSquare.clear();
+    waitForLeftRelease(program);
+}
+
+void trackLocation(shell::Program& program, float& latitude, float& longitude, std::string& gridSquare) {
+    for (;;) {
+        const platform::MouseState mouse = program.io.mouseState();
+        const geodesy::PixelPosition position = geodesy::pixelToGeo(mouse.x, mouse.y, program.state.mapFrame);
+        latitude = position.point.latitude;
+        longitude = position.point.longitude;
+        gridSquare = position.gridSquare;
+        printReadout(program, latitude, longitude, gridSquare);
+        if (mouse.left) {
+            if (program.state.pointerShown) shell::mouseHide(program);
+            shell::mouseShow(program);
+            break;
+        }
+        if (!program.state.analysisRunning || mouse.right) {
+            gridSquare.clear();
+            return;
+        }
+        const std::string key = shell::pollKey(program);
+        if (key.size() == 1 && key[0] == escapeKey) break;  // the point under the pointer, as if clicked
+        shell::waitStep(program);
+    }
+    waitForLeftRelease(program);
+}
+
+}  // namespace analyses
