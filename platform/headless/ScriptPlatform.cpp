@@ -198,6 +198,7 @@ bool ScriptPlatform::deliverEvents() {
         const Event event = pending.front();
         pending.pop_front();
         delivered = true;
+        deliveredSinceWait = true;
         switch (event.kind) {
         case Event::Kind::Key:
             input.keys.push_back(event.key);
@@ -225,10 +226,23 @@ void ScriptPlatform::pump() {
 }
 
 bool ScriptPlatform::waitForInput() {
-    if (!pending.empty()) return deliverEvents();
+    // Input that arrived at the step boundary just before ends the wait at once.
+    if (deliveredSinceWait) {
+        deliveredSinceWait = false;
+        return true;
+    }
+    if (!pending.empty()) {
+        deliverEvents();
+        deliveredSinceWait = false;
+        return true;
+    }
     if (stepsLeft > 0) return true;  // time passes; pump() counts the boundaries
     runCommands();
-    if (!pending.empty()) return deliverEvents();
+    if (!pending.empty()) {
+        deliverEvents();
+        deliveredSinceWait = false;
+        return true;
+    }
     // A wait with no input to come would last for ever.
     return stepsLeft > 0;
 }

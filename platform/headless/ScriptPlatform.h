@@ -92,6 +92,7 @@ private:
     std::size_t next = 0;
     long stepsLeft = 0;
     std::deque<Event> pending;
+    bool deliveredSinceWait = false;
     ScriptOptions options;
     MouseState mouse;
     int rangeX1 = 0, rangeY1 = 0, rangeX2 = screenWidthPx - 1, rangeY2 = screenHeightPx - 1;

@@ -97,7 +97,7 @@ TEST_F(UserLocation, CommaIsRefusedWithRedoFromStart) {
 TEST_F(UserLocation, SecondEntryGreysTheFirstMarker) {
     const RunResult run = typed("key F7\ntype FN31PR\nenter\nkey F7\ntype EM79UT\nenter\n");
     EXPECT_EQ(run.pixel(columnOf(-72.708336), rowOf(41.724998)), 7) << "previous marker grey";
-    EXPECT_EQ(run.pixel(columnOf(-89.375), rowOf(39.816666)), 15) << "new marker white";
+    EXPECT_EQ(run.pixel(columnOf(-84.291664), rowOf(39.808334)), 15) << "new marker white";
     EXPECT_EQ(run.state.entryText, "EM79UT");
 }
 
@@ -132,7 +132,9 @@ TEST_F(UserLocation, ClickShowsTheReadoutAndMarksThePoint) {
     EXPECT_EQ(clicked.state.userLocation.latitude, expected.point.latitude);
     EXPECT_EQ(clicked.state.userLocation.longitude, expected.point.longitude);
     EXPECT_EQ(clicked.state.entryText, expected.gridSquare);
-    EXPECT_EQ(clicked.pixel(x, y), 15);
+    // The dot lands where the map view puts that position: pixelToGeo divides
+    // by 600 columns, the view spreads the edges over 599.
+    EXPECT_EQ(clicked.pixel(columnOf(expected.point.longitude), rowOf(expected.point.latitude)), 15);
     EXPECT_FALSE(clicked.pointerVisible);
     EXPECT_EQ(clicked.row(1).substr(0, readout.size()), readout) << "the read-out stays after the pick";
 }
@@ -143,7 +145,7 @@ TEST_F(UserLocation, EscAndRightButtonCancelAPick) {
         const RunResult run = runScript(std::string("key F7\nclick 420 120\nkey F7\n") + cancel, dir);
         EXPECT_EQ(run.state.userLocation.latitude, 0);
         EXPECT_EQ(run.state.userLocation.longitude, 0);
-        EXPECT_EQ(run.pixel(420, 120), 7) << "the previous marker stays grey";
+        EXPECT_EQ(run.pixel(columnOf(-83.333336), rowOf(44.458)), 7) << "the previous marker stays grey";
         EXPECT_FALSE(run.pointerVisible);
         EXPECT_EQ(run.text(23, 2, 26), "F1: Plot Isoflection Locii");
         EXPECT_EQ(run.text(20, 1, 10), "          ");
@@ -153,7 +155,7 @@ TEST_F(UserLocation, EscAndRightButtonCancelAPick) {
 TEST_F(UserLocation, OneHeldPressMakesOnePick) {
     // A press held over the next F7 does not pick at once for it.
     const RunResult run = runScript("key F7\nclick 420 120\nkey F7\nmove 300 200\n", dir);
-    EXPECT_EQ(run.pixel(420, 120), 7);
+    EXPECT_EQ(run.pixel(columnOf(-83.333336), rowOf(44.458)), 7);
     EXPECT_EQ(run.text(20, 1, 23), "Click on user location.") << "still waiting for the second pick";
 }
 

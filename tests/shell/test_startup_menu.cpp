@@ -133,7 +133,7 @@ TEST(StartUpFiles, MissingMapFileIsReportedAndEndsTheRun) {
     EXPECT_NE(run.status, 0);
     EXPECT_EQ(run.beeps, 1);
     EXPECT_EQ(run.text(21, 1, 18), "MAP.ESP not found.");
-    EXPECT_EQ(run.text(22, 1, 52), "MAP.ESP must be in the same directory as TULVEN.EXE");
+    EXPECT_EQ(run.text(22, 1, 51), "MAP.ESP must be in the same directory as TULVEN.EXE");
     EXPECT_TRUE(cellColours(run, 21, 1).count(4)) << "the message is red";
     EXPECT_EQ(run.text(5, 36, 8), "Quorvane") << "over the title screen";
     std::filesystem::remove_all(dir);
@@ -146,7 +146,7 @@ TEST(StartUpFiles, MissingDipTableIsReportedOverTheMap) {
     EXPECT_NE(run.status, 0);
     EXPECT_EQ(run.beeps, 1);
     EXPECT_EQ(run.text(21, 1, 23), "MAGDIPV2.DAT not found.");
-    EXPECT_EQ(run.text(22, 1, 57), "MAGDIPV2.DAT must be in the same directory as TULVEN.EXE");
+    EXPECT_EQ(run.text(22, 1, 56), "MAGDIPV2.DAT must be in the same directory as TULVEN.EXE");
     EXPECT_EQ(run.pixel(20, 30), 7) << "the map is drawn";
     std::filesystem::remove_all(dir);
 }
@@ -159,7 +159,7 @@ TEST(StartUpFiles, ShortDipTableIsRefused) {
     testsupport::writeFile(dir / "magdipv2.dat", dip);
     const RunResult run = runScript("", dir);
     EXPECT_NE(run.status, 0);
-    EXPECT_EQ(run.text(21, 1, 48), "MAGDIPV2.DAT is too short: 9071 of 9072 bytes.");
+    EXPECT_EQ(run.text(21, 1, 46), "MAGDIPV2.DAT is too short: 9071 of 9072 bytes.");
     std::filesystem::remove_all(dir);
 }
 

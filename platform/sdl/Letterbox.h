@@ -1,0 +1,120 @@
+// The geometry of the window front end, kept free of SDL so that it is tested
+// on its own: where the 640 x 350 screen lands in a window of any size, and
+// which screen pixel a window position stands for.
+//
+// The screen's pixels are not square: 640 x 350 filled a 4:3 monitor. The
+// picture is therefore stretched into the largest 4:3 rectangle that fits the
+// window, centred, with black bars on the two sides that are left over.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "platform/Screen.h"
+
+namespace platform::sdl {
+
+// A rectangle in window (or renderer output) pixels.
+struct PixelRect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// The display aspect the screen was made for.
+constexpr int aspectWidth = 4;
+constexpr int aspectHeight = 3;
+
+// The largest 4:3 rectangle inside a window of widthPx x heightPx, centred.
+// Empty (w or h 0) for an empty window.
+inline PixelRect letterbox(int widthPx, int heightPx) {
+    if (widthPx <= 0 || heightPx <= 0) return {};
+    PixelRect r;
+    // Compare in 64 bits: w * 3 against h * 4 decides which side limits.
+    if (std::int64_t{widthPx} * aspectHeight > std::int64_t{heightPx} * aspectWidth) {
+        r.h = heightPx;
+        r.w = static_cast<int>(std::int64_t{heightPx} * aspectWidth / aspectHeight);
+    } else {
+        r.w = widthPx;
+        r.h = static_cast<int>(std::int64_t{widthPx} * aspectHeight / aspectWidth);
+    }
+    r.x = (widthPx - r.w) / 2;
+    r.y = (heightPx - r.h) / 2;
+    return r;
+}
+
+// A pixel rectangle of the screen (inclusive corners), as the mouse driver's
+// range functions 7 and 8 set it.
+struct ScreenRange {
+    int x1 = 0, y1 = 0, x2 = screenWidthPx - 1, y2 = screenHeightPx - 1;
+};
+
+// The range with its corners put in order and cut to the screen.
+inline ScreenRange normalisedRange(int x1, int y1, int x2, int y2) {
+    ScreenRange r;
+    r.x1 = std::clamp(std::min(x1, x2), 0, screenWidthPx - 1);
+    r.x2 = std::clamp(std::max(x1, x2), 0, screenWidthPx - 1);
+    r.y1 = std::clamp(std::min(y1, y2), 0, screenHeightPx - 1);
+    r.y2 = std::clamp(std::max(y1, y2), 0, screenHeightPx - 1);
+    return r;
+}
+
+struct ScreenPoint {
+    int x = 0, y = 0;
+};
+
+// The screen pixel under window pixel (wx, wy) for a picture shown in `box`,
+// kept inside `range`: the pixel that nearest-neighbour scaling shows there,
+// found from the window pixel's centre. Positions on the black bars or
+// outside the window land on the nearest edge of the range.
+inline ScreenPoint windowToScreen(const PixelRect& box, int wx, int wy, const ScreenRange& range) {
+    ScreenPoint p;
+    if (box.w > 0 && box.h > 0) {
+        // floor, not truncation: a position left of the box must not round to column 0.
+        p.x = static_cast<int>(std::floor((wx - box.x + 0.5) * screenWidthPx / box.w));
+        p.y = static_cast<int>(std::floor((wy - box.y + 0.5) * screenHeightPx / box.h));
+    }
+    p.x = std::clamp(p.x, range.x1, range.x2);
+    p.y = std::clamp(p.y, range.y1, range.y2);
+    return p;
+}
+
+// The window pixel under the middle of screen pixel (x, y): where the real
+// pointer is put back when it is held inside the range. For a box at least as
+// large as the screen, windowToScreen reads it back as (x, y).
+inline ScreenPoint screenToWindow(const PixelRect& box, int x, int y) {
+    ScreenPoint p;
+    p.x = box.x + static_cast<int>(std::floor((x + 0.5) * box.w / screenWidthPx));
+    p.y = box.y + static_cast<int>(std::floor((y + 0.5) * box.h / screenHeightPx));
+    return p;
+}
+
+// The window size to start with: 960 x 720, or the largest 4:3 size that fits
+// a smaller desktop (usable area given; 0 when unknown).
+inline PixelRect initialWindowSize(int desktopWidthPx, int desktopHeightPx) {
+    constexpr int preferredWidth = 960, preferredHeight = 720;
+    if (desktopWidthPx <= 0 || desktopHeightPx <= 0 ||
+        (desktopWidthPx >= preferredWidth && desktopHeightPx >= preferredHeight))
+        return {0, 0, preferredWidth, preferredHeight};
+    PixelRect fit = letterbox(desktopWidthPx, desktopHeightPx);
+    return {0, 0, std::max(fit.w, screenWidthPx / 2), std::max(fit.h, screenHeightPx / 2)};
+}
+
+// The beep: a square wave of `frequencyHz` for `durationMs` at `sampleRate`,
+// mono signed 16-bit samples, with a short ramp at both ends so that the tone
+// starts and stops without a click.
+inline std::vector<std::int16_t> squareTone(int sampleRate, int frequencyHz, int durationMs, std::int16_t amplitude) {
+    const int count = static_cast<int>(std::int64_t{sampleRate} * durationMs / 1000);
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(std::max(count, 0)));
+    const int ramp = std::max(1, sampleRate / 1000);  // 1 ms
+    for (int i = 0; i < count; ++i) {
+        // Which half of the period sample i falls in, in integers so that the wave stays exact.
+        const bool high = (std::int64_t{i} * frequencyHz * 2 / sampleRate) % 2 == 0;
+        const int edge = std::min(i, count - 1 - i);
+        const int level = edge < ramp ? amplitude * edge / ramp : amplitude;
+        samples[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(high ? level : -level);
+    }
+    return samples;
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,400 @@
+#include "platform/sdl/SdlPlatform.h"
+
+#include <SDL.h>
+
+#include <array>
+#include <chrono>
+#include <ctime>
+
+namespace platform::sdl {
+namespace {
+
+// The scans call pump() for every point they test, tens of thousands of times
+// a second; only this often does it look at the window.
+constexpr std::uint64_t pumpInterval_ms = 15;
+// A changed screen is shown at most this often during long work. With pumps
+// 15 ms apart that is every third one, 45 ms: a progress line still moves
+// smoothly and a function key's effect is seen at once, while the repaint (a
+// few milliseconds with a software renderer, mostly the present) takes only
+// a small share of a scan.
+constexpr std::uint64_t repaintInterval_ms = 40;
+// How long waitForInput sleeps when nothing happens.
+constexpr int waitTimeout_ms = 100;
+// A click that came and went between two looks at the mouse still counts as
+// a press, but only for this long: a click made while the program did not
+// ask for the mouse must not pick a point later.
+constexpr std::uint64_t unseenPressLifetime_ms = 250;
+
+constexpr int beepSampleRate = 44100;
+constexpr int beepFrequency_Hz = 880;
+constexpr int beepDuration_ms = 150;
+constexpr std::int16_t beepAmplitude = 4000;
+
+// PC keyboard scan codes of keys without a character code, delivered as
+// "\0" followed by the code.
+struct ExtendedKey {
+    SDL_Keycode key;
+    char scanCode;
+};
+constexpr std::array<ExtendedKey, 10> extendedKeys{{
+    {SDLK_HOME, 71}, {SDLK_UP, 72}, {SDLK_PAGEUP, 73}, {SDLK_LEFT, 75}, {SDLK_RIGHT, 77},
+    {SDLK_END, 79}, {SDLK_DOWN, 80}, {SDLK_PAGEDOWN, 81}, {SDLK_INSERT, 82}, {SDLK_DELETE, 83},
+}};
+
+// The palette as texture pixels (ARGB8888).
+std::array<std::uint32_t, 16> texturePalette() {
+    std::array<std::uint32_t, 16> argb{};
+    for (std::size_t i = 0; i < argb.size(); ++i) {
+        const Rgb& c = platform::palette[i];
+        argb[i] = 0xFF000000u | (std::uint32_t{c.red} << 16) | (std::uint32_t{c.green} << 8) | c.blue;
+    }
+    return argb;
+}
+
+// SDL's last error on one line.
+std::string sdlError() {
+    std::string text = SDL_GetError();
+    for (char& c : text)
+        if (c == '\n' || c == '\r') c = ' ';
+    return text.empty() ? "unknown SDL error" : text;
+}
+
+}  // namespace
+
+SdlPlatform::SdlPlatform(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture)
+    : window_(window), renderer_(renderer), texture_(texture) {
+    SDL_GetMouseState(&pointerWindowX_, &pointerWindowY_);
+    // Like the mouse driver before its first "show": no pointer.
+    SDL_ShowCursor(SDL_DISABLE);
+    pointerShown_ = false;
+    SDL_StartTextInput();
+    repaint();
+}
+
+SdlPlatform::~SdlPlatform() {
+    if (audioDevice_ != 0) SDL_CloseAudioDevice(audioDevice_);
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_Quit();
+}
+
+void SdlPlatform::pump() {
+    const std::uint64_t now = SDL_GetTicks64();
+    if (now - lastPumpMs_ < pumpInterval_ms) return;
+    lastPumpMs_ = now;
+    takeEvents();
+    repaintIfDue();
+}
+
+bool SdlPlatform::waitForInput() {
+    // Whatever the program printed before it went idle must be visible now.
+    if (windowNeedsPaint_ || screen.generation != paintedGeneration_ || !paintedOnce_) repaint();
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, waitTimeout_ms) != 0) {
+        handleEvent(event);
+        takeEvents();
+    }
+    lastPumpMs_ = SDL_GetTicks64();
+    if (windowNeedsPaint_) repaint();
+    return true;
+}
+
+void SdlPlatform::takeEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) handleEvent(event);
+}
+
+void SdlPlatform::handleEvent(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT:
+        input.quitRequested = true;
+        break;
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            input.quitRequested = true;
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+            windowNeedsPaint_ = true;
+            break;
+        default:
+            break;
+        }
+        break;
+    case SDL_KEYDOWN: {
+        const SDL_Keysym& k = event.key.keysym;
+        const bool alt = (k.mod & KMOD_ALT) != 0;
+        // Function keys by their place on the keyboard, whatever the layout.
+        if (k.scancode >= SDL_SCANCODE_F1 && k.scancode <= SDL_SCANCODE_F10) {
+            // A held function key would run its handler again and again: only the press counts.
+            if (event.key.repeat == 0) input.functionKeys.push_back(1 + (k.scancode - SDL_SCANCODE_F1));
+            break;
+        }
+        if (k.scancode == SDL_SCANCODE_F11 ||
+            (alt && (k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER))) {
+            if (event.key.repeat == 0) toggleFullscreen();
+            break;
+        }
+        switch (k.sym) {
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            input.keys.emplace_back("\r");
+            break;
+        case SDLK_BACKSPACE:
+            input.keys.emplace_back("\b");
+            break;
+        case SDLK_ESCAPE:
+            input.keys.emplace_back("\x1b");
+            break;
+        case SDLK_TAB:
+            input.keys.emplace_back("\t");
+            break;
+        default:
+            for (const ExtendedKey& e : extendedKeys)
+                if (e.key == k.sym) input.keys.push_back(std::string{'\0', e.scanCode});
+            break;  // every other key without a character is dropped
+        }
+        break;
+    }
+    case SDL_TEXTINPUT:
+        // Printable ASCII only: the program's texts are grid squares, numbers and letters.
+        for (const char* p = event.text.text; *p != '\0'; ++p)
+            if (*p >= 0x20 && *p <= 0x7E) input.keys.emplace_back(1, *p);
+        break;
+    case SDL_MOUSEMOTION:
+        pointerWindowX_ = event.motion.x;
+        pointerWindowY_ = event.motion.y;
+        holdPointerInRange();
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+        pointerWindowX_ = event.button.x;
+        pointerWindowY_ = event.button.y;
+        if (event.button.button == SDL_BUTTON_LEFT) {
+            leftHeld_ = down;
+            if (down) {
+                leftPressedUnseen_ = true;
+                leftPressedMs_ = SDL_GetTicks64();
+            }
+        } else if (event.button.button == SDL_BUTTON_RIGHT) {
+            rightHeld_ = down;
+            if (down) {
+                rightPressedUnseen_ = true;
+                rightPressedMs_ = SDL_GetTicks64();
+            }
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void SdlPlatform::repaintIfDue() {
+    const bool changed = screen.generation != paintedGeneration_ || !paintedOnce_;
+    if (windowNeedsPaint_ || (changed && SDL_GetTicks64() - lastPaintMs_ >= repaintInterval_ms)) repaint();
+}
+
+void SdlPlatform::repaint() {
+    bool present = windowNeedsPaint_ || !paintedOnce_;
+    if (screen.generation != paintedGeneration_ || !paintedOnce_) {
+        paintedGeneration_ = screen.generation;
+        // A readout printed again with the same text changes the generation
+        // but not one pixel: then there is nothing to show.
+        if (!paintedOnce_ || screen.pixels != shownPixels_) {
+            static const std::array<std::uint32_t, 16> argb = texturePalette();
+            void* texturePixels = nullptr;
+            int pitch = 0;
+            if (SDL_LockTexture(texture_, nullptr, &texturePixels, &pitch) == 0) {
+                const std::uint8_t* source = screen.pixels.data();
+                for (int y = 0; y < screenHeightPx; ++y) {
+                    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(texturePixels) +
+                                                                 static_cast<std::ptrdiff_t>(y) * pitch);
+                    for (int x = 0; x < screenWidthPx; ++x) row[x] = argb[*source++ & 0x0F];
+                }
+                SDL_UnlockTexture(texture_);
+                shownPixels_ = screen.pixels;
+                paintedOnce_ = true;
+            }
+            present = true;
+        }
+    }
+    lastPaintMs_ = SDL_GetTicks64();
+    if (!present) return;
+    int outputWidth = 0, outputHeight = 0;
+    SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+    const PixelRect box = letterbox(outputWidth, outputHeight);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    const SDL_Rect destination{box.x, box.y, box.w, box.h};
+    SDL_RenderCopy(renderer_, texture_, nullptr, &destination);
+    SDL_RenderPresent(renderer_);
+    windowNeedsPaint_ = false;
+}
+
+void SdlPlatform::toggleFullscreen() {
+    const Uint32 flags = fullscreen_ ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (SDL_SetWindowFullscreen(window_, flags) == 0) fullscreen_ = !fullscreen_;
+    windowNeedsPaint_ = true;
+}
+
+PixelRect SdlPlatform::pictureInWindow() const {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    return letterbox(width, height);
+}
+
+// In full screen the real pointer is held inside the range, as the mouse
+// driver held it. In a window it is left free (it must reach the window's
+// frame and other programs); the position reported is clamped either way.
+void SdlPlatform::holdPointerInRange() {
+    if (!fullscreen_ || !pointerShown_ || SDL_GetMouseFocus() != window_) return;
+    const PixelRect box = pictureInWindow();
+    const ScreenPoint free = windowToScreen(box, pointerWindowX_, pointerWindowY_, ScreenRange{});
+    const ScreenPoint held = windowToScreen(box, pointerWindowX_, pointerWindowY_, range_);
+    if (free.x == held.x && free.y == held.y) return;
+    const ScreenPoint target = screenToWindow(box, held.x, held.y);
+    if (target.x == pointerWindowX_ && target.y == pointerWindowY_) return;
+    SDL_WarpMouseInWindow(window_, target.x, target.y);
+    pointerWindowX_ = target.x;
+    pointerWindowY_ = target.y;
+}
+
+bool SdlPlatform::mouseReset() {
+    mouseHide();
+    range_ = ScreenRange{};
+    leftPressedUnseen_ = rightPressedUnseen_ = false;
+    return true;
+}
+
+void SdlPlatform::mouseShow() {
+    SDL_ShowCursor(SDL_ENABLE);
+    pointerShown_ = true;
+}
+
+void SdlPlatform::mouseHide() {
+    SDL_ShowCursor(SDL_DISABLE);
+    pointerShown_ = false;
+}
+
+MouseState SdlPlatform::mouseState() {
+    // A wait for a click polls here; keep the events flowing even if the caller forgets pump().
+    pump();
+    const std::uint64_t now = SDL_GetTicks64();
+    MouseState state;
+    state.left = leftHeld_ || (leftPressedUnseen_ && now - leftPressedMs_ <= unseenPressLifetime_ms);
+    state.right = rightHeld_ || (rightPressedUnseen_ && now - rightPressedMs_ <= unseenPressLifetime_ms);
+    leftPressedUnseen_ = rightPressedUnseen_ = false;
+    const ScreenPoint p = windowToScreen(pictureInWindow(), pointerWindowX_, pointerWindowY_, range_);
+    state.x = p.x;
+    state.y = p.y;
+    return state;
+}
+
+void SdlPlatform::mouseSetRange(int x1, int y1, int x2, int y2) {
+    range_ = normalisedRange(x1, y1, x2, y2);
+    holdPointerInRange();
+}
+
+void SdlPlatform::beep() {
+    if (!audioTried_) {
+        audioTried_ = true;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+            SDL_AudioSpec wanted{};
+            wanted.freq = beepSampleRate;
+            wanted.format = AUDIO_S16SYS;
+            wanted.channels = 1;
+            wanted.samples = 1024;
+            SDL_AudioSpec obtained{};
+            // No changes allowed: SDL converts to whatever the device really plays.
+            audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+            if (audioDevice_ == 0)
+                SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            else
+                SDL_PauseAudioDevice(audioDevice_, 0);
+        }
+    }
+    if (audioDevice_ == 0) return;
+    static const std::vector<std::int16_t> tone =
+        squareTone(beepSampleRate, beepFrequency_Hz, beepDuration_ms, beepAmplitude);
+    const auto bytes = static_cast<Uint32>(tone.size() * sizeof(std::int16_t));
+    // Beeps in quick succession queue up to a few tones, not without end.
+    if (SDL_GetQueuedAudioSize(audioDevice_) > 2 * bytes) return;
+    SDL_QueueAudio(audioDevice_, tone.data(), bytes);
+}
+
+float SdlPlatform::secondsSinceMidnight() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    const auto sinceEpoch_ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+    const int hundredths = static_cast<int>((sinceEpoch_ms % 1000) / 10);
+    const double total = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + hundredths / 100.0;
+    return static_cast<float>(total);
+}
+
+std::unique_ptr<platform::Platform> openWindow(std::string& whyNot) {
+    // Nearest-neighbour scaling: the pixels stay sharp at any window size.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // Switching away from full screen must not minimise the program.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        whyNot = "SDL video: " + sdlError();
+        return nullptr;
+    }
+    // Without X11 or Wayland SDL falls back to drivers that show nothing;
+    // a window nobody sees is no window, unless asked for by name.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* const requested = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(requested && driver == requested)) {
+        whyNot = "SDL found only its " + driver + " video driver";
+        SDL_Quit();
+        return nullptr;
+    }
+    int desktopWidth = 0, desktopHeight = 0;
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        desktopWidth = usable.w;
+        desktopHeight = usable.h;
+    }
+    const PixelRect size = initialWindowSize(desktopWidth, desktopHeight);
+    SDL_Window* window = SDL_CreateWindow("Quorvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        whyNot = "cannot open a window: " + sdlError();
+        SDL_Quit();
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(window, screenWidthPx / 2, screenWidthPx / 2 * aspectHeight / aspectWidth);
+    // Without vsync: a repaint must never hold a scan up for a frame.
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+        whyNot = "cannot draw into the window: " + sdlError();
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        return nullptr;
+    }
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, screenWidthPx, screenHeightPx);
+    if (!texture) {
+        whyNot = "cannot make the screen texture: " + sdlError();
+        SDL_DestroyRenderer(renderer);
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        return nullptr;
+    }
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    return std::make_unique<SdlPlatform>(window, renderer, texture);
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,156 @@
+#include "scatter/DipTable.h"
+
+#include <cmath>
+
+#include "scatter/Constants.h"
+
+namespace scatter {
+
+namespace {
+
+// The table's extent in degrees (latitude north, longitude west).
+constexpr float firstLatitude = 10.0f;
+constexpr float lastLatitude = 65.0f;
+constexpr float firstWestLongitude = 55.0f;
+constexpr float lastWestLongitude = 135.0f;
+constexpr int lastRow = dipRows - 1;        // 55
+constexpr int lastColumn = dipColumns - 1;  // 80
+
+// v moved into [lo, hi]; a NaN goes to lo, so no later index can come from it.
+float clampInto(float v, float lo, float hi) {
+    if (!(v >= lo)) {
+        return lo;
+    }
+    return v > hi ? hi : v;
+}
+
+int clampIndex(int v, int lo, int hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+
+// Element (j, i) in degrees: every reader divides by 300 as it reads.
+float dipDegrees(const DipTable& table, int j, int i) {
+    return static_cast<float>(static_cast<double>(table.element(j, i)) / dipUnitsPerDegree);
+}
+
+}  // namespace
+
+bool insideDipTable(float latitude, float westLongitude) {
+    return latitude >= firstLatitude && latitude < lastLatitude && westLongitude >= firstWestLongitude &&
+           westLongitude < lastWestLongitude;
+}
+
+float dipAt(const DipTable& table, float latitude, float westLongitude) {
+    // Outside the extent the position is moved onto its nearest edge. On the
+    // north edge (65 N) and the west edge (135 W) the cell has no row or column
+    // beyond it: there fy or fx is 0, so the formula does not use the far
+    // corners, and they are read from the edge itself instead of past it.
+    // Inside the extent nothing changes.
+    const float lat = clampInto(latitude, firstLatitude, lastLatitude);
+    const float west = clampInto(westLongitude, firstWestLongitude, lastWestLongitude);
+
+    const float floorLat = std::floor(lat);
+    const float floorWest = std::floor(west);
+    const int i0 = static_cast<int>(floorLat) - 10;
+    const int j0 = static_cast<int>(floorWest) - 55;
+    const int i1 = i0 < lastRow ? i0 + 1 : lastRow;
+    const int j1 = j0 < lastColumn ? j0 + 1 : lastColumn;
+    const float fy = lat - floorLat;
+    const float fx = west - floorWest;
+
+    const float c00 = dipDegrees(table, j0, i0);
+    const float c10 = dipDegrees(table, j1, i0);
+    const float c01 = dipDegrees(table, j0, i1);
+    const float c11 = dipDegrees(table, j1, i1);
+
+    if (fy == 0.0f) {
+        return static_cast<float>(c00 + (static_cast<double>(c10) - c00) * fx);
+    }
+    if (fx == 0.0f) {
+        return static_cast<float>(c00 + (static_cast<double>(c01) - c00) * fy);
+    }
+    const float a = static_cast<float>(c00 + (static_cast<double>(c01) - c00) * fy);
+    const float b = static_cast<float>(c10 + (static_cast<double>(c11) - c10) * fy);
+    return static_cast<float>(a + (static_cast<double>(b) - a) * fx);
+}
+
+DipLatitude latitudeOfDip(const DipTable& table, float westLongitude, float dip, float previous) {
+    // Coarse: the first whole latitude whose dip exceeds the wanted one, then
+    // back one degree. A crossing south of the first row backs off to 9 N; the
+    // fine steps there read the table's first row through the clamp of dipAt,
+    // so their dip is constant and the search stops at 9.01.
+    int x = dipSearchFirstLatitude;
+    for (; x <= dipSearchLastLatitude; ++x) {
+        const float above = static_cast<float>(static_cast<double>(dipAt(table, static_cast<float>(x), westLongitude)) - dip);
+        if (above > 0.0f) {
+            break;
+        }
+    }
+    if (x > dipSearchLastLatitude) {
+        return DipLatitude{previous, false};
+    }
+    x = x - 1;
+
+    // Fine: 0.01-degree steps while the error keeps falling. The result is
+    // the step at which it stopped falling, one step past the best, or the
+    // first step past x + 0.99 when it fell all the way.
+    const float start = static_cast<float>(x);
+    const float limit = static_cast<float>(static_cast<double>(start) + dipSearchFineSpan);
+    float best = dipSearchInitialError;
+    float lat = start;
+    while (lat <= limit) {
+        const float error = std::fabs(static_cast<float>(static_cast<double>(dip) - dipAt(table, lat, westLongitude)));
+        if (error >= best) {
+            break;
+        }
+        best = error;
+        lat = static_cast<float>(static_cast<double>(lat) + dipSearchFineStep);
+    }
+    return DipLatitude{lat, true};
+}
+
+void refineDipCell(const DipTable& table, int j, int i, DipCell& cell) {
+    // A cell index outside the table is moved to the nearest cell that has
+    // all four corners in it.
+    j = clampIndex(j, 0, lastColumn - 1);
+    i = clampIndex(i, 0, lastRow - 1);
+
+    DipCell& s = cell;
+    s.S(0, 0) = dipDegrees(table, j, i);
+    s.S(5, 0) = dipDegrees(table, j + 1, i);
+    s.S(0, 5) = dipDegrees(table, j, i + 1);
+    s.S(5, 5) = dipDegrees(table, j + 1, i + 1);
+
+    // Edges, linear between the corners: first the two along latitude (west
+    // and east sides, alternately), then the two along longitude.
+    for (int k = 1; k <= 4; ++k) {
+        s.S(0, k) = static_cast<float>(s.S(0, 0) + k * (static_cast<double>(s.S(0, 5)) - s.S(0, 0)) * nodeSpacing);
+        s.S(5, k) = static_cast<float>(s.S(5, 0) + k * (static_cast<double>(s.S(5, 5)) - s.S(5, 0)) * nodeSpacing);
+    }
+    for (int k = 1; k <= 4; ++k) {
+        s.S(k, 0) = static_cast<float>(s.S(0, 0) + k * (static_cast<double>(s.S(5, 0)) - s.S(0, 0)) * nodeSpacing);
+        s.S(k, 5) = static_cast<float>(s.S(0, 5) + k * (static_cast<double>(s.S(5, 5)) - s.S(0, 5)) * nodeSpacing);
+    }
+
+    // Interior: relaxation in place from the values the previous refinement
+    // left (so two refinements of one cell may differ in their last digits),
+    // from the north-west corner of the interior backwards, until a sweep
+    // moves S(3, 3) by at most 0.001. Only S(3, 3) is watched. The sweep cap
+    // only matters when the nodes hold a NaN or an infinity, which never
+    // converge: real data stops long before it.
+    for (int sweep = 0; sweep < maxRelaxationSweeps; ++sweep) {
+        const float old = s.S(3, 3);
+        for (int b = 4; b >= 1; --b) {
+            for (int a = 4; a >= 1; --a) {
+                s.S(a, b) = static_cast<float>((static_cast<double>(s.S(a + 1, b)) + s.S(a - 1, b) + s.S(a, b + 1) +
+                                                s.S(a, b - 1)) /
+                                               4.0);
+            }
+        }
+        if (std::fabs(static_cast<double>(s.S(3, 3)) - old) <= relaxationTolerance) {
+            break;
+        }
+    }
+}
+
+}  // namespace scatter

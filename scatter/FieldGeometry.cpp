@@ -1,0 +1,179 @@
+#include "scatter/FieldGeometry.h"
+
+#include <cmath>
+
+#include "geodesy/SphericalGeometry.h"
+#include "scatter/Constants.h"
+
+namespace scatter {
+
+namespace {
+
+// v moved into [lo, hi]; a NaN goes to lo.
+float clampInto(float v, float lo, float hi) {
+    if (!(v >= lo)) {
+        return lo;
+    }
+    return v > hi ? hi : v;
+}
+
+float toRadians(float degrees) {
+    return static_cast<float>(static_cast<double>(degrees) * degToRad);
+}
+
+// The cell index (0..last) and node (0..5) of a coordinate already inside the
+// table's extent [first, first + last + 1]. The far edge itself belongs to the
+// last cell as its node 5, so the node is the point the coordinate names.
+void cellAndNode(float v, int first, int last, int& cellIndex, int& node) {
+    const double whole = std::floor(static_cast<double>(v));
+    cellIndex = static_cast<int>(whole) - first;
+    // Rounded to nearest, exact halves to even (the default rounding mode).
+    node = static_cast<int>(std::nearbyint(nodesPerDegree * (static_cast<double>(v) - whole)));
+    if (cellIndex > last) {
+        cellIndex = last;
+        node = nodesPerDegree;
+    }
+}
+
+}  // namespace
+
+FieldDirection fieldDirectionAt(float latitude, float longitude, const DipTable& table, DipCell& cell) {
+    // A point outside the table is moved onto its nearest edge; inside it
+    // nothing changes. (The analyses that must refuse such points test the
+    // extent themselves.)
+    const float lat = clampInto(latitude, 10.0f, 10.0f + (dipRows - 1));
+    const float west = clampInto(-longitude, 55.0f, 55.0f + (dipColumns - 1));
+    const float lon = -west;
+
+    // The nearest 0.2-degree node of the cell that holds the point.
+    int j = 0;
+    int a = 0;
+    int i = 0;
+    int b = 0;
+    cellAndNode(west, 55, dipColumns - 2, j, a);
+    cellAndNode(lat, 10, dipRows - 2, i, b);
+    refineDipCell(table, j, i, cell);
+    const float dip = cell.S(a, b);
+
+    // The iso-dip line of that dip, sampled on the meridians 0.1 degree either
+    // side of the whole degree nearest to the point. A latitude the search
+    // does not find stays 0; the bearing is then meaningless but finite.
+    const double wholeLon = std::nearbyint(static_cast<double>(lon));
+    const float lonA = static_cast<float>(wholeLon - isoDipSampleOffset);
+    const float lonB = static_cast<float>(wholeLon + isoDipSampleOffset);
+    const float latA = latitudeOfDip(table, -lonA, dip, 0.0f).latitude;
+    const float latB = latitudeOfDip(table, -lonB, dip, 0.0f).latitude;
+
+    const geodesy::BearingDistance course =
+        geodesy::bearingAndDistance(toRadians(latA), toRadians(lonA), toRadians(latB), toRadians(lonB));
+
+    FieldDirection field;
+    field.declination = static_cast<float>(static_cast<double>(course.bearing) - halfPi);
+    field.dip = toRadians(dip);
+    return field;
+}
+
+FieldAngle fieldAngle(geodesy::GeoPoint station, const ScatterPoint& scatterPoint, float height) {
+    const double h = height;
+    const double rotation = scatterPoint.field.declination;
+    const double dip = scatterPoint.field.dip;
+
+    // Station from the Earth's centre: z to the north pole, x in the meridian
+    // of the sub-scatter point.
+    const float d = static_cast<float>(static_cast<double>(scatterPoint.ground.longitude) - station.longitude);
+    const float c = static_cast<float>(halfPi - station.latitude);
+    const float x = static_cast<float>(std::cos(static_cast<double>(d)) * std::sin(static_cast<double>(c)) * earthRadiusKm);
+    const float y = static_cast<float>(std::sin(static_cast<double>(d)) * std::sin(static_cast<double>(c)) * earthRadiusKm);
+    const float z = static_cast<float>(std::cos(static_cast<double>(c)) * earthRadiusKm);
+
+    // Sub-scatter point turned onto the z axis: X south, Y east, Z up there.
+    const float c2 = static_cast<float>(halfPi - scatterPoint.ground.latitude);
+    const double cosC2 = std::cos(static_cast<double>(c2));
+    const double sinC2 = std::sin(static_cast<double>(c2));
+    const float bigX = static_cast<float>(cosC2 * x - sinC2 * z);
+    const float bigY = y;
+    const float bigZ = static_cast<float>(sinC2 * x + cosC2 * z);
+
+    // Turned about the vertical by the declination: magnetic south, magnetic east.
+    const float south = static_cast<float>(std::cos(rotation) * bigX - std::sin(rotation) * bigY);
+    const float east = static_cast<float>(std::sin(rotation) * bigX + std::cos(rotation) * bigY);
+
+    const float dz = static_cast<float>(bigZ - (h + earthRadiusKm));
+    const float r = static_cast<float>(std::sqrt(static_cast<double>(south) * south + static_cast<double>(east) * east +
+                                                 static_cast<double>(dz) * dz));
+
+    // Unit vector from the scatter point to the station. r is at least the
+    // height above the ground; only a height of 0 with the station right
+    // under the scatter point gives r = 0, and then the direction is taken as
+    // none (t = 0, a right angle) instead of dividing by zero.
+    float ux = 0.0f;
+    float uz = 0.0f;
+    if (r != 0.0f) {
+        ux = static_cast<float>(static_cast<double>(south) / r);
+        uz = static_cast<float>(static_cast<double>(dz) / r);
+    }
+
+    // Cosine of the angle to the field line (cos I towards magnetic south,
+    // sin I upwards), in the form with tan I.
+    const float t = static_cast<float>((std::tan(dip) * uz + ux) * std::cos(dip));
+    return FieldAngle{geodesy::arccos(t), r};
+}
+
+std::optional<geodesy::GeoPoint> groundPointForFieldAngle(const ScatterPoint& scatterPoint, float alpha, float r,
+                                                          int branch, float height) {
+    const double h = height;
+    const double rotation = scatterPoint.field.declination;
+    const double dip = scatterPoint.field.dip;
+    const double hr = h + earthRadiusKm;
+    const double rd = r;
+
+    const float c = static_cast<float>(halfPi - scatterPoint.ground.latitude);
+    const double cosC = std::cos(static_cast<double>(c));
+    const double sinC = std::sin(static_cast<double>(c));
+
+    // Upward component of the unit vector towards the ground point (law of
+    // cosines). Each test is written so that a NaN (r = 0 at height 0) also
+    // counts as no solution.
+    const float q = static_cast<float>((earthRadiusSquared - rd * rd - hr * hr) / (hr * rd * 2.0));
+    if (!(std::fabs(q) <= 1.0f)) {
+        return std::nullopt;
+    }
+    // Component along magnetic south that makes the angle to the field alpha.
+    const float p = static_cast<float>(std::cos(static_cast<double>(alpha)) / std::cos(dip) - std::tan(dip) * q);
+    if (!(std::fabs(p) <= 1.0f)) {
+        return std::nullopt;
+    }
+    const float s = static_cast<float>(1.0 - static_cast<double>(p) * p - static_cast<double>(q) * q);
+    if (!(s >= 0.0f)) {
+        return std::nullopt;
+    }
+    // Component along magnetic east: the branch picks the side.
+    const float v = static_cast<float>(std::sqrt(static_cast<double>(s)) * branch);
+
+    // The ground point in the frame magnetic south, magnetic east, up.
+    const float xm = static_cast<float>(rd * p);
+    const float ym = static_cast<float>(rd * v);
+    const float z = static_cast<float>(rd * q + hr);
+
+    // Back through the declination, then off the z axis.
+    const float bigX = static_cast<float>(std::cos(rotation) * xm + std::sin(rotation) * ym);
+    const float bigY = static_cast<float>(-xm * std::sin(rotation) + std::cos(rotation) * ym);
+    const float x1 = static_cast<float>(cosC * bigX + sinC * z);
+    const float y1 = bigY;
+    const float z1 = static_cast<float>(-bigX * sinC + cosC * z);
+
+    geodesy::GeoPoint ground;
+    ground.latitude =
+        static_cast<float>(halfPi - geodesy::arccos(static_cast<float>(static_cast<double>(z1) / earthRadiusKm)));
+    // Plain arctangent of y1 / x1, no quadrant correction: x1 > 0 for every
+    // point a trace reaches. A point on the polar axis (x1 = y1 = 0) keeps the
+    // scatter point's longitude instead of taking the arctangent of 0 / 0.
+    double turn = 0.0;
+    if (x1 != 0.0f || y1 != 0.0f) {
+        turn = std::atan(static_cast<double>(y1) / x1);
+    }
+    ground.longitude = static_cast<float>(static_cast<double>(scatterPoint.ground.longitude) - turn);
+    return ground;
+}
+
+}  // namespace scatter

@@ -1,0 +1,243 @@
+// Typed input, the script front end, and the command line of the program.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+#include "platform/Platform.h"
+#include "platform/headless/ScriptPlatform.h"
+
+namespace {
+
+using platform::ScriptCommand;
+
+platform::ScriptPlatform scripted(const std::string& script, platform::ScriptOptions options = {}) {
+    const auto parsed = platform::parseScript(script, "t.qvs");
+    EXPECT_EQ(parsed.error, "");
+    return platform::ScriptPlatform(parsed.commands, options);
+}
+
+TEST(ScriptParse, CommandsOfEveryKind) {
+    const auto parsed = platform::parseScript(
+        "# a comment\n\nkey F10\nkey esc\nkey Enter\nkey x\ntype  fn31 pr\nenter\nmove 10 20\n"
+        "click 30 40\nrclick 50 60\nsteps 1000\nscreenshot a b.png\ntext out.txt\n",
+        "s.qvs");
+    ASSERT_EQ(parsed.error, "");
+    ASSERT_EQ(parsed.commands.size(), 12u);
+    EXPECT_EQ(parsed.commands[0].kind, ScriptCommand::Kind::FunctionKey);
+    EXPECT_EQ(parsed.commands[0].x, 10);
+    EXPECT_EQ(parsed.commands[1].text, "\x1b");
+    EXPECT_EQ(parsed.commands[2].text, "\r");
+    EXPECT_EQ(parsed.commands[3].text, "x");
+    EXPECT_EQ(parsed.commands[4].text, " fn31 pr") << "type keeps the blanks of its text";
+    EXPECT_EQ(parsed.commands[5].text, "\r");
+    EXPECT_EQ(parsed.commands[6].kind, ScriptCommand::Kind::Move);
+    EXPECT_EQ(parsed.commands[7].kind, ScriptCommand::Kind::Click);
+    EXPECT_EQ(parsed.commands[7].y, 40);
+    EXPECT_EQ(parsed.commands[8].kind, ScriptCommand::Kind::RightClick);
+    EXPECT_EQ(parsed.commands[9].steps, 1000);
+    EXPECT_EQ(parsed.commands[10].text, "a b.png");
+    EXPECT_EQ(parsed.commands[11].line, 14);
+}
+
+TEST(ScriptParse, BadLinesNameFileLineAndReason) {
+    struct Case {
+        std::string script;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"key F11\n", "s.qvs:1: unknown key \"F11\""},
+        {"enter\nkey\n", "s.qvs:2: key needs a key name"},
+        {"jump 3\n", "s.qvs:1: unknown command \"jump\""},
+        {"move 10\n", "s.qvs:1: move needs two whole numbers X Y"},
+        {"click a b\n", "s.qvs:1: click needs two whole numbers X Y"},
+        {"steps -1\n", "s.qvs:1: steps needs a whole number of 0 or more"},
+        {"steps\n", "s.qvs:1: steps needs a whole number of 0 or more"},
+        {"screenshot\n", "s.qvs:1: screenshot needs a file name"},
+        {"enter now\n", "s.qvs:1: enter takes no argument"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const auto parsed = platform::parseScript(c.script, "s.qvs");
+        EXPECT_EQ(parsed.error, c.error);
+        EXPECT_TRUE(parsed.commands.empty());
+    }
+}
+
+TEST(ScriptPlatform, AClickIsSeenDownThenUp) {
+    auto io = scripted("click 100 50\n");
+    ASSERT_TRUE(io.waitForInput());
+    platform::MouseState down = io.mouseState();
+    EXPECT_TRUE(down.left);
+    EXPECT_EQ(down.x, 100);
+    EXPECT_EQ(down.y, 50);
+    ASSERT_TRUE(io.waitForInput());
+    EXPECT_FALSE(io.mouseState().left);
+    EXPECT_FALSE(io.waitForInput()) << "the script has run out";
+}
+
+TEST(ScriptPlatform, PointerStaysInsideItsRange) {
+    auto io = scripted("move 5 400\n");
+    io.mouseSetRange(20, 14, 619, 262);
+    ASSERT_TRUE(io.waitForInput());
+    EXPECT_EQ(io.mouseState().x, 20);
+    EXPECT_EQ(io.mouseState().y, 262);
+}
+
+TEST(ScriptPlatform, StepsHoldTheNextCommandBack) {
+    auto io = scripted("steps 3\nkey F10\n");
+    ASSERT_TRUE(io.waitForInput());  // takes "steps 3"
+    io.pump();
+    io.pump();
+    EXPECT_TRUE(io.input.functionKeys.empty());
+    io.pump();  // the third boundary takes the key
+    ASSERT_EQ(io.input.functionKeys.size(), 1u);
+    EXPECT_EQ(io.input.functionKeys.front(), 10);
+}
+
+TEST(ScriptPlatform, NoMouseMeansNoMouse) {
+    platform::ScriptOptions options;
+    options.mousePresent = false;
+    auto io = scripted("click 100 50\n", options);
+    EXPECT_FALSE(io.mouseReset());
+    io.waitForInput();
+    EXPECT_FALSE(io.mouseState().left);
+}
+
+TEST(ReadLine, EditingTrimmingAndRefusal) {
+    struct Case {
+        std::string script;
+        platform::ReplyKind kind;
+        std::string text;
+        float number;
+        bool redo;
+    };
+    const Case cases[] = {
+        {"type fn31pr  \nenter\n", platform::ReplyKind::Text, "fn31pr", 0, false},
+        {"type fn3x\nkey Backspace\ntype 1\nenter\n", platform::ReplyKind::Text, "fn31", 0, false},
+        {"type a,b\nenter\ntype ab\nenter\n", platform::ReplyKind::Text, "ab", 0, true},
+        {"enter\n", platform::ReplyKind::Text, "", 0, false},
+        {"type 7.0\nenter\n", platform::ReplyKind::Number, "7.0", 7, false},
+        {"type -3\nenter\n", platform::ReplyKind::Number, "-3", -3, false},
+        {"type 1e1\nenter\n", platform::ReplyKind::Number, "1e1", 10, false},
+        {"type seven\nenter\ntype 5\nenter\n", platform::ReplyKind::Number, "5", 5, true},
+        {"type 7,5\nenter\ntype 7.5\nenter\n", platform::ReplyKind::Number, "7.5", 7.5f, true},
+        {"type 1e999\nenter\ntype 3\nenter\n", platform::ReplyKind::Number, "3", 3, true},
+        {"enter\n", platform::ReplyKind::Number, "", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        auto io = scripted(c.script);
+        platform::setTextPosition(io.screen, 20, 1);
+        const platform::Reply reply = platform::readLine(io, "Enter K-index: ", c.kind);
+        EXPECT_EQ(reply.text, c.text);
+        EXPECT_EQ(reply.number, c.number);
+        EXPECT_EQ(platform::textRow(io.screen, 21).substr(0, 15) == "Redo from start", c.redo);
+        EXPECT_EQ(platform::textRow(io.screen, 20).substr(0, 17 + c.text.size() + 4),
+                  std::string("Enter K-index: ? ") + c.text + "    ");
+    }
+}
+
+TEST(ReadLine, FunctionKeysWaitUntilTheEntryIsEnded) {
+    auto io = scripted("type ab\nkey F8\ntype c\nenter\n");
+    const platform::Reply reply = platform::readLine(io, "X", platform::ReplyKind::Text);
+    EXPECT_EQ(reply.text, "abc");
+    ASSERT_EQ(io.input.functionKeys.size(), 1u) << "queued, not acted on";
+}
+
+TEST(ReadLine, EndOfInputIsReported) {
+    auto io = scripted("type ab\n");
+    EXPECT_THROW(platform::readLine(io, "X", platform::ReplyKind::Text), platform::InputClosed);
+}
+
+TEST(CommandTail, LeadingBlanksGoLettersGoUp) {
+    auto io = scripted("");
+    io.commandLine = "  east-1a";
+    EXPECT_EQ(platform::commandTail(io), "EAST-1A");
+}
+
+// --- The program's command line, run as a separate process -------------------
+
+struct Outcome {
+    int status = -1;
+    std::string output;
+};
+
+Outcome runBinary(const std::string& arguments) {
+    const std::string command = std::string("cd '") + QUORVANE_DATA_DIR + "' && '" + QUORVANE_BINARY + "' " +
+                                arguments + " 2>&1";
+    Outcome outcome;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return outcome;
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, pipe)) outcome.output += buffer;
+    const int status = pclose(pipe);
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return outcome;
+}
+
+std::filesystem::path scratch(const std::string& name) {
+    auto dir = std::filesystem::temp_directory_path() / ("quorvane-cli-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    return dir / name;
+}
+
+TEST(CommandLine, UnknownOptionsGiveUsage) {
+    const Outcome outcome = runBinary("--colour red");
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_NE(outcome.output.find("unknown option --colour"), std::string::npos);
+    EXPECT_NE(outcome.output.find("usage: quorvane"), std::string::npos);
+}
+
+TEST(CommandLine, BadScriptStopsWithFileLineAndReason) {
+    const auto script = scratch("bad.qvs");
+    std::ofstream(script) << "key F1\nwiggle\n";
+    const Outcome outcome = runBinary("--script '" + script.string() + "'");
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_NE(outcome.output.find(script.string() + ":2: unknown command \"wiggle\""), std::string::npos)
+        << outcome.output;
+}
+
+TEST(CommandLine, ExitTextAndScreenshotSaveTheLastScreen) {
+    if (!std::filesystem::exists(std::filesystem::path(QUORVANE_DATA_DIR) / "map.esp")) GTEST_SKIP() << "no bundled map";
+    const auto script = scratch("k.qvs");
+    std::ofstream(script) << "key k\nkey F8\nkey F8\n";
+    const auto text = scratch("last.txt");
+    const auto png = scratch("last.png");
+    const Outcome outcome = runBinary("--script '" + script.string() + "' --exit-text '" + text.string() +
+                                      "' --exit-screenshot '" + png.string() + "'");
+    EXPECT_EQ(outcome.status, 0) << outcome.output;
+    std::ifstream in(text);
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(in, line);) rows.push_back(line);
+    ASSERT_EQ(rows.size(), 25u);
+    EXPECT_EQ(rows[0].substr(54), "Scattering height:  90 km ");
+    EXPECT_EQ(rows[19].substr(75, 4), "kybd");
+    EXPECT_GT(std::filesystem::file_size(png), 1000u);
+}
+
+TEST(CommandLine, MissingMapEndsNonZeroWithTheLastScreenSaved) {
+    const auto script = scratch("empty.qvs");
+    std::ofstream(script) << "";
+    const auto text = scratch("nomap.txt");
+    const Outcome outcome =
+        runBinary("--script '" + script.string() + "' --exit-text '" + text.string() + "' nosuchmap");
+    EXPECT_EQ(outcome.status, 1);
+    std::stringstream rows;
+    rows << std::ifstream(text).rdbuf();
+    EXPECT_NE(rows.str().find("NOSUCHMAP.ESP not found."), std::string::npos);
+}
+
+TEST(CommandLine, UnwritablePictureIsReported) {
+    if (!std::filesystem::exists(std::filesystem::path(QUORVANE_DATA_DIR) / "map.esp")) GTEST_SKIP() << "no bundled map";
+    const auto script = scratch("shot.qvs");
+    std::ofstream(script) << "screenshot /nonexistent-folder/x.png\n";
+    const Outcome outcome = runBinary("--script '" + script.string() + "'");
+    EXPECT_EQ(outcome.status, 3);
+    EXPECT_NE(outcome.output.find("/nonexistent-folder/x.png"), std::string::npos) << outcome.output;
+}
+
+}  // namespace

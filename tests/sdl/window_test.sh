@@ -1,0 +1,291 @@
+#!/bin/bash
+# End-to-end test of the window front end on a virtual X display.
+#
+#   window_test.sh QUORVANE_BINARY DATA_DIR [OUTPUT_DIR]
+#
+# Starts Xvfb, runs the program from DATA_DIR (where map.esp and magdipv2.dat
+# are), and drives it with xdotool like a user: the screenshots taken with
+# ImageMagick's import are then read pixel by pixel. What is checked:
+#   - the main menu is shown in the window's 4:3 picture (the cyan frame of
+#     colour 3 in text rows 23 to 25);
+#   - K at the menu prints "kybd" at text row 20, column 76, in light grey,
+#     and K again blanks it; both in a window of 4:3 size and after the
+#     window is made wider, where the picture is letterboxed between black bars;
+#   - F7 in mouse mode shows the live position readout on text row 1 and a
+#     click puts the white marker exactly at the screen pixel under the pointer;
+#   - F10 ends the program with exit status 0 within a few seconds.
+# Exits 77 (skipped) only when no X server can be started here; screenshots
+# and the program's output are left in OUTPUT_DIR for a look after a failure.
+set -u
+
+binary=${1:?usage: window_test.sh QUORVANE_BINARY DATA_DIR [OUTPUT_DIR]}
+data_dir=${2:?usage: window_test.sh QUORVANE_BINARY DATA_DIR [OUTPUT_DIR]}
+out_dir=${3:-$(mktemp -d "${TMPDIR:-/tmp}/quorvane-window.XXXXXX")}
+mkdir -p "$out_dir"
+rm -f "$out_dir"/*.ppm "$out_dir"/*.png "$out_dir"/program.log
+
+# The virtual screen; a 24-bit visual keeps the palette's colours exact.
+root_w=1024
+root_h=768
+
+xvfb_pid=
+app_pid=
+cleanup() {
+    if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then kill "$app_pid" 2>/dev/null; wait "$app_pid" 2>/dev/null; fi
+    if [ -n "$xvfb_pid" ] && kill -0 "$xvfb_pid" 2>/dev/null; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
+}
+trap cleanup EXIT
+
+skip() { echo "SKIPPED: $*"; exit 77; }
+fail() {
+    echo "FAILED: $*"
+    if [ -f "$out_dir/program.log" ]; then
+        echo "--- program output ---"
+        cat "$out_dir/program.log"
+    fi
+    echo "screenshots and output are in $out_dir"
+    exit 1
+}
+note() { echo "ok: $*"; }
+
+for tool in xdotool import; do
+    command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed (Debian packages xdotool and imagemagick)"
+done
+[ -x "$binary" ] || fail "no program at $binary"
+binary=$(cd "$(dirname "$binary")" && pwd)/$(basename "$binary")
+for f in map.esp magdipv2.dat; do
+    [ -f "$data_dir/$f" ] || fail "$data_dir/$f is missing: the program would stop at start-up"
+done
+
+# --- The X server ------------------------------------------------------------
+command -v Xvfb >/dev/null 2>&1 || skip "Xvfb is not installed, so no X display can be started"
+# -displayfd: the server takes the first free display number and writes it
+# once it accepts connections, so parallel tests never race for a number.
+display_file="$out_dir/display"
+: >"$display_file"
+Xvfb -displayfd 3 -screen 0 "${root_w}x${root_h}x24" -nolisten tcp 3>"$display_file" >"$out_dir/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$display_file" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+done
+[ -s "$display_file" ] || skip "Xvfb could not be started: $(tail -n 3 "$out_dir/xvfb.log" | tr '\n' ' ')"
+DISPLAY=":$(tr -d '[:space:]' <"$display_file")"
+export DISPLAY
+echo "virtual display $DISPLAY"
+
+# --- The program ---------------------------------------------------------------
+(
+    cd "$data_dir" || exit 99
+    SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy exec "$binary"
+) >"$out_dir/program.log" 2>&1 &
+app_pid=$!
+
+window=
+for _ in $(seq 100); do
+    window=$(xdotool search --onlyvisible --name '^Quorvane$' 2>/dev/null | head -n 1)
+    [ -n "$window" ] && break
+    kill -0 "$app_pid" 2>/dev/null || fail "the program ended before its window appeared"
+    sleep 0.2
+done
+[ -n "$window" ] || fail "no window named Quorvane appeared within 20 s"
+timeout 10 xdotool windowfocus --sync "$window" || fail "the window could not be given the keyboard focus"
+
+# Where the 640 x 350 picture lies on the root window: the largest 4:3 box in
+# the window, centred (sets box_x, box_y, box_w, box_h).
+measure_window() {
+    local X Y WIDTH HEIGHT
+    eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+    win_x=$X win_y=$Y win_w=$WIDTH win_h=$HEIGHT
+    if [ $((win_w * 3)) -gt $((win_h * 4)) ]; then
+        box_h=$win_h
+        box_w=$((win_h * 4 / 3))
+    else
+        box_w=$win_w
+        box_h=$((win_w * 3 / 4))
+    fi
+    box_x=$((win_x + (win_w - box_w) / 2))
+    box_y=$((win_y + (win_h - box_h) / 2))
+}
+
+# A rectangle of screen pixels (x0, y0 inclusive, x1, y1 exclusive) as root
+# pixels wholly inside it (sets rx0, ry0, rx1, ry1).
+screen_rect() {
+    rx0=$((box_x + ($1 * box_w + 639) / 640))
+    ry0=$((box_y + ($2 * box_h + 349) / 350))
+    rx1=$((box_x + $3 * box_w / 640))
+    ry1=$((box_y + $4 * box_h / 350))
+}
+
+# The text cells of row $1, columns $2 to $3, as root pixels.
+cell_rect() { screen_rect $((8 * ($2 - 1))) $((14 * ($1 - 1))) $((8 * $3)) $((14 * $1)); }
+
+shot=0
+take_shot() {
+    shot=$((shot + 1))
+    current="$out_dir/shot$(printf %02d "$shot")-$1.ppm"
+    import -window root -depth 8 "ppm:$current" 2>/dev/null || fail "import could not take a screenshot"
+}
+
+# How many root pixels in x0 y0 x1 y1 (exclusive ends) of the current shot
+# have the colour "R G B", or are not black for "nonblack".
+count_pixels() {
+    local x0=$1 y0=$2 x1=$3 y1=$4 colour=$5
+    if [ "$x1" -le "$x0" ] || [ "$y1" -le "$y0" ]; then
+        echo 0
+        return
+    fi
+    local size header
+    size=$(stat -c %s "$current")
+    header=$((size - root_w * root_h * 3))
+    tail -c +$((header + y0 * root_w * 3 + 1)) "$current" |
+        head -c $(((y1 - y0) * root_w * 3)) |
+        od -An -v -tu1 -w3 |
+        awk -v w="$root_w" -v x0="$x0" -v x1="$x1" -v colour="$colour" '
+            BEGIN { split(colour, c, " ") }
+            { x = (NR - 1) % w
+              if (x < x0 || x >= x1) next
+              if (colour == "nonblack") { if ($1 + $2 + $3 > 0) n++ }
+              else if ($1 == c[1] && $2 == c[2] && $3 == c[3]) n++ }
+            END { print n + 0 }'
+}
+
+# Last counts, quoted in the failure messages.
+frame=- kybd=- readout=- left_bar=- right_bar=- white_before=- white_after=-
+
+cyan="0 170 170"
+grey="170 170 170"
+white="255 255 255"
+
+# Repeats "take a shot, test" for up to $1 seconds; the test is the rest of the arguments.
+wait_for() {
+    local seconds=$1 name=$2
+    shift 2
+    local deadline=$((SECONDS + seconds))
+    while :; do
+        kill -0 "$app_pid" 2>/dev/null || fail "the program ended early (while waiting for: $name)"
+        take_shot "$name"
+        "$@" && return 0
+        [ $SECONDS -ge $deadline ] && return 1
+        sleep 0.3
+    done
+}
+
+menu_frame_shown() {
+    # Text rows 23 to 25 hold the menu in its frame of colour 3.
+    screen_rect 0 300 640 350
+    frame=$(count_pixels $rx0 $ry0 $rx1 $ry1 "$cyan")
+    [ "$frame" -ge 1000 ]
+}
+kybd_shown() {
+    cell_rect 20 76 79
+    kybd=$(count_pixels $rx0 $ry0 $rx1 $ry1 "$grey")
+    [ "$kybd" -ge 20 ]
+}
+kybd_blank() {
+    cell_rect 20 76 79
+    kybd=$(count_pixels $rx0 $ry0 $rx1 $ry1 nonblack)
+    [ "$kybd" -eq 0 ]
+}
+readout_shown() {
+    cell_rect 1 1 13
+    readout=$(count_pixels $rx0 $ry0 $rx1 $ry1 "$grey")
+    [ "$readout" -ge 20 ]
+}
+readout_blank() {
+    cell_rect 1 1 13
+    readout=$(count_pixels $rx0 $ry0 $rx1 $ry1 nonblack)
+    [ "$readout" -eq 0 ]
+}
+
+# --- The menu, and K at 4:3 ------------------------------------------------------
+measure_window
+echo "window ${win_w}x${win_h} at $win_x,$win_y; picture ${box_w}x${box_h} at $box_x,$box_y"
+wait_for 30 menu menu_frame_shown || fail "the menu's cyan frame did not appear (frame pixels: $frame)"
+note "menu shown ($frame frame pixels)"
+kybd_blank || fail "'kybd' is shown before K was pressed ($kybd pixels in its cells)"
+
+xdotool key k
+wait_for 5 kybd-on kybd_shown || fail "K did not show 'kybd' at row 20, column 76 ($kybd grey pixels)"
+note "K shows 'kybd' ($kybd grey pixels)"
+
+# --- A wider window: the picture stays 4:3 between black bars ---------------------
+xdotool windowsize "$window" 1000 600
+for _ in $(seq 50); do
+    measure_window
+    [ "$win_w" -eq 1000 ] && [ "$win_h" -eq 600 ] && break
+    sleep 0.1
+done
+if [ "$win_w" -ne 1000 ] || [ "$win_h" -ne 600 ]; then
+    fail "the window could not be resized to 1000 x 600"
+fi
+echo "window ${win_w}x${win_h}; picture ${box_w}x${box_h} at $box_x,$box_y"
+bars_black() {
+    left_bar=$(count_pixels "$win_x" "$win_y" "$box_x" $((win_y + win_h)) nonblack)
+    right_bar=$(count_pixels $((box_x + box_w)) "$win_y" $((win_x + win_w)) $((win_y + win_h)) nonblack)
+    [ "$left_bar" -eq 0 ] && [ "$right_bar" -eq 0 ]
+}
+letterboxed() {
+    local ok=0
+    menu_frame_shown || ok=1
+    kybd_shown || ok=1
+    bars_black || ok=1
+    return $ok
+}
+wait_for 5 letterboxed letterboxed ||
+    fail "after the resize the picture is not a 4:3 box between black bars (frame $frame, kybd $kybd, bars $left_bar/$right_bar)"
+note "picture letterboxed at 4:3 after the resize"
+
+xdotool key k
+wait_for 5 kybd-off kybd_blank || fail "K again did not blank 'kybd' ($kybd pixels left)"
+note "K again blanks 'kybd'"
+
+# --- F7 with the mouse: readout and a marker where the click was -------------------
+readout_blank || fail "row 1 shows text before any mouse entry ($readout pixels)"
+xdotool key F7
+# A point inside the map (pixel rows 14 to 262, columns 20 to 619).
+target_x=320
+target_y=140
+# The middle of that screen pixel, in window coordinates.
+move_x=$((box_x - win_x + ((2 * target_x + 1) * box_w) / 1280))
+move_y=$((box_y - win_y + ((2 * target_y + 1) * box_h) / 700))
+screen_rect $((target_x - 1)) $((target_y - 1)) $((target_x + 2)) $((target_y + 2))
+take_shot before-click
+white_before=$(count_pixels $rx0 $ry0 $rx1 $ry1 "$white")
+xdotool mousemove --window "$window" $((move_x - 40)) $((move_y - 20))
+wait_for 5 readout readout_shown || fail "F7 with the mouse showed no position readout on row 1 ($readout pixels)"
+note "F7 shows the mouse readout on row 1"
+xdotool mousemove --window "$window" "$move_x" "$move_y"
+sleep 0.3
+xdotool click 1
+# Out of the way, so that the pointer's own picture cannot be mistaken for the marker.
+xdotool mousemove 0 0
+marker_drawn() {
+    screen_rect $((target_x - 1)) $((target_y - 1)) $((target_x + 2)) $((target_y + 2))
+    white_after=$(count_pixels $rx0 $ry0 $rx1 $ry1 "$white")
+    [ "$white_after" -gt "$white_before" ]
+}
+wait_for 5 marker marker_drawn ||
+    fail "the click at screen pixel $target_x,$target_y left no white marker there (white pixels $white_before -> $white_after)"
+note "the click marks screen pixel $target_x,$target_y"
+
+# --- F10 ends the program --------------------------------------------------------------
+xdotool key F10
+for _ in $(seq 50); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$app_pid" 2>/dev/null; then
+    take_shot still-running
+    fail "F10 at the menu did not end the program within 5 s"
+fi
+wait "$app_pid"
+status=$?
+app_pid=
+[ "$status" -eq 0 ] || fail "the program ended with status $status after F10"
+note "F10 ends the program with status 0"
+
+# The raw screenshots are large: kept only when something failed.
+rm -f "$out_dir"/shot*.ppm
+echo "PASSED"

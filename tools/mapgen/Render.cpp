@@ -1,0 +1,259 @@
+#include "mapgen/Render.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace mapgen {
+
+namespace {
+
+// 3 x 5 glyphs of the field letters A to R, one row per entry, bit 2 the left column.
+constexpr std::array<std::array<std::uint8_t, 5>, 18> fieldGlyphs = {{
+    {2, 5, 7, 5, 5},  // A
+    {6, 5, 6, 5, 6},  // B
+    {3, 4, 4, 4, 3},  // C
+    {6, 5, 5, 5, 6},  // D
+    {7, 4, 6, 4, 7},  // E
+    {7, 4, 6, 4, 4},  // F
+    {3, 4, 5, 5, 3},  // G
+    {5, 5, 7, 5, 5},  // H
+    {7, 2, 2, 2, 7},  // I
+    {1, 1, 1, 5, 2},  // J
+    {5, 5, 6, 5, 5},  // K
+    {4, 4, 4, 4, 7},  // L
+    {5, 7, 7, 5, 5},  // M
+    {6, 5, 5, 5, 5},  // N
+    {2, 5, 5, 5, 2},  // O
+    {6, 5, 6, 4, 4},  // P
+    {2, 5, 5, 6, 3},  // Q
+    {6, 5, 6, 5, 5},  // R
+}};
+
+int floorDiv(int a, int b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+// Whole multiples of `step` strictly inside (low, high).
+std::vector<int> interiorMultiples(int low, int high, int step) {
+    std::vector<int> out;
+    for (int v = (floorDiv(low, step) + 1) * step; v < high; v += step) out.push_back(v);
+    return out;
+}
+
+void drawSegment(Raster& raster, PixelPoint a, PixelPoint b, std::uint8_t colour, LineStyle style, int& counter,
+                 int& lastColumn, int& lastRow) {
+    // Clip to a frame one pixel wider than the map, so that long segments far
+    // off the map cost nothing and pixels on the edge still round onto it.
+    const double minX = -1, maxX = mapWidth, minY = -1, maxY = mapHeight;
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    double t0 = 0, t1 = 1;
+    bool visible = true;
+    auto limit = [&](double p, double q) {
+        if (p == 0) {
+            if (q < 0) visible = false;
+            return;
+        }
+        const double t = q / p;
+        if (p < 0) {
+            if (t > t1) visible = false;
+            else if (t > t0) t0 = t;
+        } else {
+            if (t < t0) visible = false;
+            else if (t < t1) t1 = t;
+        }
+    };
+    limit(-dx, a.x - minX);
+    limit(dx, maxX - a.x);
+    limit(-dy, a.y - minY);
+    limit(dy, maxY - a.y);
+    if (!visible) return;
+    const PixelPoint p0{a.x + t0 * dx, a.y + t0 * dy};
+    const PixelPoint p1{a.x + t1 * dx, a.y + t1 * dy};
+    const double span = std::max(std::fabs(p1.x - p0.x), std::fabs(p1.y - p0.y));
+    const int steps = std::max(1, static_cast<int>(std::ceil(span)));
+    for (int k = 0; k <= steps; ++k) {
+        const double t = double(k) / steps;
+        const int column = static_cast<int>(std::nearbyint(p0.x + t * (p1.x - p0.x)));
+        const int row = static_cast<int>(std::nearbyint(p0.y + t * (p1.y - p0.y)));
+        if (column == lastColumn && row == lastRow) continue;
+        lastColumn = column;
+        lastRow = row;
+        if (style == LineStyle::Solid || counter % 2 == 0) raster.set(column, row, colour);
+        ++counter;
+    }
+}
+
+std::vector<PixelPoint> project(const Projection& projection, const Line& line) {
+    std::vector<PixelPoint> out;
+    out.reserve(line.size());
+    for (const Point& p : line) out.push_back(projection(p));
+    return out;
+}
+
+// A land ring's edge that runs along the region's edge was made by clipping.
+bool isCutEdge(const Region& region, const Point& a, const Point& b) {
+    const std::int32_t w = region.west * unitsPerDegree, e = region.east * unitsPerDegree;
+    const std::int32_t s = region.south * unitsPerDegree, n = region.north * unitsPerDegree;
+    return (a.x == w && b.x == w) || (a.x == e && b.x == e) || (a.y == s && b.y == s) || (a.y == n && b.y == n);
+}
+
+void drawCoasts(Raster& raster, const Projection& projection, const MapGeometry& geometry) {
+    for (const Line& ring : geometry.land) {
+        std::vector<PixelPoint> run;
+        auto flush = [&] {
+            if (run.size() >= 2) drawPolyline(raster, run, coastColour, LineStyle::Solid);
+            run.clear();
+        };
+        for (std::size_t k = 0; k < ring.size(); ++k) {
+            const Point& a = ring[k];
+            const Point& b = ring[(k + 1) % ring.size()];
+            if (isCutEdge(geometry.region, a, b)) {
+                flush();
+                continue;
+            }
+            if (run.empty()) run.push_back(projection(a));
+            run.push_back(projection(b));
+        }
+        flush();
+    }
+}
+
+void drawGrid(Raster& raster, const Projection& projection, const MapRect& rect) {
+    const double pxPerDegreeX = (mapWidth - 1) / double(rect.right - rect.left);
+    const double pxPerDegreeY = (mapHeight - 1) / double(rect.top - rect.bottom);
+    const double squareWidth = 2 * pxPerDegreeX, squareHeight = pxPerDegreeY;
+    const double top = projection.y(rect.top), bottom = projection.y(rect.bottom);
+    const double left = projection.x(rect.left), right = projection.x(rect.right);
+
+    // Squares (2 x 1 degrees): dotted lines where they are roomy, marks at
+    // their corners where they are smaller, nothing where they would crowd the map.
+    const std::vector<int> squareLons = interiorMultiples(rect.left, rect.right, 2);
+    const std::vector<int> squareLats = interiorMultiples(rect.bottom, rect.top, 1);
+    if (squareWidth >= squareMarkMinWidth && squareHeight >= squareLineMinHeight) {
+        for (int lon : squareLons)
+            if (lon % 20 != 0)
+                drawPolyline(raster, {{projection.x(lon), top}, {projection.x(lon), bottom}}, gridColour,
+                             LineStyle::Dotted);
+        for (int lat : squareLats)
+            if (lat % 10 != 0)
+                drawPolyline(raster, {{left, projection.y(lat)}, {right, projection.y(lat)}}, gridColour,
+                             LineStyle::Dotted);
+    } else if (squareWidth >= squareMarkMinWidth && squareHeight >= squareMarkMinHeight) {
+        for (int lon : squareLons)
+            for (int lat : squareLats) {
+                if (lon % 20 == 0 || lat % 10 == 0) continue;
+                const int c = pixelColumn(rect, lon), r = pixelRow(rect, lat);
+                raster.set(c, r, gridColour);
+                raster.set(c - 1, r, gridColour);
+                raster.set(c + 1, r, gridColour);
+                raster.set(c, r - 1, gridColour);
+                raster.set(c, r + 1, gridColour);
+            }
+    }
+
+    // Fields (20 x 10 degrees): solid lines inside the map.
+    for (int lon : interiorMultiples(rect.left, rect.right, 20))
+        drawPolyline(raster, {{projection.x(lon), top}, {projection.x(lon), bottom}}, gridColour, LineStyle::Solid);
+    for (int lat : interiorMultiples(rect.bottom, rect.top, 10))
+        drawPolyline(raster, {{left, projection.y(lat)}, {right, projection.y(lat)}}, gridColour, LineStyle::Solid);
+
+    // Field labels in the top-left corner of each field's visible part.
+    for (int fieldWest = floorDiv(rect.left + 180, 20) * 20 - 180; fieldWest < rect.right; fieldWest += 20) {
+        const int visibleWest = std::max(fieldWest, rect.left);
+        const int visibleEast = std::min(fieldWest + 20, rect.right);
+        if ((visibleEast - visibleWest) * pxPerDegreeX < labelMinWidth) continue;
+        for (int fieldSouth = floorDiv(rect.bottom + 90, 10) * 10 - 90; fieldSouth < rect.top; fieldSouth += 10) {
+            const int visibleSouth = std::max(fieldSouth, rect.bottom);
+            const int visibleNorth = std::min(fieldSouth + 10, rect.top);
+            if ((visibleNorth - visibleSouth) * pxPerDegreeY < labelMinHeight) continue;
+            const int lonField = (fieldWest + 180) / 20, latField = (fieldSouth + 90) / 10;
+            if (lonField < 0 || lonField > 17 || latField < 0 || latField > 17) continue;
+            const std::string label{static_cast<char>('A' + lonField), static_cast<char>('A' + latField)};
+            drawLabel(raster, pixelColumn(rect, visibleWest) + 3, pixelRow(rect, visibleNorth) + 3, label,
+                      gridColour);
+        }
+    }
+}
+
+}  // namespace
+
+std::string checkMapRect(const MapRect& rect) {
+    if (rect.top < -90 || rect.top > 90 || rect.bottom < -90 || rect.bottom > 90)
+        return "latitudes must lie within -90..90";
+    if (rect.left < -180 || rect.left > 180 || rect.right < -180 || rect.right > 180)
+        return "longitudes must lie within -180..180";
+    if (rect.top <= rect.bottom) return "the top latitude must be greater than the bottom latitude";
+    if (rect.right <= rect.left) return "the right longitude must be greater than the left longitude";
+    return {};
+}
+
+int pixelColumn(const MapRect& rect, double lonDeg) {
+    return static_cast<int>(std::nearbyint(Projection{rect}.x(lonDeg)));
+}
+
+int pixelRow(const MapRect& rect, double latDeg) { return static_cast<int>(std::nearbyint(Projection{rect}.y(latDeg))); }
+
+void fillEvenOdd(Raster& raster, const std::vector<std::vector<PixelPoint>>& rings, std::uint8_t colour) {
+    std::vector<double> crossings;
+    for (int row = 0; row < mapHeight; ++row) {
+        const double y = row;
+        crossings.clear();
+        for (const auto& ring : rings) {
+            const std::size_t n = ring.size();
+            for (std::size_t k = 0; k < n; ++k) {
+                const PixelPoint& a = ring[k];
+                const PixelPoint& b = ring[(k + 1) % n];
+                // Half-open in y: a vertex on the scan line counts once, a
+                // horizontal edge never.
+                if ((a.y <= y) != (b.y <= y)) crossings.push_back(a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y));
+            }
+        }
+        std::sort(crossings.begin(), crossings.end());
+        for (std::size_t k = 0; k + 1 < crossings.size(); k += 2) {
+            const double from = std::max(crossings[k], -1.0), to = std::min(crossings[k + 1], double(mapWidth));
+            for (int column = static_cast<int>(std::ceil(from)); column < to; ++column) raster.set(column, row, colour);
+        }
+    }
+}
+
+void drawPolyline(Raster& raster, const std::vector<PixelPoint>& line, std::uint8_t colour, LineStyle style,
+                  bool closed) {
+    if (line.empty()) return;
+    int counter = 0, lastColumn = -1000000, lastRow = -1000000;
+    if (line.size() == 1) {
+        drawSegment(raster, line[0], line[0], colour, style, counter, lastColumn, lastRow);
+        return;
+    }
+    for (std::size_t k = 0; k + 1 < line.size(); ++k)
+        drawSegment(raster, line[k], line[k + 1], colour, style, counter, lastColumn, lastRow);
+    if (closed) drawSegment(raster, line.back(), line.front(), colour, style, counter, lastColumn, lastRow);
+}
+
+void drawLabel(Raster& raster, int column, int row, const std::string& text, std::uint8_t colour) {
+    for (char letter : text) {
+        if (letter >= 'A' && letter <= 'R') {
+            const auto& glyph = fieldGlyphs[static_cast<std::size_t>(letter - 'A')];
+            for (int r = 0; r < 5; ++r)
+                for (int c = 0; c < 3; ++c)
+                    if (glyph[static_cast<std::size_t>(r)] & (4 >> c)) raster.set(column + c, row + r, colour);
+        }
+        column += 4;
+    }
+}
+
+Raster renderMap(const MapGeometry& geometry, const MapRect& rect) {
+    Raster raster;
+    const Projection projection{rect};
+    std::vector<std::vector<PixelPoint>> rings;
+    rings.reserve(geometry.land.size());
+    for (const Line& ring : geometry.land) rings.push_back(project(projection, ring));
+    fillEvenOdd(raster, rings, landColour);
+    for (const Line& line : geometry.subdivisions)
+        drawPolyline(raster, project(projection, line), subdivisionColour, LineStyle::Dotted);
+    for (const Line& line : geometry.borders)
+        drawPolyline(raster, project(projection, line), borderColour, LineStyle::Solid);
+    drawCoasts(raster, projection, geometry);
+    drawGrid(raster, projection, rect);
+    return raster;
+}
+
+}  // namespace mapgen

@@ -1,0 +1,160 @@
+// psf2font INPUT.psf.gz OUTPUT.cpp
+//
+// Converts a PSF1 console font of 8 x 14 glyphs with a Unicode table into the
+// program's glyph table `platform::fontGlyphs`, one glyph per code page 437
+// byte. Each byte's glyph is found through its Unicode code point; bytes the
+// font has no glyph for stay blank, except that printable ASCII and the
+// degree sign (byte 0xF8) must be present, since every screen of the program
+// uses them.
+//
+// PSF1 layout: magic 0x36 0x04, a mode byte, the glyph height in bytes; then
+// 256 glyphs (512 with mode bit 0x01); with mode bit 0x02 a Unicode table
+// follows: for each glyph, 16-bit little-endian code points ended by 0xFFFF,
+// where 0xFFFE starts the glyph's multi-code-point sequences (not used here).
+#include <zlib.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "../platform/Cp437.h"
+
+namespace {
+
+constexpr int glyphHeight = 14;
+constexpr std::uint8_t psf1Magic0 = 0x36;
+constexpr std::uint8_t psf1Magic1 = 0x04;
+constexpr std::uint8_t modeHas512 = 0x01;
+constexpr std::uint8_t modeHasTable = 0x02;
+constexpr std::uint16_t tableSeparator = 0xFFFF;
+constexpr std::uint16_t tableSequenceStart = 0xFFFE;
+
+using Glyph = std::array<std::uint8_t, glyphHeight>;
+
+struct Failure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+std::vector<std::uint8_t> readGzip(const std::string& path) {
+    gzFile file = gzopen(path.c_str(), "rb");
+    if (!file) throw Failure("cannot open " + path);
+    std::vector<std::uint8_t> bytes;
+    std::array<std::uint8_t, 4096> chunk{};
+    int n = 0;
+    while ((n = gzread(file, chunk.data(), static_cast<unsigned>(chunk.size()))) > 0)
+        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + n);
+    const bool failed = n < 0;
+    gzclose(file);
+    if (failed) throw Failure(path + " is not a readable gzip file");
+    return bytes;
+}
+
+struct Font {
+    std::vector<Glyph> glyphs;
+    std::map<char32_t, std::size_t> glyphOfCodePoint;  // first glyph named for each code point
+};
+
+std::uint16_t readU16(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+    return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+}
+
+void readUnicodeTable(const std::vector<std::uint8_t>& bytes, std::size_t at, Font& font) {
+    for (std::size_t glyph = 0; glyph < font.glyphs.size(); ++glyph) {
+        bool inSequence = false;
+        for (;;) {
+            if (at + 2 > bytes.size()) throw Failure("the Unicode table ends early");
+            const std::uint16_t code = readU16(bytes, at);
+            at += 2;
+            if (code == tableSeparator) break;
+            if (code == tableSequenceStart) inSequence = true;
+            if (!inSequence) font.glyphOfCodePoint.emplace(code, glyph);
+        }
+    }
+}
+
+Font parsePsf1(const std::vector<std::uint8_t>& bytes) {
+    if (bytes.size() < 4 || bytes[0] != psf1Magic0 || bytes[1] != psf1Magic1)
+        throw Failure("not a PSF1 font (magic 0x36 0x04 missing)");
+    const std::uint8_t mode = bytes[2];
+    if (bytes[3] != glyphHeight)
+        throw Failure("glyphs are " + std::to_string(bytes[3]) + " rows high, 14 expected");
+    if (!(mode & modeHasTable))
+        throw Failure("the font has no Unicode table, so its glyphs cannot be placed by code page 437");
+    Font font;
+    font.glyphs.resize((mode & modeHas512) ? 512 : 256);
+    const std::size_t glyphBytes = font.glyphs.size() * glyphHeight;
+    if (bytes.size() < 4 + glyphBytes) throw Failure("the glyphs end early");
+    for (std::size_t g = 0; g < font.glyphs.size(); ++g)
+        for (int row = 0; row < glyphHeight; ++row) font.glyphs[g][row] = bytes[4 + g * glyphHeight + row];
+    readUnicodeTable(bytes, 4 + glyphBytes, font);
+    return font;
+}
+
+std::array<Glyph, 256> glyphsByCodePage(const Font& font) {
+    std::array<Glyph, 256> table{};
+    for (int byte = 0; byte < 256; ++byte) {
+        const auto found = font.glyphOfCodePoint.find(platform::cp437ToUnicode[byte]);
+        if (found != font.glyphOfCodePoint.end()) table[byte] = font.glyphs[found->second];
+    }
+    return table;
+}
+
+void requireCoverage(const Font& font) {
+    auto require = [&](int byte) {
+        if (!font.glyphOfCodePoint.count(platform::cp437ToUnicode[byte])) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "0x%02X", byte);
+            throw Failure(std::string("the font has no glyph for code page 437 byte ") + hex);
+        }
+    };
+    for (int byte = 0x20; byte <= 0x7E; ++byte) require(byte);
+    require(0xF8);
+}
+
+void writeSource(const std::array<Glyph, 256>& table, const std::string& input, const std::string& output) {
+    const std::string temporary = output + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out) throw Failure("cannot create " + temporary);
+        out << "// Generated by psf2font from " << input << ". Do not edit.\n"
+            << "#include \"platform/Font.h\"\n\nnamespace platform {\n\n"
+            << "const std::array<std::array<std::uint8_t, 14>, 256> fontGlyphs = {{\n";
+        for (int byte = 0; byte < 256; ++byte) {
+            out << "    {{";
+            for (int row = 0; row < glyphHeight; ++row) {
+                char hex[8];
+                std::snprintf(hex, sizeof hex, "0x%02X", table[byte][row]);
+                out << (row ? ", " : "") << hex;
+            }
+            char comment[16];
+            std::snprintf(comment, sizeof comment, "0x%02X", byte);
+            out << "}},  // " << comment << "\n";
+        }
+        out << "}};\n\n}  // namespace platform\n";
+        if (!out.flush()) throw Failure("cannot write " + temporary);
+    }
+    if (std::rename(temporary.c_str(), output.c_str()) != 0) throw Failure("cannot rename " + temporary + " to " + output);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: psf2font INPUT.psf.gz OUTPUT.cpp\n");
+        return 2;
+    }
+    try {
+        const Font font = parsePsf1(readGzip(argv[1]));
+        requireCoverage(font);
+        writeSource(glyphsByCodePage(font), argv[1], argv[2]);
+    } catch (const Failure& failure) {
+        std::fprintf(stderr, "psf2font: %s: %s\n", argv[1], failure.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "common/AtomicFile.h"
+#include "dipgen/Wmm.h"
+#include "TestSupport.h"
+
+namespace {
+
+using toolstest::wmm2025;
+
+TEST(WmmModel, ReadsTheCommittedCoefficients) {
+    const auto& m = wmm2025();
+    EXPECT_EQ(m.nMax, 12);
+    EXPECT_EQ(m.epoch, 2025.0);
+    EXPECT_EQ(m.g.size(), 91u);
+    // g(1,0), g(1,1), h(1,1) and their yearly change as published for WMM2025.
+    EXPECT_EQ(m.g[1], -29351.8);
+    EXPECT_EQ(m.g[2], -1410.8);
+    EXPECT_EQ(m.h[2], 4545.4);
+    EXPECT_EQ(m.gDot[1], 12.0);
+    EXPECT_EQ(validFrom(m), 2025.0);
+    EXPECT_EQ(validUntil(m), 2030.0);
+}
+
+// The twelve test values of the WMM2025 report (NOAA/NCEI, WMM2025_TEST_VALUES):
+// geodetic height above the WGS-84 ellipsoid, components in nT rounded to
+// 0.1 nT, angles in degrees rounded to 0.01 degree.
+struct OfficialCase {
+    double year, heightKm, latitude, longitude;
+    double x, y, z, h, f, inclination, declination;
+};
+const OfficialCase officialCases[] = {
+    {2025.0, 0, 80, 0, 6521.6, 145.9, 54791.5, 6523.2, 55178.5, 83.21, 1.28},
+    {2025.0, 0, 0, 120, 39677.8, -109.6, -10580.2, 39677.9, 41064.3, -14.93, -0.16},
+    {2025.0, 0, -80, 240, 6117.5, 15751.9, -52022.5, 16898.1, 54698.2, -72.00, 68.78},
+    {2025.0, 100, 80, 0, 6216.0, 92.4, 52598.8, 6216.7, 52964.9, 83.26, 0.85},
+    {2025.0, 100, 0, 120, 37688.6, -96.2, -10152.1, 37688.7, 39032.1, -15.08, -0.15},
+    {2025.0, 100, -80, 240, 5907.6, 14780.3, -49540.7, 15917.1, 52035.0, -72.19, 68.21},
+    {2027.5, 0, 80, 0, 6500.8, 294.5, 54869.4, 6507.5, 55253.9, 83.24, 2.59},
+    {2027.5, 0, 0, 120, 39701.6, -167.4, -10381.8, 39702.0, 41036.9, -14.65, -0.24},
+    {2027.5, 0, -80, 240, 6200.7, 15730.3, -51783.7, 16908.3, 54474.2, -71.92, 68.49},
+    {2027.5, 100, 80, 0, 6196.7, 233.8, 52670.5, 6201.1, 53034.3, 83.29, 2.16},
+    {2027.5, 100, 0, 120, 37711.5, -148.7, -9969.8, 37711.8, 39007.4, -14.81, -0.23},
+    {2027.5, 100, -80, 240, 5984.0, 14760.1, -49317.7, 15927.0, 51825.7, -72.10, 67.93},
+};
+
+// Components: half a unit of the published last digit plus a hair; angles: 0.01 degree.
+constexpr double componentToleranceNt = 0.051;
+constexpr double angleToleranceDeg = 0.01;
+
+TEST(WmmModel, MatchesTheOfficialTestValues) {
+    for (const auto& c : officialCases) {
+        SCOPED_TRACE(testing::Message() << c.year << " " << c.heightKm << " km " << c.latitude << ", " << c.longitude);
+        const auto f = dipgen::evaluateField(wmm2025(), c.latitude, c.longitude, c.heightKm, c.year);
+        EXPECT_NEAR(f.north, c.x, componentToleranceNt);
+        EXPECT_NEAR(f.east, c.y, componentToleranceNt);
+        EXPECT_NEAR(f.down, c.z, componentToleranceNt);
+        EXPECT_NEAR(f.horizontal, c.h, componentToleranceNt);
+        EXPECT_NEAR(f.total, c.f, componentToleranceNt);
+        EXPECT_NEAR(f.inclinationDeg, c.inclination, angleToleranceDeg);
+        EXPECT_NEAR(f.declinationDeg, c.declination, angleToleranceDeg);
+    }
+}
+
+TEST(WmmModel, RefusesIncompleteCoefficientFiles) {
+    struct Case {
+        const char* what;
+        std::string json;
+    };
+    const Case cases[] = {
+        {"not JSON", "{ nope"},
+        {"no n_max", R"({"epoch": 2025, "main_field_coeff_g": [0]})"},
+        {"n_max 0", R"({"n_max": 0, "epoch": 2025})"},
+        {"arrays too short", R"({"n_max": 2, "epoch": 2025, "main_field_coeff_g": [0,1,2],
+            "main_field_coeff_h": [0,1,2], "secular_var_coeff_g": [0,1,2], "secular_var_coeff_h": [0,1,2]})"},
+        {"a text among the figures", R"({"n_max": 1, "epoch": 2025, "main_field_coeff_g": [0,1,"x"],
+            "main_field_coeff_h": [0,1,2], "secular_var_coeff_g": [0,1,2], "secular_var_coeff_h": [0,1,2]})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dipgen::WmmModel m;
+        std::string error;
+        EXPECT_FALSE(dipgen::parseWmmJson(c.json, m, error));
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(WmmModel, AnAxialDipoleGivesTheTextbookField) {
+    // With g(1,0) alone the field is an axial dipole: in the geocentric frame
+    // tan I' = 2 tan(lat'), and the geodetic inclination is I' + (lat' - lat).
+    // On the ellipsoid, tan(lat') = (1 - e^2) tan(lat).
+    dipgen::WmmModel dipole;
+    dipole.name = "dipole";
+    dipole.epoch = 2025;
+    dipole.nMax = 1;
+    dipole.g = {0, -30000, 0};
+    dipole.h = {0, 0, 0};
+    dipole.gDot = {0, 100, 0};  // reaches -29900 nT one year later
+    dipole.hDot = {0, 0, 0};
+    const double f = 1 / 298.257223563, e2 = f * (2 - f);
+    const double deg = 3.14159265358979323846 / 180;
+    struct Case {
+        double latitude, longitude;
+    };
+    const Case cases[] = {{0, 37}, {10, -55}, {40, -100}, {65, -135}, {-60, 120}, {89, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.latitude);
+        const double geocentric = std::atan((1 - e2) * std::tan(c.latitude * deg));
+        const double expected = (std::atan(2 * std::tan(geocentric)) + geocentric) / deg - c.latitude;
+        const auto field = dipgen::evaluateField(dipole, c.latitude, c.longitude, 0, 2025);
+        EXPECT_NEAR(field.inclinationDeg, expected, 1e-9);
+        EXPECT_NEAR(field.declinationDeg, 0, 1e-9);
+        EXPECT_NEAR(field.east, 0, 1e-9);
+    }
+    // On the equator the field is horizontal, |g(1,0)| (a / r)^3 strong.
+    const double equatorial = 30000 * std::pow(6371.2 / 6378.137, 3);
+    EXPECT_NEAR(dipgen::evaluateField(dipole, 0, 0, 0, 2025).north, equatorial, 1e-6);
+    EXPECT_NEAR(dipgen::evaluateField(dipole, 0, 0, 0, 2026).north, equatorial * 29900 / 30000, 1e-6);
+}
+
+}  // namespace
