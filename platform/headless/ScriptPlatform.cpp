@@ -51,13 +51,17 @@ bool parseKeyName(const std::string& name, ScriptCommand& command) {
         return false;
     }
     command.kind = ScriptCommand::Kind::Key;
-    if (upper == "ESC" || upper == "ESCAPE") command.text = "\x1b";
-    else if (upper == "ENTER" || upper == "RETURN") command.text = "\r";
-    else if (upper == "BACKSPACE") command.text = "\b";
-    else if (upper == "SPACE") command.text = " ";
-    else if (name.size() == 1 && static_cast<unsigned char>(name[0]) >= 0x21 && static_cast<unsigned char>(name[0]) <= 0x7E)
-        command.text = name;
-    else return false;
+    static const std::pair<const char*, char> named[] = {
+        {"ESC", '\x1b'}, {"ESCAPE", '\x1b'}, {"ENTER", '\r'}, {"RETURN", '\r'}, {"BACKSPACE", '\b'}, {"SPACE", ' '}};
+    for (const auto& [keyName, code] : named) {
+        if (upper == keyName) {
+            command.text.assign(1, code);
+            return true;
+        }
+    }
+    const auto ch = static_cast<unsigned char>(name[0]);
+    if (name.size() != 1 || ch < 0x21 || ch > 0x7E) return false;
+    command.text.assign(1, name[0]);
     return true;
 }
 
@@ -99,7 +103,7 @@ ScriptParseResult parseScript(const std::string& text, const std::string& fileNa
         } else if (verb == "enter") {
             if (!argument.empty()) return fail("enter takes no argument");
             command.kind = ScriptCommand::Kind::Key;
-            command.text = "\r";
+            command.text.assign(1, '\r');
         } else if (verb == "move" || verb == "click" || verb == "rclick") {
             command.kind = verb == "move"    ? ScriptCommand::Kind::Move
                            : verb == "click" ? ScriptCommand::Kind::Click
@@ -221,6 +225,14 @@ bool ScriptPlatform::deliverEvents() {
 }
 
 void ScriptPlatform::pump() {
+    // "steps N" right after an input starts counting as soon as that input
+    // has been handed over, so that the next command lands N boundaries into
+    // whatever the input set going.
+    if (stepsLeft == 0 && pending.empty() && next < script.size() &&
+        script[next].kind == ScriptCommand::Kind::Steps) {
+        stepsLeft = script[next++].steps;
+        if (stepsLeft == 0) runCommands();
+    }
     if (stepsLeft > 0 && --stepsLeft == 0) runCommands();
     if (!pending.empty()) deliverEvents();
 }

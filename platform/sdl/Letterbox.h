@@ -96,8 +96,8 @@ inline PixelRect initialWindowSize(int desktopWidthPx, int desktopHeightPx) {
     if (desktopWidthPx <= 0 || desktopHeightPx <= 0 ||
         (desktopWidthPx >= preferredWidth && desktopHeightPx >= preferredHeight))
         return {0, 0, preferredWidth, preferredHeight};
-    PixelRect fit = letterbox(desktopWidthPx, desktopHeightPx);
-    return {0, 0, std::max(fit.w, screenWidthPx / 2), std::max(fit.h, screenHeightPx / 2)};
+    const PixelRect fit = letterbox(desktopWidthPx, desktopHeightPx);
+    return {0, 0, fit.w, fit.h};
 }
 
 // The beep: a square wave of `frequencyHz` for `durationMs` at `sampleRate`,

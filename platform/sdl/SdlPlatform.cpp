@@ -239,9 +239,11 @@ void SdlPlatform::repaint() {
     windowNeedsPaint_ = false;
 }
 
+bool SdlPlatform::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
+
 void SdlPlatform::toggleFullscreen() {
-    const Uint32 flags = fullscreen_ ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
-    if (SDL_SetWindowFullscreen(window_, flags) == 0) fullscreen_ = !fullscreen_;
+    // The desktop's own mode: no mode switch, the picture is letterboxed like in a window.
+    SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     windowNeedsPaint_ = true;
 }
 
@@ -255,7 +257,7 @@ PixelRect SdlPlatform::pictureInWindow() const {
 // driver held it. In a window it is left free (it must reach the window's
 // frame and other programs); the position reported is clamped either way.
 void SdlPlatform::holdPointerInRange() {
-    if (!fullscreen_ || !pointerShown_ || SDL_GetMouseFocus() != window_) return;
+    if (!pointerShown_ || !fullscreen() || SDL_GetMouseFocus() != window_) return;
     const PixelRect box = pictureInWindow();
     const ScreenPoint free = windowToScreen(box, pointerWindowX_, pointerWindowY_, ScreenRange{});
     const ScreenPoint held = windowToScreen(box, pointerWindowX_, pointerWindowY_, range_);

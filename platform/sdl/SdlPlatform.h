@@ -59,6 +59,7 @@ private:
     void repaint();
     void repaintIfDue();               // repaint when the screen model changed or the window needs it
     void toggleFullscreen();
+    bool fullscreen() const;
     PixelRect pictureInWindow() const;  // the 4:3 box in window coordinates (the mouse's)
     void holdPointerInRange();
 
@@ -81,7 +82,6 @@ private:
     bool leftPressedUnseen_ = false, rightPressedUnseen_ = false;  // pressed since mouseState last looked
     std::uint64_t leftPressedMs_ = 0, rightPressedMs_ = 0;
     bool pointerShown_ = true;
-    bool fullscreen_ = false;
 };
 
 // Opens the Quorvane window. Without a display (no video driver, no window,

@@ -1,0 +1,101 @@
+// The analyses on the bundled map and dip table, as a user runs them:
+// F2's area search for FN31PR-EM79UT, F1's 13 loci around EN61, the full F3
+// sweep from FN31PR and one F4 isocline scan (K = 7).
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+#include "analyses/AuScan.h"
+#include "analyses/AuWorkingArea.h"
+#include "geodesy/Constants.h"
+#include "geodesy/GridSquare.h"
+#include "platform/headless/ScriptPlatform.h"
+#include "scatter/AreaSearch.h"
+#include "scatter/FieldGeometry.h"
+#include "scatter/LocusTracing.h"
+#include "shell/StartUp.h"
+
+namespace {
+
+struct Loaded {
+    platform::ScriptPlatform io{{}, {}};
+    shell::Program program{io};
+
+    Loaded() {
+        const auto previous = std::filesystem::current_path();
+        std::filesystem::current_path(QUORVANE_DATA_DIR);
+        shell::startUp(program);
+        std::filesystem::current_path(previous);
+        program.keysInForce = true;
+    }
+
+    geodesy::GeoPoint mapFormOf(const std::string& square) {
+        std::string text = square;
+        const geodesy::GeoPoint radian = geodesy::gridSquareToGeo(text, program.state.gridSquareCodes, [](int) {});
+        return {static_cast<float>(radian.latitude * geodesy::radToDeg),
+                static_cast<float>(radian.longitude * geodesy::radToDeg)};
+    }
+};
+
+void BM_FaiAreaSearch(benchmark::State& benchState) {
+    Loaded loaded;
+    auto& state = loaded.program.state;
+    const auto first = loaded.mapFormOf("FN31PR");
+    const auto second = loaded.mapFormOf("EM79UT");
+    state.stations[0] = {first.latitude, first.longitude, "FN31PR"};
+    state.stations[1] = {second.latitude, second.longitude, "EM79UT"};
+    for (auto _ : benchState) {
+        state.analysisRunning = true;
+        benchmark::DoNotOptimize(scatter::searchScatterArea(loaded.program));
+    }
+}
+BENCHMARK(BM_FaiAreaSearch)->Unit(benchmark::kMillisecond);
+
+void BM_IsoflectionLoci(benchmark::State& benchState) {
+    Loaded loaded;
+    auto& state = loaded.program.state;
+    const auto scatterer = loaded.mapFormOf("EN61");
+    for (auto _ : benchState) {
+        state.scatterPoint.ground = {static_cast<float>(scatterer.latitude * geodesy::degToRad),
+                                     static_cast<float>(-scatterer.longitude * geodesy::degToRad)};
+        state.scatterPoint.field =
+            scatter::fieldDirectionAt(scatterer.latitude, scatterer.longitude, state.dipTable, state.dipCell);
+        scatter::traceLocus(loaded.program, 90, 0);
+        for (int k = 1; k <= 6; ++k) {
+            scatter::traceLocus(loaded.program, static_cast<float>(90 + 2 * k), k);
+            scatter::traceLocus(loaded.program, static_cast<float>(90 - 2 * k), k);
+        }
+    }
+}
+BENCHMARK(BM_IsoflectionLoci)->Unit(benchmark::kMillisecond);
+
+void BM_AuWorkingArea(benchmark::State& benchState) {
+    Loaded loaded;
+    auto& state = loaded.program.state;
+    state.userLocation = loaded.mapFormOf("FN31PR");
+    state.entryText = "FN31PR";
+    for (auto _ : benchState) {
+        try {
+            analyses::plotAuWorkingArea(loaded.program);
+        } catch (const shell::ReturnToMenu&) {
+        }
+    }
+}
+BENCHMARK(BM_AuWorkingArea)->Unit(benchmark::kMillisecond);
+
+void BM_AuBoundaryScan(benchmark::State& benchState) {
+    Loaded loaded;
+    auto& state = loaded.program.state;
+    analyses::AuStation station;
+    station.mapForm = loaded.mapFormOf("FN31PR");
+    station.westRadian = {static_cast<float>(station.mapForm.latitude * geodesy::degToRad),
+                          static_cast<float>(-station.mapForm.longitude * geodesy::degToRad)};
+    for (auto _ : benchState) {
+        state.analysisRunning = true;
+        benchmark::DoNotOptimize(analyses::scanIsocline(loaded.program, station, 70.2f, 0.2f, 5));
+    }
+}
+BENCHMARK(BM_AuBoundaryScan)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,258 @@
+// F1 and F2 end to end on the bundled map and dip table.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <set>
+#include <tuple>
+
+#include "../support/Golden.h"
+#include "../support/ScriptRun.h"
+#include "geodesy/SphericalGeometry.h"
+#include "platform/Format.h"
+#include "scatter/AreaSearch.h"
+
+using testsupport::RunResult;
+using testsupport::runScript;
+
+namespace {
+
+const std::filesystem::path dataDir = QUORVANE_DATA_DIR;
+
+using Mark = std::tuple<int, int, int>;  // x, y, colour
+
+// The pixels of the map rectangle that differ from the bare map.
+std::set<Mark> changes(const RunResult& run, const RunResult& bare) {
+    std::set<Mark> marks;
+    for (int y = 14; y <= 262; ++y)
+        for (int x = 20; x <= 619; ++x)
+            if (run.pixel(x, y) != bare.pixel(x, y)) marks.insert({x, y, run.pixel(x, y)});
+    return marks;
+}
+
+std::set<Mark> withColour(const std::set<Mark>& marks, int colour) {
+    std::set<Mark> out;
+    for (const Mark& m : marks)
+        if (std::get<2>(m) == colour) out.insert(m);
+    return out;
+}
+
+class FaiFeatures : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { bare = new RunResult(runScript("key k\n", dataDir)); }
+    static void TearDownTestSuite() { delete bare; }
+    static RunResult* bare;
+
+    static RunResult keyboard(const std::string& body, bool mouse = false) {
+        testsupport::RunOptions options;
+        options.mouse = mouse;
+        return runScript((mouse ? "key k\n" : "") + body, dataDir, options);
+    }
+};
+RunResult* FaiFeatures::bare = nullptr;
+
+TEST_F(FaiFeatures, F2MarksTheCommonScatterPointsAndNamesThePicture) {
+    const RunResult run = keyboard("key F2\ntype FN31PR\nenter\ntype EM79UT\nenter\n");
+    ASSERT_EQ(run.status, 0);
+    const auto marks = changes(run, *bare);
+    const auto close = withColour(marks, 4);
+    const auto near = withColour(marks, 1);
+    EXPECT_GT(close.size(), 20u);
+    EXPECT_GT(near.size(), 20u);
+    EXPECT_EQ(run.state.pictureBaseName, "FN31EM79");
+    EXPECT_EQ(run.state.stations[0].gridSquare, "FN31PR");
+    EXPECT_EQ(run.state.stations[1].gridSquare, "EM79UT");
+    EXPECT_EQ(run.text(24, 2, 21), "F2: FAI Path Analysis") << "back at the menu";
+    EXPECT_EQ(run.row(22), std::string(80, ' '));
+    EXPECT_EQ(run.row(21), std::string(80, ' '));
+    // Every mark lies between the stations' longitudes, north of the southern one.
+    for (const auto& [x, y, colour] : close) {
+        EXPECT_GT(x, 300);
+        EXPECT_LT(x, 560);
+    }
+    EXPECT_EQ(testsupport::compareWithGolden(run.screen, "f2_fn31pr_em79ut.png"), "");
+}
+
+TEST_F(FaiFeatures, F2MarksDoNotDependOnTheOrderOfTheStations) {
+    const RunResult forward = keyboard("key F2\ntype FN31PR\nenter\ntype EM79UT\nenter\n");
+    const RunResult backward = keyboard("key F2\ntype em79ut\nenter\ntype fn31pr\nenter\n");
+    EXPECT_EQ(changes(forward, *bare), changes(backward, *bare));
+    EXPECT_EQ(backward.state.pictureBaseName, "EM79FN31");
+}
+
+TEST_F(FaiFeatures, F2PictureNameSequence) {
+    const std::string f2 = "key F2\ntype FN31PR\nenter\ntype EM79UT\nenter\n";
+    const std::string other = "key F2\ntype fn31\nenter\ntype en61\nenter\n";
+    EXPECT_EQ(keyboard(f2).state.pictureBaseName, "FN31EM79");
+    EXPECT_EQ(keyboard(f2 + f2).state.pictureBaseName, "F-A");
+    EXPECT_EQ(keyboard(f2 + f2 + other).state.pictureBaseName, "FN31EN61");
+    EXPECT_EQ(keyboard(f2 + "key F5\n" + other).state.pictureBaseName, "FN31EN61");
+    // A 4-character entry keeps its 4 characters and two blanks.
+    const RunResult four = keyboard(other);
+    EXPECT_EQ(four.state.stations[0].gridSquare, "FN31  ");
+}
+
+TEST_F(FaiFeatures, F2WithStationsTooFarApartFindsNoSolution) {
+    platform::ScriptPlatform io({}, {});
+    shell::Program program(io);
+    {
+        testsupport::InDirectory in(dataDir);
+        shell::startUp(program);
+    }
+    auto& state = program.state;
+    state.stations[0] = {41.724998f, -72.708336f, "FN31PR"};
+    state.stations[1] = {39.5f, -105.0f, "DM79MM"};
+    state.analysisRunning = true;
+    const auto before = io.screen.pixels;
+    EXPECT_FALSE(scatter::searchScatterArea(program));
+    EXPECT_EQ(platform::textRow(io.screen, 22).substr(0, 12), "No solution.");
+    int changed = 0;
+    for (std::size_t k = 0; k < before.size(); ++k) changed += before[k] != io.screen.pixels[k] && k / 640 < 263;
+    EXPECT_EQ(changed, 0) << "nothing marked on the map";
+}
+
+TEST_F(FaiFeatures, F10DuringTheSearchKeepsTheMarksMadeSoFar) {
+    const std::string stations = "key F2\ntype FN31PR\nenter\ntype EM79UT\nenter\n";
+    const auto full = changes(keyboard(stations), *bare);
+    std::size_t previous = 0;
+    bool partial = false;
+    for (int steps : {300, 1500, 4000}) {
+        SCOPED_TRACE(steps);
+        const RunResult stopped =
+            keyboard("key F2\ntype FN31PR\nenter\ntype EM79UT\nenter\nsteps " + std::to_string(steps) + "\nkey F10\n");
+        EXPECT_EQ(stopped.status, 0);
+        EXPECT_EQ(stopped.text(24, 2, 21), "F2: FAI Path Analysis") << "F2 ended normally";
+        const auto marks = changes(stopped, *bare);
+        for (const Mark& mark : marks) {
+            if (std::get<2>(mark) != 15) {
+                EXPECT_TRUE(full.count(mark)) << std::get<0>(mark) << "," << std::get<1>(mark);
+            }
+        }
+        EXPECT_GE(marks.size(), previous);
+        previous = marks.size();
+        if (marks.size() < full.size() && !withColour(marks, 4).empty()) partial = true;
+    }
+    EXPECT_TRUE(partial) << "one of the stops fell in the middle of the marking";
+}
+
+TEST_F(FaiFeatures, ClickedScattererReportsBearingElevationAndDistance) {
+    const RunResult first = keyboard("key F2\ntype FN31PR\nenter\ntype EM79UT\nenter\n", true);
+    ASSERT_EQ(first.text(20, 53, 27), "Click on Scatterer Location");
+    ASSERT_EQ(first.text(25, 49, 32), "Click Right Mouse Button to Exit");
+    // A close mark in the middle of the marked band.
+    auto close = withColour(changes(first, *bare), 4);
+    ASSERT_FALSE(close.empty());
+    auto it = close.begin();
+    std::advance(it, close.size() / 2);
+    const auto [x, y, colour] = *it;
+    const std::string click = "click " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    const RunResult clicked = keyboard("key F2\ntype FN31PR\nenter\ntype EM79UT\nenter\n" + click, true);
+
+    const geodesy::PixelPosition scatterer = geodesy::pixelToGeo(x, y, clicked.state.mapFrame);
+    struct Station {
+        int row;
+        std::string grid;
+        double latitude, longitude;
+    };
+    const Station stations[] = {{21, "FN31PR", 41.724998, -72.708336}, {22, "EM79UT", 39.808334, -84.291664}};
+    for (const Station& station : stations) {
+        SCOPED_TRACE(station.grid);
+        const std::string line = clicked.row(station.row);
+        ASSERT_EQ(line.substr(0, 29), station.grid + " bearing to scatterer: ");
+        // An independent great circle in double precision (radius 6365 km,
+        // layer 110 km): the initial bearing and the slant range.
+        const double d2r = M_PI / 180.0;
+        const double p1 = station.latitude * d2r, l1 = station.longitude * d2r;
+        const double p2 = scatterer.point.latitude * d2r, l2 = scatterer.point.longitude * d2r;
+        const double bearing = std::fmod(std::atan2(std::sin(l2 - l1) * std::cos(p2),
+                                                    std::cos(p1) * std::sin(p2) -
+                                                        std::sin(p1) * std::cos(p2) * std::cos(l2 - l1)) /
+                                                 d2r + 360.0,
+                                         360.0);
+        const double central = std::acos(std::sin(p1) * std::sin(p2) + std::cos(p1) * std::cos(p2) * std::cos(l2 - l1));
+        const double slant = std::sqrt(6365.0 * 6365.0 + 6475.0 * 6475.0 - 2 * 6365.0 * 6475.0 * std::cos(central));
+        const double elevation = std::atan2(std::cos(central) - 6365.0 / 6475.0, std::sin(central)) / d2r;
+        const int shownBearing = std::stoi(line.substr(29, 3));
+        const int shownElevation = std::stoi(line.substr(40, 2));
+        const int shownKm = std::stoi(line.substr(46, 4));
+        EXPECT_NEAR(shownBearing, bearing, 1.0);
+        EXPECT_NEAR(shownElevation, elevation, 1.0);
+        EXPECT_NEAR(shownKm, slant, 1.0);
+        EXPECT_EQ(line.substr(32, 8), "\xF8 El. = ");
+        EXPECT_EQ(line.substr(42, 4), "\xF8 @ ");
+        EXPECT_EQ(line.substr(50, 4), " km.");
+    }
+
+    // A click far from every mark blanks the two lines.
+    const RunResult far = keyboard("key F2\ntype FN31PR\nenter\ntype EM79UT\nenter\n" + click + "click 60 240\n", true);
+    EXPECT_EQ(far.row(21), std::string(80, ' '));
+    EXPECT_EQ(far.row(22), std::string(80, ' '));
+
+    // The right button ends the loop; nothing of it stays on the screen.
+    const RunResult ended = keyboard("key F2\ntype FN31PR\nenter\ntype EM79UT\nenter\n" + click + "rclick 60 240\n", true);
+    EXPECT_EQ(ended.row(21), std::string(80, ' '));
+    EXPECT_EQ(ended.text(24, 2, 21), "F2: FAI Path Analysis");
+    EXPECT_FALSE(ended.pointerVisible);
+    EXPECT_FALSE(ended.state.analysisRunning);
+}
+
+TEST_F(FaiFeatures, F1DrawsThirteenLociInTheirColoursAndThePartnerLocus) {
+    const RunResult run = keyboard("key F1\ntype EN61\nenter\n");
+    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(run.state.entryText, "EN61MM");
+    const auto marks = changes(run, *bare);
+    for (int colour = 0; colour <= 6; ++colour) {
+        SCOPED_TRACE(colour);
+        EXPECT_GT(withColour(marks, colour).size(), 20u) << "locus pair in colour " << colour;
+    }
+    EXPECT_LT(withColour(marks, 15).size(), 40u) << "only the scatterer's marker is white";
+    EXPECT_EQ(run.text(23, 2, 26), "F1: Plot Isoflection Locii");
+    EXPECT_FALSE(run.state.analysisRunning);
+
+    // With the user in range (EM79UT, about 300 km from EN61) the partner
+    // locus is drawn in white, last, over the coloured ones.
+    const RunResult withUser = keyboard("key F7\ntype EM79UT\nenter\nkey F1\ntype EN61\nenter\n");
+    const auto userMarks = changes(withUser, *bare);
+    EXPECT_GT(withColour(userMarks, 15).size(), withColour(marks, 15).size() + 60);
+    EXPECT_EQ(testsupport::compareWithGolden(withUser.screen, "f1_en61_user_em79ut.png"), "");
+
+    // A user far away (FN31PR, over 1400 km) gets no partner locus.
+    const RunResult farUser = keyboard("key F7\ntype FN31PR\nenter\nkey F1\ntype EN61\nenter\n");
+    EXPECT_LT(withColour(changes(farUser, *bare), 15).size(), 80u);
+}
+
+TEST_F(FaiFeatures, F10DuringF1StopsBetweenPairs) {
+    const RunResult stopped = keyboard("key F7\ntype EM79UT\nenter\nkey F1\ntype EN61\nenter\nsteps 1\nkey F10\n");
+    EXPECT_EQ(stopped.status, 0) << "the first F10 only stops F1";
+    const auto marks = changes(stopped, *bare);
+    EXPECT_GT(withColour(marks, 0).size(), 20u) << "the 90 degree locus was finished";
+    for (int colour = 1; colour <= 6; ++colour) EXPECT_TRUE(withColour(marks, colour).empty()) << colour;
+    EXPECT_LT(withColour(marks, 15).size(), 60u) << "no partner locus";
+    EXPECT_EQ(stopped.text(23, 2, 26), "F1: Plot Isoflection Locii");
+
+    // A second F10, at the menu, ends the program.
+    const RunResult ended =
+        keyboard("key F1\ntype EN61\nenter\nsteps 1\nkey F10\nkey F10\nkey F7\ntype FN31PR\nenter\n");
+    EXPECT_EQ(ended.status, 0);
+    EXPECT_EQ(ended.state.userLocation.latitude, 0) << "nothing after the second F10 ran";
+}
+
+TEST_F(FaiFeatures, MalformedSquaresNeverCrashOrHang) {
+    const char* scripts[] = {
+        "key F1\ntype 1N31PR\nenter\n",
+        "key F1\ntype ZZ99ZZ\nenter\n",
+        "key F1\ntype JO62QM\nenter\n",
+        "key F2\ntype 1N31PR\nenter\ntype FN31PR\nenter\n",
+        "key F2\ntype ZZ99ZZ\nenter\ntype AA00AA\nenter\n",
+        "key F2\ntype JO62QM\nenter\ntype IO91WM\nenter\n",
+        "key F2\ntype FN31P\nenter\ntype F\nenter\n",
+    };
+    for (const char* script : scripts) {
+        SCOPED_TRACE(script);
+        const RunResult run = keyboard(std::string(script) + "key F5\n");
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.text(24, 30, 13), "F5: Clear Map") << "back at the menu";
+    }
+}
+
+}  // namespace
