@@ -6,6 +6,7 @@
 //          --clock-step SECONDS (headless clock advance per reading).
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -133,11 +134,25 @@ int main(int argc, char** argv) {
                      whyNot.c_str(), demoScript);
         options.script = demoScript;
         const int status = runHeadless(options);
-        if (status == 0) std::fprintf(stderr, "quorvane: demo picture written to %s\n", demoPicture);
+        if (status == 0) {
+            std::fprintf(stderr, "quorvane: demo picture written to %s\n",
+                         std::filesystem::absolute(demoPicture).string().c_str());
+        }
         return status;
     }
     window->commandLine = options.mapName;
     shell::Program program(*window);
     const int status = shell::runProgram(program);
+    if (status != 0) {
+        // A missing or invalid data file: the window would close before the
+        // message could be read, so it stays until a key, a click or closing.
+        for (;;) {
+            window->pump();
+            const platform::InputQueue& input = window->input;
+            if (!input.keys.empty() || !input.functionKeys.empty() || input.quitRequested) break;
+            if (window->mouseState().left || window->mouseState().right) break;
+            if (!window->waitForInput()) break;
+        }
+    }
     return saveExitScreen(window->screen, options) || status != 0 ? status : exitOutputLost;
 }
