@@ -125,7 +125,9 @@ TEST(GridSquareToGeo, FoldsLowerCaseOnlyInLetterPositions) {
     const Converted grave = convertFresh("`N31PR");
     const Converted at = convertFresh("@N31PR");
     EXPECT_EQ(grave.longitudeDeg, at.longitudeDeg);
-    // "[" (91) is above "Z" too: it is folded onto ";" (59).
+    // "Z" (90) itself is not folded: 25 fields (500 degrees) east of "A".
+    EXPECT_NEAR(convertFresh("ZN31PR").longitudeDeg - convertFresh("AN31PR").longitudeDeg, 500.0f, 1e-3f);
+    // "[" (91) is above "Z": it is folded onto ";" (59).
     EXPECT_EQ(convertFresh("[N31PR").longitudeDeg, convertFresh(";N31PR").longitudeDeg);
 }
 
