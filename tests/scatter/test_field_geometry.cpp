@@ -295,6 +295,22 @@ TEST(FieldDirectionAt, HalvesRoundToEven) {
     EXPECT_NEAR(field.declination, onTheSlope, 0.06);
 }
 
+TEST(FieldDirectionAt, SamplesAroundTheNearestWholeDegreeNotThePoint) {
+    // g flat from 99 W to 100 W, rising by 2 per degree from 100 W to 101 W.
+    // For a point at 100.4 W the meridians are 99.9 W and 100.1 W (around
+    // 100 W), across the bend: a climb of 0.2 degree over the chord, slope 1.
+    // Meridians around the point itself (100.3 W, 100.5 W) would see slope 2.
+    const auto table = scatter::testing::makeDipTable([](double west, double lat) {
+        const double g = std::clamp(2.0 * (west - 100.0), 0.0, 2.0);
+        return 20.0 + lat + g;
+    });
+    scatter::DipCell cell;
+    const FieldDirection field = scatter::fieldDirectionAt(40.2f, -100.4f, *table, cell);
+    // Node (2, 1): 20 + 40.2 + 0.8; found at 41.0 N on 99.9 W, 40.8 N on 100.1 W.
+    EXPECT_NEAR(field.dip, radians(61.0), radians(0.005));
+    EXPECT_NEAR(field.declination, -std::atan(1.0 / std::cos(40.9 * pi / 180.0)), 0.06);
+}
+
 TEST(FieldDirectionAt, PointsOutsideTheTableReadItsEdge) {
     // Moved onto the nearest edge of the table (never read beyond it, which
     // the sanitizer build checks): the dip is that of the edge node.
