@@ -1,0 +1,116 @@
+// Function keys as events: a handler runs at the next step boundary of
+// whatever runs, never interrupts itself, and ends by resuming the
+// interrupted work or by abandoning it for the menu.
+#include <gtest/gtest.h>
+
+#include "../support/ScriptRun.h"
+#include "map/MapView.h"
+
+using testsupport::RunResult;
+using testsupport::runScript;
+
+namespace {
+
+const std::filesystem::path dataDir = QUORVANE_DATA_DIR;
+const std::string f2Stations = "key F2\ntype FN31PR\nenter\ntype EM79UT\nenter\n";
+
+RunResult keyboard(const std::string& body, bool mouse = false) {
+    testsupport::RunOptions options;
+    options.mouse = mouse;
+    return runScript((mouse ? "key k\n" : "") + body, dataDir, options);
+}
+
+int countColour(const RunResult& run, int colour) {
+    int n = 0;
+    for (int y = 14; y <= 262; ++y)
+        for (int x = 20; x <= 619; ++x) n += run.pixel(x, y) == colour;
+    return n;
+}
+
+TEST(EventModel, F5DuringAnAnalysisClearsTheMapAndTheAnalysisDoesNotGoOn) {
+    const RunResult run = keyboard("key F1\ntype EN61\nenter\nsteps 5\nkey F5\n");
+    EXPECT_EQ(run.status, 0);
+    for (int colour = 1; colour <= 6; ++colour) EXPECT_EQ(countColour(run, colour), 0) << colour;
+    EXPECT_EQ(run.text(24, 30, 13), "F5: Clear Map");
+    EXPECT_FALSE(run.state.analysisRunning);
+}
+
+TEST(EventModel, F8DuringAnAnalysisChangesTheHeightForTheRestOfIt) {
+    const RunResult run = keyboard(f2Stations + "steps 200\nkey F8\n");
+    EXPECT_EQ(run.state.scatterGeometry.height, 120);
+    EXPECT_EQ(run.text(1, 55, 25), "Scattering height: 120 km");
+    EXPECT_EQ(run.text(24, 2, 21), "F2: FAI Path Analysis") << "F2 went on to its end";
+    EXPECT_GT(countColour(run, 4), 0);
+}
+
+TEST(EventModel, QDuringAnAnalysisDoesNothing) {
+    // Q waits in F2's scatterer loop as an ordinary key; the loop and the
+    // program go on.
+    const RunResult run = keyboard(f2Stations + "key q\nmove 300 100\nrclick 300 100\nkey F7\ntype FN31PR\nenter\n", true);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_FLOAT_EQ(run.state.userLocation.latitude, 41.724998f) << "the F7 after the loop ran";
+}
+
+TEST(EventModel, AKeyNeverInterruptsItsOwnHandler) {
+    // F2 pressed while F2 waits for a scatterer is acted on once the first
+    // F2 has ended: the second then asks for its stations.
+    const RunResult run = keyboard(f2Stations + "key F2\nrclick 300 100\n", true);
+    EXPECT_EQ(run.text(20, 1, 39), "Enter Grid Square of first location: ? ");
+    EXPECT_TRUE(run.state.analysisRunning);
+}
+
+TEST(EventModel, FunctionKeysDuringATypedEntryWaitForEnter) {
+    // F8 typed while the grid square is typed changes the height only once
+    // the entry has been ended; the entry itself is not cut short.
+    const RunResult run = keyboard("key F7\ntype FN3\nkey F8\ntype 1PR\nenter\n");
+    EXPECT_EQ(run.state.entryText, "FN31PR");
+    EXPECT_EQ(run.state.scatterGeometry.height, 120);
+}
+
+TEST(EventModel, F10StopsAnAnalysisThenEndsTheProgram) {
+    const RunResult stopped = keyboard(f2Stations + "key F10\nkey k\n", true);  // F10 in the scatterer loop
+    EXPECT_EQ(stopped.status, 0);
+    EXPECT_EQ(stopped.text(24, 2, 21), "F2: FAI Path Analysis");
+    EXPECT_FALSE(stopped.state.keyboardEntry) << "the K after it was read at the menu";
+    EXPECT_EQ(stopped.text(20, 76, 4), "    ");
+    EXPECT_FALSE(stopped.pointerVisible);
+}
+
+TEST(EventModel, F10DuringAPickDoesNotStopThePick) {
+    // The pick of F7 does not look at the flag: it keeps waiting, and the
+    // click after F10 is still taken.
+    const RunResult run = runScript("key F7\nkey F10\nclick 420 120\n", dataDir);
+    EXPECT_NE(run.state.userLocation.latitude, 0);
+}
+
+TEST(EventModel, DrawMapAndKeepsOnlySharedColourBits) {
+    platform::ScriptPlatform io({}, {});
+    shell::Program program(io);
+    {
+        testsupport::InDirectory in(dataDir);
+        shell::startUp(program);
+    }
+    platform::Screen& screen = io.screen;
+    const auto bare = screen.pixels;
+    map::drawMap(program, platform::PutMode::And);
+    EXPECT_EQ(screen.pixels, bare) << "and right after copy changes nothing";
+
+    // A white line across the map vanishes into the map's own colours; a blue
+    // one stays blue over odd map colours (grey land 7, light-blue grid 9) and
+    // turns black over even ones (sea 0, borders 8).
+    platform::drawLine(screen, -125, 45, -65, 45, 15);
+    map::drawMap(program, platform::PutMode::And);
+    EXPECT_EQ(screen.pixels, bare);
+    platform::drawLine(screen, -125, 45, -65, 45, 1);
+    const auto withLine = screen.pixels;
+    map::drawMap(program, platform::PutMode::And);
+    int checked = 0;
+    for (std::size_t k = 0; k < bare.size(); ++k) {
+        if (withLine[k] != 1 || bare[k] == 1) continue;
+        ++checked;
+        EXPECT_EQ(screen.pixels[k], (bare[k] & 1) ? 1 : 0);
+    }
+    EXPECT_GT(checked, 500);
+}
+
+}  // namespace
