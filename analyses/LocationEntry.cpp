@@ -61,11 +61,19 @@ geodesy::GeoPoint westRadianOf(geodesy::GeoPoint mapForm) {
             static_cast<float>(-mapForm.longitude * geodesy::degToRad)};
 }
 
-void printReadout(shell::Program& program, float latitude, float longitude, const std::string& gridSquare) {
+// One poll of the pickers: the pointer's position (map form) and grid square
+// into the caller's variables and the live read-out on row 1.
+platform::MouseState readPointer(shell::Program& program, float& latitude, float& longitude, std::string& gridSquare) {
+    const platform::MouseState mouse = program.io.mouseState();
+    const geodesy::PixelPosition position = geodesy::pixelToGeo(mouse.x, mouse.y, program.state.mapFrame);
+    latitude = position.point.latitude;
+    longitude = position.point.longitude;
+    gridSquare = position.gridSquare;
     platform::Screen& screen = program.screen();
     platform::setTextPosition(screen, 1, 1);
     platform::printFormatted(screen, "Lat.: ##.###\xF8 Long.: ####.###\xF8 \\    \\",
                              {double(latitude), double(longitude), gridSquare}, false);
+    return mouse;
 }
 
 // Waits, polling, until the left button is up: one press makes one pick.
@@ -170,12 +178,7 @@ void pickLocation(shell::Program& program, float& latitude, float& longitude, st
     shell::mouseShow(program);
     bool escaped = false;
     for (;;) {
-        const platform::MouseState mouse = program.io.mouseState();
-        const geodesy::PixelPosition position = geodesy::pixelToGeo(mouse.x, mouse.y, program.state.mapFrame);
-        latitude = position.point.latitude;
-        longitude = position.point.longitude;
-        gridSquare = position.gridSquare;
-        printReadout(program, latitude, longitude, gridSquare);
+        const platform::MouseState mouse = readPointer(program, latitude, longitude, gridSquare);
         if (mouse.left) {
             if (program.state.pointerShown) shell::mouseHide(program);
             map::drawMarker(program, latitude, longitude, markerColour);
@@ -199,12 +202,7 @@ void pickLocation(shell::Program& program, float& latitude, float& longitude, st
 
 void trackLocation(shell::Program& program, float& latitude, float& longitude, std::string& gridSquare) {
     for (;;) {
-        const platform::MouseState mouse = program.io.mouseState();
-        const geodesy::PixelPosition position = geodesy::pixelToGeo(mouse.x, mouse.y, program.state.mapFrame);
-        latitude = position.point.latitude;
-        longitude = position.point.longitude;
-        gridSquare = position.gridSquare;
-        printReadout(program, latitude, longitude, gridSquare);
+        const platform::MouseState mouse = readPointer(program, latitude, longitude, gridSquare);
         if (mouse.left) {
             if (program.state.pointerShown) shell::mouseHide(program);
             shell::mouseShow(program);

@@ -17,15 +17,8 @@ namespace {
 
 const std::filesystem::path dataDir = QUORVANE_DATA_DIR;
 
-using Mark = std::tuple<int, int, int>;  // x, y, colour
-
-std::set<Mark> changes(const RunResult& run, const RunResult& bare) {
-    std::set<Mark> marks;
-    for (int y = 14; y <= 262; ++y)
-        for (int x = 20; x <= 619; ++x)
-            if (run.pixel(x, y) != bare.pixel(x, y)) marks.insert({x, y, run.pixel(x, y)});
-    return marks;
-}
+using testsupport::changes;
+using testsupport::Mark;
 
 std::size_t countColour(const std::set<Mark>& marks, int colour) {
     std::size_t n = 0;

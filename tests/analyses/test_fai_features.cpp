@@ -19,23 +19,9 @@ namespace {
 
 const std::filesystem::path dataDir = QUORVANE_DATA_DIR;
 
-using Mark = std::tuple<int, int, int>;  // x, y, colour
-
-// The pixels of the map rectangle that differ from the bare map.
-std::set<Mark> changes(const RunResult& run, const RunResult& bare) {
-    std::set<Mark> marks;
-    for (int y = 14; y <= 262; ++y)
-        for (int x = 20; x <= 619; ++x)
-            if (run.pixel(x, y) != bare.pixel(x, y)) marks.insert({x, y, run.pixel(x, y)});
-    return marks;
-}
-
-std::set<Mark> withColour(const std::set<Mark>& marks, int colour) {
-    std::set<Mark> out;
-    for (const Mark& m : marks)
-        if (std::get<2>(m) == colour) out.insert(m);
-    return out;
-}
+using testsupport::changes;
+using testsupport::Mark;
+using testsupport::withColour;
 
 class FaiFeatures : public ::testing::Test {
 protected:

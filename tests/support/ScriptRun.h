@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <tuple>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -169,6 +171,28 @@ inline std::filesystem::path makeDataDir(const std::string& name) {
     writeFile(dir / "map.esp", simpleMapFile());
     writeFile(dir / "magdipv2.dat", simpleDipFile());
     return dir;
+}
+
+}  // namespace testsupport
+
+namespace testsupport {
+
+using Mark = std::tuple<int, int, int>;  // x, y, colour
+
+// The pixels of the map rectangle that differ from the bare map's.
+inline std::set<Mark> changes(const RunResult& run, const RunResult& bare) {
+    std::set<Mark> marks;
+    for (int y = 14; y <= 262; ++y)
+        for (int x = 20; x <= 619; ++x)
+            if (run.pixel(x, y) != bare.pixel(x, y)) marks.insert({x, y, run.pixel(x, y)});
+    return marks;
+}
+
+inline std::set<Mark> withColour(const std::set<Mark>& marks, int colour) {
+    std::set<Mark> out;
+    for (const Mark& m : marks)
+        if (std::get<2>(m) == colour) out.insert(m);
+    return out;
 }
 
 }  // namespace testsupport

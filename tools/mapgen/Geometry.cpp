@@ -213,6 +213,30 @@ std::string checkRegion(const Region& r) {
     return {};
 }
 
+bool clipSegment(double x, double y, double dx, double dy, double minX, double minY, double maxX, double maxY,
+                 double& t0, double& t1) {
+    bool visible = true;
+    auto limit = [&](double p, double q) {  // the segment part with p * t <= q
+        if (p == 0) {
+            if (q < 0) visible = false;
+            return;
+        }
+        const double t = q / p;
+        if (p < 0) {
+            if (t > t1) visible = false;
+            else if (t > t0) t0 = t;
+        } else {
+            if (t < t0) visible = false;
+            else if (t < t1) t1 = t;
+        }
+    };
+    limit(-dx, x - minX);
+    limit(dx, maxX - x);
+    limit(-dy, y - minY);
+    limit(dy, maxY - y);
+    return visible;
+}
+
 Path clipRing(const Path& ring, double west, double south, double east, double north) {
     Path out = clipAgainst(ring, Edge::West, west);
     out = clipAgainst(out, Edge::East, east);
@@ -232,26 +256,7 @@ std::vector<Path> clipPolyline(const Path& line, double west, double south, doub
         const LonLat a = line[k], b = line[k + 1];
         const double dx = b.lon - a.lon, dy = b.lat - a.lat;
         double t0 = 0, t1 = 1;
-        bool visible = true;
-        auto limit = [&](double p, double q) {  // the segment part with p * t <= q
-            if (p == 0) {
-                if (q < 0) visible = false;
-                return;
-            }
-            const double t = q / p;
-            if (p < 0) {
-                if (t > t1) visible = false;
-                else if (t > t0) t0 = t;
-            } else {
-                if (t < t0) visible = false;
-                else if (t < t1) t1 = t;
-            }
-        };
-        limit(-dx, a.lon - west);
-        limit(dx, east - a.lon);
-        limit(-dy, a.lat - south);
-        limit(dy, north - a.lat);
-        if (!visible) {
+        if (!clipSegment(a.lon, a.lat, dx, dy, west, south, east, north, t0, t1)) {
             flush();
             continue;
         }

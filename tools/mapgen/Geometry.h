@@ -41,6 +41,11 @@ struct MapGeometry {
 // Empty when -180 <= west < east <= 180 and -90 <= south < north <= 90.
 std::string checkRegion(const Region& region);
 
+// Liang-Barsky: the part t0..t1 (within 0..1) of the segment from (x, y)
+// along (dx, dy) that lies inside the rectangle; false when none does.
+bool clipSegment(double x, double y, double dx, double dy, double minX, double minY, double maxX, double maxY,
+                 double& t0, double& t1);
+
 // Sutherland-Hodgman clipping of a ring to a rectangle (degrees). Cut edges
 // lie exactly on the rectangle's edges.
 Path clipRing(const Path& ring, double west, double south, double east, double north);

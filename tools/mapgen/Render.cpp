@@ -46,26 +46,7 @@ void drawSegment(Raster& raster, PixelPoint a, PixelPoint b, std::uint8_t colour
     const double minX = -1, maxX = mapWidth, minY = -1, maxY = mapHeight;
     const double dx = b.x - a.x, dy = b.y - a.y;
     double t0 = 0, t1 = 1;
-    bool visible = true;
-    auto limit = [&](double p, double q) {
-        if (p == 0) {
-            if (q < 0) visible = false;
-            return;
-        }
-        const double t = q / p;
-        if (p < 0) {
-            if (t > t1) visible = false;
-            else if (t > t0) t0 = t;
-        } else {
-            if (t < t0) visible = false;
-            else if (t < t1) t1 = t;
-        }
-    };
-    limit(-dx, a.x - minX);
-    limit(dx, maxX - a.x);
-    limit(-dy, a.y - minY);
-    limit(dy, maxY - a.y);
-    if (!visible) return;
+    if (!clipSegment(a.x, a.y, dx, dy, minX, minY, maxX, maxY, t0, t1)) return;
     const PixelPoint p0{a.x + t0 * dx, a.y + t0 * dy};
     const PixelPoint p1{a.x + t1 * dx, a.y + t1 * dy};
     const double span = std::max(std::fabs(p1.x - p0.x), std::fabs(p1.y - p0.y));
