@@ -349,6 +349,16 @@ std::unique_ptr<platform::Platform> openWindow(std::string& whyNot) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     // Switching away from full screen must not minimise the program.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // With neither X11 nor Wayland named there is no display to open; SDL's
+    // own probing would only add noise to the one line that says so.
+    const auto unset = [](const char* name) {
+        const char* value = SDL_getenv(name);
+        return value == nullptr || *value == '\0';
+    };
+    if (unset("DISPLAY") && unset("WAYLAND_DISPLAY") && unset("SDL_VIDEODRIVER")) {
+        whyNot = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return nullptr;
+    }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         whyNot = "SDL video: " + sdlError();
         return nullptr;
