@@ -242,3 +242,27 @@ TEST_F(FaiFeatures, MalformedSquaresNeverCrashOrHang) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FaiSearchGuards, AMapLessThan25DegreesHighIsScannedOnItsTrueRows) {
+    // latPerPixel rounds down to 0 on such a map; the search must neither
+    // stand still nor give up.
+    const auto dir = testsupport::makeTempDir("lowmap");
+    testsupport::writeFile(dir / "map.esp", testsupport::mapFileBytes(50, 30, -100, -60, [](int, int) { return 7; }));
+    std::vector<std::uint8_t> dip;
+    ASSERT_TRUE(map::readWholeFile((std::filesystem::path(QUORVANE_DATA_DIR) / "magdipv2.dat").string(), dip));
+    testsupport::writeFile(dir / "magdipv2.dat", dip);
+    testsupport::RunOptions options;
+    options.mouse = false;
+    const RunResult run = runScript("key F2\ntype FN31PR\nenter\ntype EM79UT\nenter\n", dir, options);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.state.mapFrame.latPerPixel, 0.0f);
+    int marks = 0;
+    for (int y = 14; y <= 262; ++y)
+        for (int x = 20; x <= 619; ++x) marks += run.pixel(x, y) == 4 || run.pixel(x, y) == 1;
+    EXPECT_GT(marks, 20);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
