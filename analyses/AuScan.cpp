@@ -78,19 +78,25 @@ bool scanIsocline(shell::Program& program, const AuStation& station, float dip, 
                 geodesy::bearingAndDistance(stationLat, stationLon, static_cast<float>(latitude * geodesy::degToRad),
                                             static_cast<float>(-meridian * geodesy::degToRad))
                     .distance;
-            const auto groundKm = static_cast<float>(geodesy::earthRadiusKm * distance);
-            if (groundKm < static_cast<float>(state.scatterGeometry.maxPathLength / 2.0)) {
+            // 6365 x sigma is compared as computed: it is not a stored value,
+            // and rounding it to a single first can lift a point lying just
+            // inside the range limit onto the limit itself.
+            if (geodesy::earthRadiusKm * distance < state.scatterGeometry.maxPathLength / 2.0) {
                 found = true;
                 platform::drawPixel(program.screen(), -meridian, latitude, isoclinePointColour);
                 const auto west = static_cast<float>(meridian + courseOffset);
                 const auto east = static_cast<float>(meridian - courseOffset);
                 latitudeA = scatter::latitudeOfDip(state.dipTable, west, dip, latitudeA).latitude;
                 latitudeB = scatter::latitudeOfDip(state.dipTable, east, dip, latitudeB).latitude;
+                // The course's longitudes are -L - 0.1 and -L + 0.1 taken to
+                // radians in one step each, not the searches' rounded L +- 0.1:
+                // the two differ in the last bit on about half the meridians.
+                const double meridianEast = -static_cast<double>(meridian);
                 const float course =
                     geodesy::bearingAndDistance(static_cast<float>(latitudeA * geodesy::degToRad),
-                                                static_cast<float>(-west * geodesy::degToRad),
+                                                static_cast<float>((meridianEast - courseOffset) * geodesy::degToRad),
                                                 static_cast<float>(latitudeB * geodesy::degToRad),
-                                                static_cast<float>(-east * geodesy::degToRad))
+                                                static_cast<float>((meridianEast + courseOffset) * geodesy::degToRad))
                         .bearing;
                 // The isocline's own dip and local course, not a fresh field direction.
                 state.scatterPoint.ground = {static_cast<float>(latitude * geodesy::degToRad),

@@ -142,16 +142,18 @@ EntryResult clickedEntry(shell::Program& program, EntryFor who, const EntryTexts
         result.mapForm = {record.latitude, record.longitude};
         // F2 hides the pointer only after its second station.
     } else {
+        // The picked grid square goes straight into the entry text: a cancel
+        // leaves it empty.
         float latitude = 0, longitude = 0;
         if (who == EntryFor::UserLocation) {
-            pickLocation(program, state.userLocation.latitude, state.userLocation.longitude, picked);
+            pickLocation(program, state.userLocation.latitude, state.userLocation.longitude, state.entryText);
             latitude = state.userLocation.latitude;
             longitude = state.userLocation.longitude;
         } else {
-            pickLocation(program, latitude, longitude, picked);
+            pickLocation(program, latitude, longitude, state.entryText);
         }
+        picked = state.entryText;
         if (picked.empty()) cancelEntry(program, who);
-        state.entryText = picked;
         result.mapForm = {latitude, longitude};
         if (state.pointerShown) shell::mouseHide(program);
     }
@@ -168,6 +170,9 @@ EntryResult askLocation(shell::Program& program, EntryFor who) {
 }
 
 void cancelEntry(shell::Program& program, EntryFor who) {
+    // F1, F3, F4 and F7 take their entry in the entry text, so a cancelled
+    // entry leaves it empty; F2 keeps its stations' texts apart.
+    if (!isStation(who)) program.state.entryText.clear();
     map::clearPromptRows(program);
     if (who == EntryFor::UserLocation) program.state.userLocation = {0, 0};
     if (!program.state.keyboardEntry) shell::mouseHide(program);

@@ -25,8 +25,9 @@ struct EntryResult {
 };
 
 // Asks for one position in the current mode. A cancel (an empty typed entry,
-// the right button, Esc while picking) ends the feature: the prompt rows are
-// cleared, F7 unsets the user location, and the run returns to the menu.
+// the right button, Esc while picking) ends the feature: the entry text of
+// F1, F3, F4 and F7 is left empty, the prompt rows are cleared, F7 unsets the
+// user location, and the run returns to the menu.
 EntryResult askLocation(shell::Program& program, EntryFor who);
 
 // One position by mouse click; the grid square comes back empty on a cancel.

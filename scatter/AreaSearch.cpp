@@ -40,6 +40,27 @@ void printProgress(platform::Screen& screen, int passes, double columns) {
 
 }  // namespace
 
+ScatterAreaBox scatterAreaBox(const analyses::StationRecord& station0, const analyses::StationRecord& station1,
+                              float maxPathLength) {
+    const geodesy::GeoPoint site0 = westRadianOf(station0);
+    const geodesy::GeoPoint site1 = westRadianOf(station1);
+    const geodesy::GeoPoint& east = station0.longitude > station1.longitude ? site0 : site1;
+    const geodesy::GeoPoint& west = station0.longitude > station1.longitude ? site1 : site0;
+    const geodesy::GeoPoint& north = station0.latitude > station1.latitude ? site0 : site1;
+    const geodesy::GeoPoint& south = station0.latitude > station1.latitude ? site1 : site0;
+
+    // The horizon angle recovered from the path length.
+    const auto theta = static_cast<float>(maxPathLength / double(twiceEarthRadiusKm));
+    ScatterAreaBox box;
+    box.westEdge = geodesy::destinationPoint(dueWest, theta, east.latitude, east.longitude).longitude;
+    box.eastEdge = geodesy::destinationPoint(dueEast, theta, west.latitude, west.longitude).longitude;
+    // Due east, not due south, from the northern station: the reach point on
+    // the parallel-crossing great circle lies south of its start.
+    box.southEdge = geodesy::destinationPoint(dueEast, theta, north.latitude, north.longitude).latitude;
+    box.northEdge = geodesy::destinationPoint(dueNorth, theta, south.latitude, south.longitude).latitude;
+    return box;
+}
+
 bool searchScatterArea(shell::Program& program) {
     shell::ProgramState& state = program.state;
     platform::Screen& screen = program.screen();
@@ -50,20 +71,13 @@ bool searchScatterArea(shell::Program& program) {
     const analyses::StationRecord& station1 = state.stations[1];
     const geodesy::GeoPoint site0 = westRadianOf(station0);
     const geodesy::GeoPoint site1 = westRadianOf(station1);
-    // Equal longitudes make station 1 the eastern, equal latitudes the northern.
-    const geodesy::GeoPoint& east = station0.longitude > station1.longitude ? site0 : site1;
-    const geodesy::GeoPoint& west = station0.longitude > station1.longitude ? site1 : site0;
-    const geodesy::GeoPoint& north = station0.latitude > station1.latitude ? site0 : site1;
-    const geodesy::GeoPoint& south = station0.latitude > station1.latitude ? site1 : site0;
 
     // The box both stations reach (west longitudes and latitudes in radians).
-    const auto theta = static_cast<float>(state.scatterGeometry.maxPathLength / double(twiceEarthRadiusKm));
-    const float westEdge = geodesy::destinationPoint(dueWest, theta, east.latitude, east.longitude).longitude;
-    const float eastEdge = geodesy::destinationPoint(dueEast, theta, west.latitude, west.longitude).longitude;
-    // Due east, not due south, from the northern station: the reach point on
-    // the parallel-crossing great circle lies south of its start.
-    const float southEdge = geodesy::destinationPoint(dueEast, theta, north.latitude, north.longitude).latitude;
-    const float northEdge = geodesy::destinationPoint(dueNorth, theta, south.latitude, south.longitude).latitude;
+    const ScatterAreaBox box = scatterAreaBox(station0, station1, state.scatterGeometry.maxPathLength);
+    const float westEdge = box.westEdge;
+    const float eastEdge = box.eastEdge;
+    const float southEdge = box.southEdge;
+    const float northEdge = box.northEdge;
     if (westEdge < eastEdge || northEdge < southEdge) {
         platform::setTextPosition(screen, 22, 1);
         platform::printLine(screen, "No solution.");

@@ -61,11 +61,17 @@ void waitStep(Program& program) {
 std::string pollKey(Program& program) { return platform::pollKey(program.io); }
 
 platform::Reply readLine(Program& program, std::string_view prompt, platform::ReplyKind kind) {
+    platform::Reply reply;
     try {
-        return platform::readLine(program.io, prompt, kind);
+        reply = platform::readLine(program.io, prompt, kind);
     } catch (const platform::InputClosed&) {
         throw EndProgram{0};
     }
+    // The entry has been ended: function keys pressed while it was typed are
+    // acted on now, before the reply is used (F5 abandons it, F10 stops the
+    // analysis that asked for it).
+    stepBoundary(program);
+    return reply;
 }
 
 void returnToMenu() { throw ReturnToMenu{}; }

@@ -54,7 +54,9 @@ void waitStep(Program& program);
 // The text of the next waiting key (see platform::pollKey).
 std::string pollKey(Program& program);
 
-// Reads a typed line; see platform::readLine. Ends the program when input has ended.
+// Reads a typed line; see platform::readLine. Function keys pressed while it
+// is typed run at the step boundary right after Enter. Ends the program when
+// input has ended.
 platform::Reply readLine(Program& program, std::string_view prompt, platform::ReplyKind kind);
 
 // The three endings of a handler.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -11,6 +12,8 @@
 namespace platform {
 
 namespace {
+
+constexpr double secondsPerDay = 24 * 3600.0;
 
 std::string trimmed(const std::string& text) {
     const std::size_t first = text.find_first_not_of(" \t\r");
@@ -287,10 +290,13 @@ void ScriptPlatform::clampPointer() {
 
 void ScriptPlatform::beep() { ++beepCount; }
 
+// A clock of hundredths that starts again at midnight, as a PC's does: a
+// timing that spans midnight comes out negative.
 float ScriptPlatform::secondsSinceMidnight() {
     const double now = clock;
-    clock += options.clockStepSeconds;
-    return static_cast<float>(now);
+    clock = std::fmod(clock + options.clockStepSeconds, secondsPerDay);
+    const double hundredths = std::fmod(std::nearbyint(now * 100.0), secondsPerDay * 100.0);
+    return static_cast<float>(hundredths / 100.0);
 }
 
 }  // namespace platform

@@ -50,8 +50,9 @@ ScriptParseResult loadScript(const std::string& fileName);
 
 struct ScriptOptions {
     bool mousePresent = true;
-    // The clock stands still unless told to advance by this much at each
-    // reading, so that every run times the machine the same way.
+    // The clock (noon at first, read in hundredths, back to 0 at midnight)
+    // stands still unless told to advance by this much at each reading, so
+    // that every run times the machine the same way.
     float clockStepSeconds = 0;
 };
 

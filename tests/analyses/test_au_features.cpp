@@ -7,6 +7,9 @@
 
 #include "../export/PcxDecode.h"
 #include "../support/ScriptRun.h"
+#include "analyses/AuScan.h"
+#include "geodesy/Constants.h"
+#include "geodesy/SphericalGeometry.h"
 #include "map/MapFile.h"
 #include "scatter/DipTable.h"
 
@@ -228,3 +231,300 @@ TEST_F(AuFeatures, F6DuringTheScattererLoopWritesAndTheLoopGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// --- scanIsocline called on its own ------------------------------------------
+
+// A program started in `dir` with the analysis running, a range limit that
+// takes in every meridian and a horizon range too short for any locus point,
+// so that a scan draws nothing but its isocline points (colour 11).
+struct DirectScan {
+    platform::ScriptPlatform io{{}, {}};
+    shell::Program program{io};
+    explicit DirectScan(const std::filesystem::path& dir) {
+        testsupport::InDirectory in(dir);
+        shell::startUp(program);
+        program.state.analysisRunning = true;
+        program.state.scatterGeometry.maxPathLength = 1.0e7f;
+        program.state.scatterGeometry.horizonSlantRange = 10.0f;
+    }
+};
+
+analyses::AuStation stationAt(float latitude, float longitude) {
+    analyses::AuStation station;
+    station.mapForm = {latitude, longitude};
+    station.westRadian = {static_cast<float>(latitude * geodesy::degToRad),
+                          static_cast<float>(-longitude * geodesy::degToRad)};
+    return station;
+}
+
+// The meridians of one scan, west longitude in degrees: 55.1, then the step
+// added in single precision while at most 134.9.
+std::vector<float> meridiansOf(float step) {
+    std::vector<float> meridians;
+    for (float L = 55.1f; L <= 134.9f; L = L + step) meridians.push_back(L);
+    return meridians;
+}
+
+TEST(ScanIsocline, VisitsTheMeridiansOfSinglePrecisionSteps) {
+    // A map from 136 W to 54 W, 0.137 degree a pixel column, so that every
+    // meridian of the scan has a column of its own, over a dip table whose
+    // dip rises evenly with latitude: the isocline crosses every meridian.
+    const auto dir = testsupport::makeTempDir("meridians");
+    testsupport::writeFile(dir / "map.esp", testsupport::mapFileBytes(70, 10, -136, -54, [](int, int) { return 7; }));
+    testsupport::writeFile(dir / "magdipv2.dat", testsupport::simpleDipFile());
+    struct Case {
+        float step;
+        int meridians;
+        float last;       // west longitude, degrees, as quoted
+        float quotedTo;   // degrees
+    };
+    // F3's steps 0.33, 0.66 and 1.0 and F4's 0.2, 0.33 and 0.5, with L
+    // accumulated in single precision.
+    const Case cases[] = {
+        {0.33f, 242, 134.63f, 0.005f}, {0.66f, 121, 134.30f, 0.005f}, {1.0f, 80, 134.10f, 0.005f},
+        {0.2f, 400, 134.899f, 0.0005f}, {0.5f, 160, 134.60f, 0.005f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        DirectScan scan(dir);
+        const platform::Screen before = scan.io.screen;
+        EXPECT_TRUE(analyses::scanIsocline(scan.program, stationAt(40.0f, -95.0f), 50.0f, c.step, 2));
+        int points = 0;
+        int others = 0;
+        for (std::size_t k = 0; k < before.pixels.size(); ++k) {
+            if (before.pixels[k] == scan.io.screen.pixels[k]) continue;
+            (scan.io.screen.pixels[k] == 11 ? points : others) += 1;
+        }
+        EXPECT_EQ(points, c.meridians) << "one isocline point a meridian";
+        EXPECT_EQ(others, 0);
+        // The scatter point is left at the last meridian's isocline point.
+        const double lastMeridian = scan.program.state.scatterPoint.ground.longitude / geodesy::degToRad;
+        EXPECT_NEAR(lastMeridian, c.last, c.quotedTo);
+        EXPECT_EQ(scan.program.state.scatterPoint.ground.longitude,
+                  static_cast<float>(meridiansOf(c.step).back() * geodesy::degToRad));
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(ScanIsocline, TheCourseTakesMinusLMinusATenthToRadiansInOneStep) {
+    // The local course runs from (phiA, -L - 0.1) to (phiB, -L + 0.1): each
+    // longitude is one expression taken to radians, not the rounded L + 0.1
+    // and L - 0.1 that the two neighbour searches were given. On the last
+    // meridian of this scan (134.30 W) the two differ in the last bit of the
+    // radian value, and that is enough to move the single-precision cosine of
+    // the 0.2-degree distance to its neighbour and the course by 0.2 degree.
+    constexpr float step = 0.66f;
+    constexpr float dip = 67.0f;
+    DirectScan scan(dataDir);
+    const scatter::DipTable& table = scan.program.state.dipTable;
+    ASSERT_TRUE(analyses::scanIsocline(scan.program, stationAt(45.0f, -100.0f), dip, step, 2));
+
+    const float L = meridiansOf(step).back();
+    const scatter::DipLatitude crossing = scatter::latitudeOfDip(table, L, dip);
+    const scatter::DipLatitude a = scatter::latitudeOfDip(table, L + 0.1f, dip);
+    const scatter::DipLatitude b = scatter::latitudeOfDip(table, L - 0.1f, dip);
+    ASSERT_TRUE(crossing.found && a.found && b.found);
+    const auto radians = [](double degrees) { return static_cast<float>(degrees * geodesy::degToRad); };
+    const float lonA = radians(-static_cast<double>(L) - 0.1f);
+    const float lonB = radians(-static_cast<double>(L) + 0.1f);
+    ASSERT_TRUE(lonA != radians(-(L + 0.1f)) || lonB != radians(-(L - 0.1f)))
+        << "the case must tell the two roundings apart";
+    const float course = geodesy::bearingAndDistance(radians(a.latitude), lonA, radians(b.latitude), lonB).bearing;
+    const float roundedFirst =
+        geodesy::bearingAndDistance(radians(a.latitude), radians(-(L + 0.1f)), radians(b.latitude), radians(-(L - 0.1f)))
+            .bearing;
+    ASSERT_NE(roundedFirst, course);
+
+    const scatter::ScatterPoint& point = scan.program.state.scatterPoint;
+    EXPECT_EQ(point.ground.latitude, radians(crossing.latitude));
+    EXPECT_EQ(point.ground.longitude, radians(L));
+    EXPECT_EQ(point.field.dip, radians(dip));
+    EXPECT_EQ(point.field.declination, static_cast<float>(course - geodesy::halfPiDouble));
+}
+
+TEST(ScanIsocline, ANeighbourSearchThatFindsNothingKeepsThePreviousLatitude) {
+    // West of 100 W the dip never reaches 70 (50 everywhere from 101 W on,
+    // interpolated in between); east of it the isocline of 70 runs between
+    // 39 and 40 N. On the last meridian that has the isocline (about 100.1 W)
+    // the search at L + 0.1 finds nothing, so phiA is the one found on the
+    // meridian before: the local course then runs due east as everywhere
+    // else, where a latitude of 0 would turn it almost due north.
+    const auto dir = testsupport::makeTempDir("keptlatitude");
+    std::filesystem::copy_file(dataDir / "map.esp", dir / "map.esp");
+    std::vector<std::uint8_t> dip;
+    for (int i = 0; i < 56; ++i) {
+        for (int j = 0; j < 81; ++j) {
+            const int degrees = j >= 46 ? 50 : (10 + i >= 40 ? 74 : 60);
+            const auto value = static_cast<std::uint16_t>(degrees * 300);
+            dip.push_back(static_cast<std::uint8_t>(value & 0xFF));
+            dip.push_back(static_cast<std::uint8_t>(value >> 8));
+        }
+    }
+    testsupport::writeFile(dir / "magdipv2.dat", dip);
+
+    DirectScan scan(dir);
+    const scatter::DipTable& table = scan.program.state.dipTable;
+    ASSERT_TRUE(analyses::scanIsocline(scan.program, stationAt(40.0f, -95.0f), 70.0f, 1.0f, 2));
+
+    const std::vector<float> meridians = meridiansOf(1.0f);
+    std::size_t last = 0;
+    for (std::size_t k = 0; k < meridians.size(); ++k)
+        if (scatter::latitudeOfDip(table, meridians[k], 70.0f).found) last = k;
+    const float L = meridians[last];
+    ASSERT_NEAR(L, 100.1f, 0.001f);
+    ASSERT_FALSE(scatter::latitudeOfDip(table, L + 0.1f, 70.0f).found);
+    const scatter::DipLatitude b = scatter::latitudeOfDip(table, L - 0.1f, 70.0f);
+    const scatter::DipLatitude previousA = scatter::latitudeOfDip(table, meridians[last - 1] + 0.1f, 70.0f);
+    ASSERT_TRUE(b.found && previousA.found);
+
+    const auto radians = [](double degrees) { return static_cast<float>(degrees * geodesy::degToRad); };
+    const float course = geodesy::bearingAndDistance(radians(previousA.latitude), radians(-static_cast<double>(L) - 0.1f),
+                                                     radians(b.latitude), radians(-static_cast<double>(L) + 0.1f))
+                             .bearing;
+    const scatter::ScatterPoint& point = scan.program.state.scatterPoint;
+    EXPECT_EQ(point.ground.longitude, radians(L));
+    EXPECT_EQ(point.field.declination, static_cast<float>(course - geodesy::halfPiDouble));
+    EXPECT_NEAR(point.field.declination, 0.0f, 0.01f) << "due east, as on the meridians before";
+    std::filesystem::remove_all(dir);
+}
+
+TEST(ScanIsocline, TheRangeTestComparesTheDistanceAsComputed) {
+    // A station 0.05 degree or so north of the isocline on one meridian, with
+    // the range limit maxPathLength / 2 set to 6365 x sigma rounded UP to a
+    // single. The distance as computed is below that limit, so the point is in
+    // range; rounding 6365 x sigma to a single first would make it equal to
+    // the limit, and "not below" would drop the point.
+    DirectScan scan(dataDir);
+    shell::ProgramState& state = scan.program.state;
+    const std::vector<float> meridians = meridiansOf(1.0f);
+    const float L = meridians[45];  // about 100.1 W
+    const scatter::DipLatitude crossing = scatter::latitudeOfDip(state.dipTable, L, 70.0f);
+    ASSERT_TRUE(crossing.found);
+    const auto radians = [](double degrees) { return static_cast<float>(degrees * geodesy::degToRad); };
+
+    bool tried = false;
+    for (int k = 0; k < 40 && !tried; ++k) {
+        const analyses::AuStation station = stationAt(crossing.latitude + 0.05f + 0.001f * k, -L);
+        const float sigma = geodesy::bearingAndDistance(radians(station.mapForm.latitude),
+                                                        radians(station.mapForm.longitude), radians(crossing.latitude),
+                                                        radians(-L))
+                                .distance;
+        const double distanceKm = geodesy::earthRadiusKm * sigma;
+        const auto roundedKm = static_cast<float>(distanceKm);
+        if (!(roundedKm > distanceKm)) continue;  // wanted: the single above the computed distance
+        tried = true;
+        SCOPED_TRACE(station.mapForm.latitude);
+        state.scatterGeometry.maxPathLength = 2.0f * roundedKm;
+        const platform::Screen before = scan.io.screen;
+        EXPECT_TRUE(analyses::scanIsocline(scan.program, station, 70.0f, 1.0f, 2));
+        EXPECT_EQ(state.scatterPoint.ground.longitude, radians(L)) << "the point on that meridian, and only it";
+        int points = 0;
+        for (std::size_t p = 0; p < before.pixels.size(); ++p) points += before.pixels[p] != scan.io.screen.pixels[p];
+        EXPECT_EQ(points, 1);
+    }
+    EXPECT_TRUE(tried) << "no station offset gave a distance that rounds up";
+}
+
+}  // namespace
+
+namespace {
+
+// --- The sweep of F3 over isoclines -----------------------------------------
+
+// An all-land map over the North America frame: every colour drawn keeps
+// itself when the drawing is combined with the map (c AND 7), the isocline
+// points becoming 3.
+std::filesystem::path sweepDataDir(const std::string& name, const std::vector<std::uint8_t>& dipFile) {
+    const auto dir = testsupport::makeTempDir(name);
+    testsupport::writeFile(dir / "map.esp", testsupport::mapFileBytes(70, 10, -130, -60, [](int, int) { return 7; }));
+    testsupport::writeFile(dir / "magdipv2.dat", dipFile);
+    return dir;
+}
+
+// F3 typed in keyboard mode on a slow machine (a 2 s timing loop): step 1.0,
+// one isocline every whole degree of dip.
+RunResult slowF3(const std::filesystem::path& dir, const std::string& square) {
+    testsupport::RunOptions options;
+    options.mouse = false;
+    options.clockStep = 2.0f;
+    return runScript("key F3\ntype " + square + "\nenter\n", dir, options);
+}
+
+TEST(AuSweep, StartsAboveTheStationDipAndStopsBeforeTheIsoclineOf80) {
+    // Dip 20 + latitude, evenly in longitude: the isocline of dip D lies at
+    // latitude D - 20 on every meridian; the station dip is the node of the
+    // refined cell nearest to the station.
+    const auto dir = sweepDataDir("sweep", testsupport::simpleDipFile());
+    struct Case {
+        const char* square;
+        int firstIsocline;  // floor(station dip) + 1
+    };
+    const Case cases[] = {
+        {"EO50ME", 71},  // 50.18 N: dip 70.2, isoclines 71 to 79
+        {"EO58MH", 79},  // 58.31 N: dip 78.2, only the isocline of 79; D = 80 ends the sweeps
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.square);
+        const RunResult run = slowF3(dir, c.square);
+        ASSERT_EQ(run.status, 0);
+        ASSERT_GT(run.state.timingSeconds, 1.0f);
+        std::set<int> rows;  // pixel rows of isocline points
+        for (int y = 14; y <= 262; ++y)
+            for (int x = 20; x <= 619; ++x)
+                if (run.pixel(x, y) == 3) rows.insert(y);
+        ASSERT_FALSE(rows.empty());
+        // The map runs from 70 N (row 14) to 10 N, 249 rows for 60 degrees.
+        const double northernmost = 70.0 - (*rows.begin() - 14) * 60.0 / 249.0;
+        const double southernmost = 70.0 - (*rows.rbegin() - 14) * 60.0 / 249.0;
+        EXPECT_NEAR(southernmost, c.firstIsocline - 20, 0.5) << "the first isocline scanned";
+        EXPECT_NEAR(northernmost, 59.0, 0.5) << "the isocline of 79 is the last: 80 is never scanned";
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// A dip table of `plateau` degrees up to 50 N and one degree more from 51 N:
+// the one isocline above the plateau's whole degree lies between 50 and 51 N,
+// and the next one is found nowhere, which ends the sweeps after one isocline.
+std::vector<std::uint8_t> plateauDipFile(float plateau) {
+    std::vector<std::uint8_t> bytes;
+    for (int i = 0; i < 56; ++i) {
+        for (int j = 0; j < 81; ++j) {
+            const float dip = 10 + i <= 50 ? plateau : plateau + 1.0f;
+            const auto value = static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(dip * 300.0f)));
+            bytes.push_back(static_cast<std::uint8_t>(value & 0xFF));
+            bytes.push_back(static_cast<std::uint8_t>(value >> 8));
+        }
+    }
+    return bytes;
+}
+
+TEST(AuSweep, IsoclinesBelow71AreTracedInColourOneFrom71InColourFive) {
+    struct Case {
+        float plateau;     // the station dip
+        int locusColour;   // of the one isocline scanned: 70 below 71, 71 from 71 on
+        int otherColour;
+    };
+    const Case cases[] = {{69.8f, 1, 5}, {70.2f, 5, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.plateau);
+        const auto dir = sweepDataDir("plateau", plateauDipFile(c.plateau));
+        const RunResult run = slowF3(dir, "EN44MA");  // 44.02 N, 90.96 W
+        ASSERT_EQ(run.status, 0);
+        int locus = 0;
+        int other = 0;
+        for (int y = 14; y <= 262; ++y) {
+            for (int x = 20; x <= 619; ++x) {
+                locus += run.pixel(x, y) == c.locusColour;
+                other += run.pixel(x, y) == c.otherColour;
+            }
+        }
+        EXPECT_GT(locus, 1000);
+        EXPECT_EQ(other, 0);
+        std::filesystem::remove_all(dir);
+    }
+}
+
+}  // namespace
+

@@ -106,7 +106,7 @@ TEST_F(UserLocation, EmptyEntryUnsetsTheLocationAndF5NoLongerMarksIt) {
     EXPECT_EQ(run.state.userLocation.latitude, 0);
     EXPECT_EQ(run.state.userLocation.longitude, 0);
     EXPECT_EQ(run.pixel(columnOf(-72.708336), rowOf(41.724998)), 0) << "bare sea after F5";
-    EXPECT_EQ(run.state.entryText, "FN31PR") << "a cancel does not touch the entry text";
+    EXPECT_EQ(run.state.entryText, "") << "a cancelled entry leaves the entry text empty";
     EXPECT_FALSE(run.state.analysisRunning);
 }
 
@@ -145,10 +145,36 @@ TEST_F(UserLocation, EscAndRightButtonCancelAPick) {
         const RunResult run = runScript(std::string("key F7\nclick 420 120\nkey F7\n") + cancel, dir);
         EXPECT_EQ(run.state.userLocation.latitude, 0);
         EXPECT_EQ(run.state.userLocation.longitude, 0);
+        EXPECT_EQ(run.state.entryText, "") << "not the grid square of the first pick";
         EXPECT_EQ(run.pixel(columnOf(-83.333336), rowOf(44.458)), 7) << "the previous marker stays grey";
         EXPECT_FALSE(run.pointerVisible);
         EXPECT_EQ(run.text(23, 2, 26), "F1: Plot Isoflection Locii");
         EXPECT_EQ(run.text(20, 1, 10), "          ");
+    }
+}
+
+TEST_F(UserLocation, ACancelledEntryEmptiesTheEntryTextButF2KeepsItsOwnTexts) {
+    // F7 leaves FN31PR in the entry text; then another feature's entry is cancelled.
+    struct Case {
+        const char* label;
+        bool mouse;
+        std::string script;
+        std::string entryText;
+    };
+    const Case cases[] = {
+        {"F1, empty typed entry", false, "key F7\ntype FN31PR\nenter\nkey F1\nenter\n", ""},
+        {"F1, right button", true, "key F7\nclick 420 120\nkey F1\nrclick 300 100\n", ""},
+        {"F1, Esc", true, "key F7\nclick 420 120\nkey F1\nkey Esc\n", ""},
+        {"F2, first station", false, "key F7\ntype FN31PR\nenter\nkey F2\nenter\n", "FN31PR"},
+        {"F2, second station", false, "key F7\ntype FN31PR\nenter\nkey F2\ntype EM79\nenter\nenter\n", "FN31PR"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const RunResult run = runScript((c.mouse ? "" : "key k\n") + c.script, dir);
+        ASSERT_EQ(run.status, 0);
+        EXPECT_EQ(run.state.entryText, c.entryText);
+        EXPECT_NE(run.state.userLocation.latitude, 0) << "only F7's own cancel unsets the location";
+        EXPECT_EQ(run.text(23, 2, 26), "F1: Plot Isoflection Locii");
     }
 }
 

@@ -107,6 +107,19 @@ TEST(ScriptPlatform, NoMouseMeansNoMouse) {
     EXPECT_FALSE(io.mouseState().left);
 }
 
+TEST(ScriptPlatform, ClockReadsHundredthsAndStartsAgainAtMidnight) {
+    platform::ScriptOptions options;
+    options.clockStepSeconds = 43199.996f;
+    auto io = scripted("", options);
+    EXPECT_EQ(io.secondsSinceMidnight(), 43200.0f) << "noon";
+    EXPECT_EQ(io.secondsSinceMidnight(), 0.0f) << "86399.996 shows as a whole day: midnight again";
+    EXPECT_EQ(io.secondsSinceMidnight(), 43199.99f) << "the next reading, in hundredths";
+
+    auto still = scripted("");
+    EXPECT_EQ(still.secondsSinceMidnight(), 43200.0f);
+    EXPECT_EQ(still.secondsSinceMidnight(), 43200.0f) << "without a step the clock stands still";
+}
+
 TEST(ReadLine, EditingTrimmingAndRefusal) {
     struct Case {
         std::string script;

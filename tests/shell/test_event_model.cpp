@@ -67,6 +67,32 @@ TEST(EventModel, FunctionKeysDuringATypedEntryWaitForEnter) {
     EXPECT_EQ(run.state.scatterGeometry.height, 120);
 }
 
+TEST(EventModel, F5DuringATypedEntryRunsOnceTheEntryIsEnded) {
+    // F5 typed while F2's first station is typed clears the map as soon as
+    // Enter ends that entry, before F2 uses it: F2 is abandoned and never
+    // asks for the second station, whose later keys fall on the menu and are
+    // ignored.
+    const RunResult run = keyboard("key F2\ntype FN31\nkey F5\ntype PR\nenter\ntype EM79UT\nenter\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.state.stations[0].gridSquare, "      ") << "F2 ended before it stored the station";
+    EXPECT_EQ(run.state.stations[1].gridSquare, "      ") << "the second prompt never ran";
+    EXPECT_EQ(run.state.pictureBaseName, "F-A");
+    EXPECT_EQ(run.row(21), std::string(80, ' '));
+    EXPECT_EQ(run.text(24, 30, 13), "F5: Clear Map");
+    EXPECT_FALSE(run.state.analysisRunning);
+}
+
+TEST(EventModel, F10DuringATypedEntryStopsOnlyTheFeatureThatAskedForIt) {
+    // F10 acted on right after Enter finds F7 running: it only clears the
+    // flag, F7 (which has no check left) completes, and the program goes on
+    // to read the K at the menu.
+    const RunResult run = keyboard("key F7\ntype FN3\nkey F10\ntype 1PR\nenter\nkey k\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_FLOAT_EQ(run.state.userLocation.latitude, 41.724998f);
+    EXPECT_FALSE(run.state.keyboardEntry) << "the K after F7 was read at the menu";
+    EXPECT_EQ(run.text(20, 76, 4), "    ");
+}
+
 TEST(EventModel, F10StopsAnAnalysisThenEndsTheProgram) {
     const RunResult stopped = keyboard(f2Stations + "key F10\nkey k\n", true);  // F10 in the scatterer loop
     EXPECT_EQ(stopped.status, 0);

@@ -126,6 +126,15 @@ TEST_F(StartUp, F5RedrawsTheBareMapAndTheMenu) {
     EXPECT_EQ(run.pixel(300, 100), 0);
 }
 
+TEST_F(StartUp, TimingThatSpansMidnightIsNegative) {
+    // The clock reads noon, then (half a day later) midnight, which it shows as 0.
+    testsupport::RunOptions options;
+    options.clockStep = 43200;
+    const RunResult run = runScript("", dir, options);
+    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(run.state.timingSeconds, -43200.0f);
+}
+
 TEST(StartUpFiles, MissingMapFileIsReportedAndEndsTheRun) {
     const auto dir = testsupport::makeTempDir("nomap");
     testsupport::writeFile(dir / "magdipv2.dat", testsupport::simpleDipFile());
