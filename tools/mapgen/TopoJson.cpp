@@ -11,17 +11,25 @@ namespace {
 using nlohmann::json;
 
 // Arc index i refers to arc i, index ~i (that is -i - 1) to arc i reversed.
-bool resolveArc(const Topology& topology, const json& index, Path& out, std::string& error) {
+// The arc an index names, or false (with the reason) when it names none.
+bool arcNumber(const Topology& topology, const json& index, long long& arc, std::string& error) {
     if (!index.is_number_integer()) {
         error = "an arc index is not an integer";
         return false;
     }
     const long long i = index.get<long long>();
-    const long long arc = i >= 0 ? i : ~i;
+    arc = i >= 0 ? i : ~i;
     if (arc >= static_cast<long long>(topology.arcs.size())) {
         error = "arc index " + std::to_string(i) + " refers to no arc";
         return false;
     }
+    return true;
+}
+
+bool resolveArc(const Topology& topology, const json& index, Path& out, std::string& error) {
+    long long arc = 0;
+    if (!arcNumber(topology, index, arc, error)) return false;
+    const long long i = index.get<long long>();
     out = topology.arcs[static_cast<std::size_t>(arc)];
     if (i < 0) std::reverse(out.begin(), out.end());
     return true;
@@ -185,16 +193,8 @@ bool objectInnerBorders(const Topology& topology, const std::string& objectName,
                     return false;
                 }
                 for (const auto& index : ringArcs) {
-                    if (!index.is_number_integer()) {
-                        error = "an arc index is not an integer";
-                        return false;
-                    }
-                    const long long i = index.get<long long>();
-                    const long long arc = i >= 0 ? i : ~i;
-                    if (arc >= static_cast<long long>(topology.arcs.size())) {
-                        error = "arc index " + std::to_string(i) + " refers to no arc";
-                        return false;
-                    }
+                    long long arc = 0;
+                    if (!arcNumber(topology, index, arc, error)) return false;
                     users[arc].insert(e);
                 }
             }
