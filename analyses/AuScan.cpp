@@ -32,8 +32,7 @@ AuStation setUpAuStation(shell::Program& program, const char* labelFormat,
     AuStation station;
     if (state.userLocation.latitude != 0 && state.userLocation.longitude != 0) {
         station.mapForm = state.userLocation;
-        station.westRadian = {static_cast<float>(state.userLocation.latitude * geodesy::degToRad),
-                              static_cast<float>(-state.userLocation.longitude * geodesy::degToRad)};
+        station.westRadian = geodesy::westRadianOf(state.userLocation);
     } else {
         const EntryResult entry = askLocation(program, EntryFor::AuStation);
         station.mapForm = entry.mapForm;
@@ -68,14 +67,13 @@ bool scanIsocline(shell::Program& program, const AuStation& station, float dip, 
     // The neighbour latitudes keep their last values when a search finds
     // nothing, as the course computed from them then does.
     float latitudeA = 0, latitudeB = 0;
-    const auto stationLat = static_cast<float>(station.mapForm.latitude * geodesy::degToRad);
-    const auto stationLon = static_cast<float>(station.mapForm.longitude * geodesy::degToRad);
+    const geodesy::GeoPoint stationRadian = geodesy::radianOf(station.mapForm);
     for (float meridian = firstMeridian; meridian <= lastMeridian; meridian = static_cast<float>(meridian + step)) {
         const scatter::DipLatitude crossing = scatter::latitudeOfDip(state.dipTable, meridian, dip);
         if (crossing.found) {
             const float latitude = crossing.latitude;
             const float distance =
-                geodesy::bearingAndDistance(stationLat, stationLon, static_cast<float>(latitude * geodesy::degToRad),
+                geodesy::bearingAndDistance(stationRadian.latitude, stationRadian.longitude, static_cast<float>(latitude * geodesy::degToRad),
                                             static_cast<float>(-meridian * geodesy::degToRad))
                     .distance;
             // 6365 x sigma is compared as computed: it is not a stored value,

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "analyses/AuScan.h"
-#include "scatter/DipTable.h"
+#include "scatter/FieldGeometry.h"
 
 namespace analyses {
 
@@ -20,19 +20,6 @@ float scanStepFor(float timingSeconds) {
 constexpr float highestIsocline = 80.0f;
 constexpr float colourChangeDip = 71.0f;
 
-// The dip at the node of the refined cell nearest to the station (degrees).
-float stationDip(shell::ProgramState& state, const AuStation& station) {
-    const float west = -station.mapForm.longitude;
-    const float latitude = station.mapForm.latitude;
-    const float westFloor = std::floor(west);
-    const float latitudeFloor = std::floor(latitude);
-    scatter::refineDipCell(state.dipTable, static_cast<int>(westFloor) - 55, static_cast<int>(latitudeFloor) - 10,
-                           state.dipCell);
-    const int a = static_cast<int>(std::nearbyint(5.0 * (double(west) - westFloor)));
-    const int b = static_cast<int>(std::nearbyint(5.0 * (double(latitude) - latitudeFloor)));
-    return state.dipCell.S(a, b);
-}
-
 }  // namespace
 
 void plotAuWorkingArea(shell::Program& program) {
@@ -40,7 +27,10 @@ void plotAuWorkingArea(shell::Program& program) {
     state.analysisRunning = true;
     const float step = scanStepFor(state.timingSeconds);
     const AuStation station = setUpAuStation(program, "Grid Square: &", {});
-    float dip = static_cast<float>(std::floor(stationDip(state, station)) + 1);
+    // The station's own dip: the nearest node of its refined cell, as for any point.
+    const float stationDip = scatter::nearestNodeDip(station.mapForm.latitude, station.mapForm.longitude,
+                                                     state.dipTable, state.dipCell);
+    float dip = static_cast<float>(std::floor(stationDip) + 1);
     bool found = false;
     do {
         const int colour = dip < colourChangeDip ? 1 : 5;

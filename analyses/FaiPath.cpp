@@ -21,10 +21,7 @@ constexpr char escapeKey = '\x1b';
 // The reflection condition for a clicked scatterer: |delta| below half a degree.
 constexpr float resultDelta = 0.5f;
 
-geodesy::GeoPoint westRadianOf(const StationRecord& station) {
-    return {static_cast<float>(station.latitude * geodesy::degToRad),
-            static_cast<float>(-station.longitude * geodesy::degToRad)};
-}
+geodesy::GeoPoint mapFormOf(const StationRecord& station) { return {station.latitude, station.longitude}; }
 
 void nameThePicture(shell::ProgramState& state) {
     if (state.pictureBaseName == "F-A") {
@@ -43,12 +40,11 @@ struct StationView {
 StationView viewFrom(const shell::ProgramState& state, const StationRecord& station, float scattererLat,
                      float scattererLon) {
     StationView view;
-    view.angle = scatter::fieldAngle(westRadianOf(station), state.scatterPoint, state.scatterGeometry.height);
-    view.bearing = geodesy::bearingAndDistance(static_cast<float>(station.latitude * geodesy::degToRad),
-                                               static_cast<float>(station.longitude * geodesy::degToRad),
-                                               static_cast<float>(scattererLat * geodesy::degToRad),
-                                               static_cast<float>(scattererLon * geodesy::degToRad))
-                       .bearing;
+    view.angle = scatter::fieldAngle(geodesy::westRadianOf(mapFormOf(station)), state.scatterPoint,
+                                     state.scatterGeometry.height);
+    const geodesy::GeoPoint from = geodesy::radianOf(mapFormOf(station));
+    const geodesy::GeoPoint to = geodesy::radianOf({scattererLat, scattererLon});
+    view.bearing = geodesy::bearingAndDistance(from.latitude, from.longitude, to.latitude, to.longitude).bearing;
     const double h = state.scatterGeometry.height;
     const double r = view.angle.slantRange;
     const auto x = static_cast<float>((r * r - double(scatter::twiceEarthRadiusKm) * h - h * h) /
@@ -80,8 +76,7 @@ void scattererLoop(shell::Program& program) {
         std::string gridSquare;
         trackLocation(program, latitude, longitude, gridSquare);
 
-        state.scatterPoint.ground = {static_cast<float>(latitude * geodesy::degToRad),
-                                     static_cast<float>(-longitude * geodesy::degToRad)};
+        state.scatterPoint.ground = geodesy::westRadianOf({latitude, longitude});
         state.scatterPoint.field = scatter::fieldDirectionAt(latitude, longitude, state.dipTable, state.dipCell);
         const StationView view1 = viewFrom(state, state.stations[0], latitude, longitude);
         const StationView view2 = viewFrom(state, state.stations[1], latitude, longitude);

@@ -32,8 +32,7 @@ void plotIsoflectionLoci(shell::Program& program) {
     }
 
     // The partners of the user's own station: 180 degrees minus its field angle.
-    const geodesy::GeoPoint user = {static_cast<float>(state.userLocation.latitude * geodesy::degToRad),
-                                    static_cast<float>(-state.userLocation.longitude * geodesy::degToRad)};
+    const geodesy::GeoPoint user = geodesy::westRadianOf(state.userLocation);
     const scatter::FieldAngle userAngle = scatter::fieldAngle(user, state.scatterPoint, state.scatterGeometry.height);
     const auto partnerAngle = static_cast<float>(90.0 - (double(userAngle.alpha) * geodesy::radToDeg - 90.0));
     if (userAngle.slantRange < static_cast<float>(state.scatterGeometry.maxPathLength / 2.0)) {

@@ -56,11 +56,6 @@ std::string gridField(const std::string& text) {
     return field;
 }
 
-geodesy::GeoPoint westRadianOf(geodesy::GeoPoint mapForm) {
-    return {static_cast<float>(mapForm.latitude * geodesy::degToRad),
-            static_cast<float>(-mapForm.longitude * geodesy::degToRad)};
-}
-
 // One poll of the pickers: the pointer's position (map form) and grid square
 // into the caller's variables and the live read-out on row 1.
 platform::MouseState readPointer(shell::Program& program, float& latitude, float& longitude, std::string& gridSquare) {
@@ -158,7 +153,7 @@ EntryResult clickedEntry(shell::Program& program, EntryFor who, const EntryTexts
         if (state.pointerShown) shell::mouseHide(program);
     }
     result.gridSquare = picked;
-    result.westRadian = westRadianOf(result.mapForm);
+    result.westRadian = geodesy::westRadianOf(result.mapForm);
     return result;
 }
 

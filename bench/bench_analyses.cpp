@@ -27,7 +27,6 @@ struct Loaded {
         std::filesystem::current_path(QUORVANE_DATA_DIR);
         shell::startUp(program);
         std::filesystem::current_path(previous);
-        program.keysInForce = true;
     }
 
     geodesy::GeoPoint mapFormOf(const std::string& square) {

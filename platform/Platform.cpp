@@ -61,6 +61,14 @@ std::string nextKey(Platform& platform) {
     }
 }
 
+// Takes the last typed character back off the line and the screen.
+void eraseLastTyped(Screen& screen, std::string& line) {
+    line.pop_back();
+    setTextPosition(screen, screen.cursorRow, screen.cursorCol - 1);
+    printText(screen, " ");
+    setTextPosition(screen, screen.cursorRow, screen.cursorCol - 1);
+}
+
 // Reads one line at the cursor, echoing and editing it; the cursor ends
 // behind the text.
 std::string readRawLine(Platform& platform) {
@@ -72,21 +80,12 @@ std::string readRawLine(Platform& platform) {
         const char ch = key[0];
         if (ch == enterKey || ch == '\n') return line;
         if (ch == backspaceKey) {
-            if (line.empty()) continue;
-            line.pop_back();
-            setTextPosition(screen, screen.cursorRow, screen.cursorCol - 1);
-            printText(screen, " ");
-            setTextPosition(screen, screen.cursorRow, screen.cursorCol - 1);
+            if (!line.empty()) eraseLastTyped(screen, line);
             continue;
         }
         if (ch == escapeKey) {
             // Esc wipes what has been typed so far.
-            while (!line.empty()) {
-                line.pop_back();
-                setTextPosition(screen, screen.cursorRow, screen.cursorCol - 1);
-                printText(screen, " ");
-                setTextPosition(screen, screen.cursorRow, screen.cursorCol - 1);
-            }
+            while (!line.empty()) eraseLastTyped(screen, line);
             continue;
         }
         if (static_cast<unsigned char>(ch) < 0x20 || static_cast<unsigned char>(ch) > 0x7E) continue;

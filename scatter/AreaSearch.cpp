@@ -26,10 +26,6 @@ constexpr float closeDelta = 0.25f;
 constexpr int closeColour = 4;
 constexpr int markColour = 1;
 
-geodesy::GeoPoint westRadianOf(const analyses::StationRecord& station) {
-    return {static_cast<float>(station.latitude * degToRad), static_cast<float>(-station.longitude * degToRad)};
-}
-
 void printProgress(platform::Screen& screen, int passes, double columns) {
     // 100 c / n in single precision; a box narrower than one column has no
     // columns to count, and then shows 0.
@@ -42,8 +38,8 @@ void printProgress(platform::Screen& screen, int passes, double columns) {
 
 ScatterAreaBox scatterAreaBox(const analyses::StationRecord& station0, const analyses::StationRecord& station1,
                               float maxPathLength) {
-    const geodesy::GeoPoint site0 = westRadianOf(station0);
-    const geodesy::GeoPoint site1 = westRadianOf(station1);
+    const geodesy::GeoPoint site0 = geodesy::westRadianOf({station0.latitude, station0.longitude});
+    const geodesy::GeoPoint site1 = geodesy::westRadianOf({station1.latitude, station1.longitude});
     const geodesy::GeoPoint& east = station0.longitude > station1.longitude ? site0 : site1;
     const geodesy::GeoPoint& west = station0.longitude > station1.longitude ? site1 : site0;
     const geodesy::GeoPoint& north = station0.latitude > station1.latitude ? site0 : site1;
@@ -69,8 +65,8 @@ bool searchScatterArea(shell::Program& program) {
 
     const analyses::StationRecord& station0 = state.stations[0];
     const analyses::StationRecord& station1 = state.stations[1];
-    const geodesy::GeoPoint site0 = westRadianOf(station0);
-    const geodesy::GeoPoint site1 = westRadianOf(station1);
+    const geodesy::GeoPoint site0 = geodesy::westRadianOf({station0.latitude, station0.longitude});
+    const geodesy::GeoPoint site1 = geodesy::westRadianOf({station1.latitude, station1.longitude});
 
     // The box both stations reach (west longitudes and latitudes in radians).
     const ScatterAreaBox box = scatterAreaBox(station0, station1, state.scatterGeometry.maxPathLength);

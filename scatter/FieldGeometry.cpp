@@ -37,15 +37,12 @@ void cellAndNode(float v, int first, int last, int& cellIndex, int& node) {
 
 }  // namespace
 
-FieldDirection fieldDirectionAt(float latitude, float longitude, const DipTable& table, DipCell& cell) {
+float nearestNodeDip(float latitude, float longitude, const DipTable& table, DipCell& cell) {
     // A point outside the table is moved onto its nearest edge; inside it
     // nothing changes. (The analyses that must refuse such points test the
     // extent themselves.)
     const float lat = clampInto(latitude, 10.0f, 10.0f + (dipRows - 1));
     const float west = clampInto(-longitude, 55.0f, 55.0f + (dipColumns - 1));
-    const float lon = -west;
-
-    // The nearest 0.2-degree node of the cell that holds the point.
     int j = 0;
     int a = 0;
     int i = 0;
@@ -53,7 +50,13 @@ FieldDirection fieldDirectionAt(float latitude, float longitude, const DipTable&
     cellAndNode(west, 55, dipColumns - 2, j, a);
     cellAndNode(lat, 10, dipRows - 2, i, b);
     refineDipCell(table, j, i, cell);
-    const float dip = cell.S(a, b);
+    return cell.S(a, b);
+}
+
+FieldDirection fieldDirectionAt(float latitude, float longitude, const DipTable& table, DipCell& cell) {
+    const float dip = nearestNodeDip(latitude, longitude, table, cell);
+    // The sample meridians belong to the point as moved onto the table.
+    const float lon = -clampInto(-longitude, 55.0f, 55.0f + (dipColumns - 1));
 
     // The iso-dip line of that dip, sampled on the meridians 0.1 degree either
     // side of the whole degree nearest to the point. A latitude the search

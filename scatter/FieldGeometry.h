@@ -19,6 +19,11 @@ struct ScatterPoint {
     FieldDirection field;
 };
 
+// The dip (degrees) at the 0.2-degree node nearest to (lat, lon) — degrees,
+// map form — of the refined cell that holds the point. Refines that cell (so
+// it changes `cell`); a point outside the table is moved onto its edge.
+float nearestNodeDip(float latitude, float longitude, const DipTable& table, DipCell& cell);
+
 // lat, lon in degrees, map form (longitude EAST positive). Refines the dip
 // cell of the point (so it changes `cell`).
 FieldDirection fieldDirectionAt(float latitude, float longitude, const DipTable& table, DipCell& cell);

@@ -66,7 +66,6 @@ void enterMenu(Program& program) {
     platform::setTextColor(screen, 7, 0);
     printStatusLine(program);
     platform::newLine(screen);
-    program.keysInForce = true;
     drawMainMenu(program);
     program.state.analysisRunning = false;
 }

@@ -17,11 +17,9 @@ struct RunningHandler {
 };
 
 void dispatchFunctionKeys(Program& program) {
+    // Start-up passes no step boundary, so a key pressed meanwhile waits in
+    // the queue and is acted on at the menu's first boundary.
     auto& keys = program.io.input.functionKeys;
-    if (!program.keysInForce) {
-        keys.clear();
-        return;
-    }
     // Take the first key whose handler is not running; a key pressed while its
     // own handler runs waits until that handler has ended.
     for (auto it = keys.begin(); it != keys.end();) {

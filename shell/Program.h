@@ -36,8 +36,6 @@ struct Program {
     // Which function keys' handlers are running now (index 1..10): a key never
     // interrupts its own handler.
     std::array<bool, 11> handlerRunning{};
-    // Function keys are in force from the first arrival at the menu.
-    bool keysInForce = false;
 
     platform::Screen& screen() { return io.screen; }
 };

@@ -98,7 +98,6 @@ void loadDipTable(Program& program) {
 void startUp(Program& program) {
     ProgramState& state = program.state;
     state = ProgramState{};
-    program.keysInForce = false;
     state.scatterGeometry.height = 110;
     scatter::updateScatterGeometry(state.scatterGeometry);
     showTitleScreen(program.screen());
@@ -130,7 +129,6 @@ int runProgram(Program& program) {
                 // After a failed picture export: no status line, no menu.
                 map::setMapView(program);
                 program.state.analysisRunning = false;
-                program.keysInForce = true;
             }
             keyLoop(program);
         } catch (const ReturnToMenu&) {
