@@ -59,7 +59,11 @@ void handleError(Program& program, int number) {
         reportWriteFailure(program, "Disk not ready", true);
     default:
         platform::setTextPosition(screen, 21, 1);
-        platform::printFormatted(screen, "Undefined Error: &", {" " + std::to_string(number) + " "}, true);
+        // The number with one blank before it and one after, as numbers print.
+        std::string shown(1, ' ');
+        shown += std::to_string(number);
+        shown += ' ';
+        platform::printFormatted(screen, "Undefined Error: &", {shown}, true);
         return;
     }
 }
