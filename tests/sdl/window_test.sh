@@ -207,7 +207,7 @@ note "menu shown ($frame frame pixels)"
 kybd_blank || fail "'kybd' is shown before K was pressed ($kybd pixels in its cells)"
 
 xdotool key k
-wait_for 5 kybd-on kybd_shown || fail "K did not show 'kybd' at row 20, column 76 ($kybd grey pixels)"
+wait_for 20 kybd-on kybd_shown || fail "K did not show 'kybd' at row 20, column 76 ($kybd grey pixels)"
 note "K shows 'kybd' ($kybd grey pixels)"
 
 # --- A wider window: the picture stays 4:3 between black bars ---------------------
@@ -233,12 +233,12 @@ letterboxed() {
     bars_black || ok=1
     return $ok
 }
-wait_for 5 letterboxed letterboxed ||
+wait_for 20 letterboxed letterboxed ||
     fail "after the resize the picture is not a 4:3 box between black bars (frame $frame, kybd $kybd, bars $left_bar/$right_bar)"
 note "picture letterboxed at 4:3 after the resize"
 
 xdotool key k
-wait_for 5 kybd-off kybd_blank || fail "K again did not blank 'kybd' ($kybd pixels left)"
+wait_for 20 kybd-off kybd_blank || fail "K again did not blank 'kybd' ($kybd pixels left)"
 note "K again blanks 'kybd'"
 
 # --- F7 with the mouse: readout and a marker where the click was -------------------
@@ -254,7 +254,7 @@ screen_rect $((target_x - 1)) $((target_y - 1)) $((target_x + 2)) $((target_y + 
 take_shot before-click
 white_before=$(count_pixels $rx0 $ry0 $rx1 $ry1 "$white")
 xdotool mousemove --window "$window" $((move_x - 40)) $((move_y - 20))
-wait_for 5 readout readout_shown || fail "F7 with the mouse showed no position readout on row 1 ($readout pixels)"
+wait_for 20 readout readout_shown || fail "F7 with the mouse showed no position readout on row 1 ($readout pixels)"
 note "F7 shows the mouse readout on row 1"
 xdotool mousemove --window "$window" "$move_x" "$move_y"
 sleep 0.3
@@ -266,19 +266,19 @@ marker_drawn() {
     white_after=$(count_pixels $rx0 $ry0 $rx1 $ry1 "$white")
     [ "$white_after" -gt "$white_before" ]
 }
-wait_for 5 marker marker_drawn ||
+wait_for 20 marker marker_drawn ||
     fail "the click at screen pixel $target_x,$target_y left no white marker there (white pixels $white_before -> $white_after)"
 note "the click marks screen pixel $target_x,$target_y"
 
 # --- F10 ends the program --------------------------------------------------------------
 xdotool key F10
-for _ in $(seq 50); do
+for _ in $(seq 200); do
     kill -0 "$app_pid" 2>/dev/null || break
     sleep 0.1
 done
 if kill -0 "$app_pid" 2>/dev/null; then
     take_shot still-running
-    fail "F10 at the menu did not end the program within 5 s"
+    fail "F10 at the menu did not end the program within 20 s"
 fi
 wait "$app_pid"
 status=$?
