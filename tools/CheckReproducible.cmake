@@ -5,6 +5,8 @@
 #
 #   cmake -DDIPGEN=... -DMAPGEN=... -DSOURCE_DIR=... -DWORK_DIR=... -P CheckReproducible.cmake
 
+cmake_policy(VERSION 3.20)  # if(... IN_LIST ...) in script mode
+
 foreach(var DIPGEN MAPGEN SOURCE_DIR WORK_DIR)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "CheckReproducible.cmake needs -D${var}=...")
@@ -33,12 +35,22 @@ function(expect_same made committed)
   endif()
 endfunction()
 
+# One region a pair of files in tools/mapgen: NAME.maps lists the region and
+# its maps, NAME.geo holds the part of the atlases they draw.
+file(GLOB manifests ${tools}/mapgen/*.maps)
+if(NOT manifests)
+  message(FATAL_ERROR "no map manifests (*.maps) in ${tools}/mapgen")
+endif()
+
 set(atlas ${tools}/node_modules)
 if(EXISTS ${atlas}/world-atlas/land-50m.json AND EXISTS ${atlas}/us-atlas/states-10m.json
    AND EXISTS ${atlas}/geomagnetism/data/wmm-2025.json)
   message(STATUS "tools/node_modules present: checking the committed inputs against the npm packages")
-  run(${MAPGEN} extract --atlas ${atlas} --manifest ${tools}/mapgen/maps.txt --output ${WORK_DIR}/north-america.geo)
-  expect_same(${WORK_DIR}/north-america.geo ${tools}/mapgen/north-america.geo)
+  foreach(manifest ${manifests})
+    get_filename_component(region ${manifest} NAME_WE)
+    run(${MAPGEN} extract --atlas ${atlas} --manifest ${manifest} --output ${WORK_DIR}/${region}.geo)
+    expect_same(${WORK_DIR}/${region}.geo ${tools}/mapgen/${region}.geo)
+  endforeach()
   expect_same(${atlas}/geomagnetism/data/wmm-2025.json ${tools}/dipgen/wmm-2025.json)
 else()
   message(STATUS "tools/node_modules absent: regenerating from the committed inputs only")
@@ -48,12 +60,27 @@ run(${DIPGEN} --coefficients ${tools}/dipgen/wmm-2025.json --epoch 2026.0 --alti
     --output ${WORK_DIR}/magdipv2.dat)
 expect_same(${WORK_DIR}/magdipv2.dat ${data}/magdipv2.dat)
 
-run(${MAPGEN} bundle --manifest ${tools}/mapgen/maps.txt --geometry ${tools}/mapgen/north-america.geo
-    --out-dir ${WORK_DIR})
-file(STRINGS ${tools}/mapgen/maps.txt map_lines REGEX "^map ")
-foreach(line ${map_lines})
-  string(REGEX REPLACE "^map +([^ ]+).*" "\\1" name "${line}")
-  expect_same(${WORK_DIR}/${name} ${data}/${name})
+# Every map of every manifest, made once; and no map in data/ that no
+# manifest makes, so that none escapes this check.
+set(listed "")
+foreach(manifest ${manifests})
+  get_filename_component(region ${manifest} NAME_WE)
+  run(${MAPGEN} bundle --manifest ${manifest} --geometry ${tools}/mapgen/${region}.geo --out-dir ${WORK_DIR})
+  file(STRINGS ${manifest} map_lines REGEX "^map ")
+  foreach(line ${map_lines})
+    string(REGEX REPLACE "^map +([^ ]+).*" "\\1" name "${line}")
+    if(name IN_LIST listed)
+      set(differences "${differences}\n  ${name} is made by two manifests")
+    endif()
+    list(APPEND listed ${name})
+    expect_same(${WORK_DIR}/${name} ${data}/${name})
+  endforeach()
+endforeach()
+file(GLOB bundled RELATIVE ${data} ${data}/*.esp)
+foreach(name ${bundled})
+  if(NOT name IN_LIST listed)
+    set(differences "${differences}\n  ${data}/${name} is made by no manifest in tools/mapgen")
+  endif()
 endforeach()
 
 if(differences)

@@ -64,6 +64,10 @@ const MapCase bundledMaps[] = {
     {"", 70, 10, -130, -60, 70.0f / 600, 0.2f},
     {"EAST", 55, 25, -100, -60, 40.0f / 600, 0.1f},
     {"WEST", 55, 25, -130, -90, 40.0f / 600, 0.1f},
+    // Across the prime meridian; 42 / 249 = 0.169 rounds down to 0.1.
+    {"EUROPE", 72, 30, -25, 45, 70.0f / 600, 0.1f},
+    // South of the equator, ending at 180 degrees east; 45 / 249 = 0.181.
+    {"AUSTRALIA", -5, -50, 105, 180, 75.0f / 600, 0.1f},
 };
 
 TEST(BundledMaps, LoadWithTheirFramesAndImageHeaders) {
@@ -103,6 +107,22 @@ TEST(BundledMaps, KnownPlacesAreLandOrSea) {
         {"Gulf of Mexico", 25.5, -89.5, sea},
         {"Quebec", 52.5, -72.5, land},
         {"Saskatchewan", 53.5, -105.5, land},
+        // Europe, on both sides of the prime meridian.
+        {"London", 51.5, -0.5, land},
+        {"Paris", 48.9, 2.3, land},
+        {"North Sea", 55.5, 3.5, sea},
+        {"Bay of Biscay", 45.5, -4.5, sea},
+        {"Iceland", 64.5, -18.5, land},
+        {"Black Sea", 43.5, 34.5, sea},
+        {"Moscow", 55.5, 37.5, land},
+        // Australia and the south-west Pacific, up to the antimeridian.
+        {"Sydney", -33.8, 150.9, land},
+        {"Tasman Sea", -37.5, 158.5, sea},
+        {"Alice Springs", -23.7, 133.9, land},
+        {"Gulf of Carpentaria", -14.5, 139.5, sea},
+        {"South Island of New Zealand", -43.5, 170.5, land},
+        {"Viti Levu, Fiji", -17.8, 178.0, land},
+        {"South Pacific by the antimeridian", -30.5, 179.9, sea},
     };
     for (const auto& c : bundledMaps) {
         SCOPED_TRACE(c.commandTail);
@@ -133,7 +153,7 @@ TEST(BundledMaps, UseOnlyTheMapPalette) {
 }
 
 TEST(BundledMaps, NamesAreFoundIgnoringCase) {
-    for (const char* tail : {"EAST", "WEST", "East"}) {
+    for (const char* tail : {"EAST", "WEST", "East", "EUROPE", "AUSTRALIA", "Australia"}) {
         SCOPED_TRACE(tail);
         const std::string found = map::findFileIgnoringCase(dataDir + "/" + map::mapFileName(tail));
         ASSERT_FALSE(found.empty());
