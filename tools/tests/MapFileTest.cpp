@@ -90,6 +90,32 @@ TEST(MapFile, DecodesWhatItEncodes) {
     EXPECT_EQ(decoded.pixels, r.pixels);
 }
 
+TEST(MapFile, FramesSouthWestAndAtTheAntimeridianKeepTheirSigns) {
+    struct Case {
+        const char* what;
+        MapRect rect;
+        std::uint8_t topLow, topHigh;  // the top latitude's bytes, little-endian two's complement
+    };
+    const Case cases[] = {
+        {"across the prime meridian", {72, 30, -25, 45}, 72, 0x00},
+        {"south of the equator, ending at 180 E", {-5, -50, 105, 180}, 0xFB, 0xFF},
+        {"beginning at 180 W", {-10, -60, -180, -100}, 0xF6, 0xFF},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto f = mapgen::encodeMapFile(c.rect, patterned());
+        EXPECT_EQ(f[1], c.topLow);
+        EXPECT_EQ(f[2], c.topHigh);
+        const int edges[4] = {c.rect.top, c.rect.bottom, c.rect.left, c.rect.right};
+        for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(recordValue(f, k), edges[k]) << k;
+        MapRect back;
+        Raster decoded;
+        std::string error;
+        ASSERT_TRUE(mapgen::decodeMapFile(f, back, decoded, error)) << error;
+        EXPECT_EQ(back, c.rect);
+    }
+}
+
 TEST(MapFile, DecodingRefusesDamagedFiles) {
     const auto good = mapgen::encodeMapFile({70, 10, -130, -60}, patterned());
     struct Case {
