@@ -251,14 +251,18 @@ bool ScriptPlatform::waitForInput() {
         deliveredSinceWait = false;
         return true;
     }
-    if (stepsLeft > 0) return true;  // time passes; pump() counts the boundaries
+    // Nothing runs while the program waits, so the step boundaries still to
+    // pass go by at once: every wait (the key loop, a typed entry, a wait for
+    // a click) uses up "steps" and takes the next command.
+    stepsLeft = 0;
     runCommands();
     if (!pending.empty()) {
         deliverEvents();
         deliveredSinceWait = false;
         return true;
     }
-    // A wait with no input to come would last for ever.
+    // "steps" just taken: the wait goes on at the next boundary. A wait with
+    // no input to come would last for ever: the run ends.
     return stepsLeft > 0;
 }
 
