@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
 
+#include "platform/Files.h"
 #include "shell/ErrorHandler.h"
 
 namespace exporting {
@@ -21,40 +20,6 @@ void putWord(std::array<std::uint8_t, pcxHeaderBytes>& header, int offset, int v
 }
 
 int bytesPerPlane(int x1, int x2) { return platform::imageBytesPerPlane(x2 - x1 + 1); }
-
-// The file is closed however the export ends; a failed export leaves what
-// was written on disk.
-struct OutputFile {
-    int fd = -1;
-    OutputFile() = default;
-    OutputFile(const OutputFile&) = delete;
-    OutputFile& operator=(const OutputFile&) = delete;
-    ~OutputFile() {
-        if (fd >= 0) ::close(fd);
-    }
-    // Closes now and reports the close's own failure (0 when none).
-    int close() {
-        const int result = ::close(fd);
-        fd = -1;
-        return result == 0 ? 0 : errno;
-    }
-};
-
-// Writes all bytes; returns 0 or the errno of the failing write.
-int writeAll(int fd, const std::uint8_t* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        // A write that takes nothing will take nothing more: the medium is full.
-        if (written == 0) return ENOSPC;
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return 0;
-}
 
 bool keptInName(char ch) {
     return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '-';
@@ -127,28 +92,24 @@ void encodePcxRow(std::span<const std::uint8_t> rowBuffer, int wordCount, std::v
 
 int writePcx(const platform::Screen& screen, const std::string& baseName, int x1, int y1, int x2, int y2) {
     const std::string fileName = baseName + ".PCX";
-    OutputFile file;
-    // Follows links on purpose: the name is the user's to point where they like.
-    file.fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (file.fd < 0) return shell::errorNumberFromErrno(errno);
-
-    const auto header = pcxHeader(x1, y1, x2, y2);
-    if (const int error = writeAll(file.fd, header.data(), header.size())) return shell::errorNumberFromErrno(error);
-
-    const int words = rowBufferWords(x1, x2);
-    std::vector<std::uint8_t> encoded;
-    encoded.reserve(static_cast<std::size_t>(words) * 4);  // the worst case: every byte a pair
-    for (int y = y1; y <= y2; ++y) {
-        // One row's buffer at a time, encoded as it is read.
-        const platform::Image row = platform::getImage(screen, x1, y, x2, y);
-        encoded.clear();
-        encodePcxRow(row.bytes, words, encoded);
-        if (const int error = writeAll(file.fd, encoded.data(), encoded.size())) {
-            return shell::errorNumberFromErrno(error);
+    // The one output-file policy (platform/Files.h): a link is written
+    // through, a device in place; a picture cut short keeps what was written.
+    const int error = platform::writeOutputFile(fileName, platform::OnFailure::KeepPartial, [&](int fd) {
+        const auto header = pcxHeader(x1, y1, x2, y2);
+        if (const int failed = platform::writeAll(fd, header.data(), header.size())) return failed;
+        const int words = rowBufferWords(x1, x2);
+        std::vector<std::uint8_t> encoded;
+        encoded.reserve(static_cast<std::size_t>(words) * 4);  // the worst case: every byte a pair
+        for (int y = y1; y <= y2; ++y) {
+            // One row's buffer at a time, encoded as it is read.
+            const platform::Image row = platform::getImage(screen, x1, y, x2, y);
+            encoded.clear();
+            encodePcxRow(row.bytes, words, encoded);
+            if (const int failed = platform::writeAll(fd, encoded.data(), encoded.size())) return failed;
         }
-    }
-    if (const int error = file.close()) return shell::errorNumberFromErrno(error);
-    return 0;
+        return 0;
+    });
+    return error == 0 ? 0 : shell::errorNumberFromErrno(error);
 }
 
 std::string safePictureBaseName(std::string_view baseName) {

@@ -4,37 +4,40 @@
 #include <cstdio>
 #include <cstring>
 #include <png.h>
+#include <unistd.h>
+
 #include <array>
+
+#include "platform/Files.h"
 
 namespace platform {
 
 namespace {
 
-// Writes through a temporary name and renames it, so that a failed write
-// never leaves a partial file under the name asked for.
+// Writes by the one output-file policy (platform/Files.h) through a stdio
+// stream; a failed write leaves no partial file under the name.
 template <typename WriteBody>
 bool writeReplacing(const std::string& path, std::string& error, const char* mode, WriteBody body) {
-    const std::string temporary = path + ".part";
-    std::FILE* file = std::fopen(temporary.c_str(), mode);
-    if (file == nullptr) {
-        error = path + ": " + std::strerror(errno);
-        return false;
-    }
-    bool ok = body(file);
-    if (std::fflush(file) != 0) ok = false;
-    const int savedErrno = errno;
-    if (std::fclose(file) != 0) ok = false;
-    if (!ok) {
-        error = path + ": " + std::strerror(savedErrno != 0 ? savedErrno : EIO);
-        std::remove(temporary.c_str());
-        return false;
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = path + ": " + std::strerror(errno);
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    const int failure = writeOutputFile(path, OnFailure::RemovePartial, [&](int fd) {
+        const int own = ::dup(fd);
+        std::FILE* file = own < 0 ? nullptr : ::fdopen(own, mode);
+        if (file == nullptr) {
+            const int why = errno;
+            if (own >= 0) ::close(own);
+            return why;
+        }
+        errno = 0;
+        bool ok = body(file);
+        if (std::fflush(file) != 0) ok = false;
+        int why = errno;
+        if (std::fclose(file) != 0) {
+            ok = false;
+            if (why == 0) why = errno;
+        }
+        return ok ? 0 : (why != 0 ? why : EIO);
+    });
+    if (failure != 0) error = printableExcerpt(path, 200) + ": " + std::strerror(failure);
+    return failure == 0;
 }
 
 }  // namespace

@@ -1,0 +1,251 @@
+// Files read and written by the program: data files are read only when they
+// are regular files, and every file written follows one policy (a link is
+// written through, a device or FIFO in place, never replaced; no temporary
+// file is left; a "NAME.part" of the user's is never touched).
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include "platform/Files.h"
+#include "tests/support/ProgramRun.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::shellQuoted;
+
+fs::path freshFolder(const std::string& name) {
+    const fs::path dir = fs::temp_directory_path() / ("quorvane-files-" + name + "-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+std::set<std::string> listing(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+bool isCharacterDevice(const fs::path& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0 && S_ISCHR(status.st_mode);
+}
+
+// A copy of a system character device (made with mknod, which needs root).
+bool makeDevice(const fs::path& path, unsigned major, unsigned minor) {
+    return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(major, minor)) == 0;
+}
+
+// --- Reading ----------------------------------------------------------------
+
+TEST(ReadRegularFile, OnlyRegularFilesAreReadAndNeverPastTheLimit) {
+    const fs::path dir = freshFolder("read");
+    std::ofstream(dir / "small") << "abcdef";
+    fs::create_directory(dir / "folder");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    fs::create_symlink("small", dir / "link");
+    struct Case {
+        const char* name;
+        std::size_t limit;
+        platform::ReadStatus status;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"small", 100, platform::ReadStatus::Read, "abcdef"},
+        {"small", 4, platform::ReadStatus::Read, "abcd"},
+        {"link", 100, platform::ReadStatus::Read, "abcdef"},
+        {"folder", 100, platform::ReadStatus::NotRegular, ""},
+        {"fifo", 100, platform::ReadStatus::NotRegular, ""},  // and it does not wait for a writer
+        {"missing", 100, platform::ReadStatus::Missing, ""},
+        {"small/below", 100, platform::ReadStatus::Missing, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint8_t> bytes;
+        const platform::FileRead read = platform::readRegularFile((dir / c.name).string(), c.limit, bytes);
+        EXPECT_EQ(read.status, c.status);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.bytes);
+    }
+    fs::remove_all(dir);
+}
+
+TEST(ReadRegularFile, AHugeSparseFileIsReadOnlyAsFarAsAsked) {
+    const fs::path dir = freshFolder("sparse");
+    { std::ofstream(dir / "huge") << "9ab"; }
+    fs::resize_file(dir / "huge", std::uintmax_t{4} << 30);
+    std::vector<std::uint8_t> bytes;
+    const platform::FileRead read = platform::readRegularFile((dir / "huge").string(), 10, bytes);
+    EXPECT_EQ(read.status, platform::ReadStatus::Read);
+    EXPECT_EQ(read.fileBytes, std::uint64_t{4} << 30);
+    ASSERT_EQ(bytes.size(), 10u);
+    EXPECT_EQ(bytes[0], '9');
+    EXPECT_EQ(bytes[9], 0);
+    fs::remove_all(dir);
+}
+
+TEST(PrintableExcerpt, ShortensAndEscapes) {
+    EXPECT_EQ(platform::printableExcerpt("F11"), "F11");
+    EXPECT_EQ(platform::printableExcerpt(std::string("a\x1b[2J\n\x00\xff\\", 9)), "a\\x1B[2J\\x0A\\x00\\xFF\\\\");
+    EXPECT_EQ(platform::printableExcerpt(std::string(100, 'x'), 10), "xxxxxxxxxx...");
+}
+
+// --- Writing ----------------------------------------------------------------
+
+TEST(WriteOutputFile, WritesThroughLinksAndDevicesAndNeverTouchesAPartFile) {
+    const fs::path dir = freshFolder("write");
+    auto write = [](const fs::path& name, const std::string& text, platform::OnFailure onFailure) {
+        return platform::writeOutputFile(name.string(), onFailure,
+                                         [&](int fd) { return platform::writeAll(fd, text.data(), text.size()); });
+    };
+    // A new name, then a regular file replaced, with the user's own NAME.part left alone.
+    std::ofstream(dir / "out.txt.part") << "mine";
+    ASSERT_EQ(write(dir / "out.txt", "one", platform::OnFailure::RemovePartial), 0);
+    ::chmod((dir / "out.txt").c_str(), 0640);
+    ASSERT_EQ(write(dir / "out.txt", "two", platform::OnFailure::RemovePartial), 0);
+    EXPECT_EQ(testsupport::readText(dir / "out.txt"), "two");
+    EXPECT_EQ(fs::status(dir / "out.txt").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read)
+        << "a replaced file keeps its permissions";
+    EXPECT_EQ(testsupport::readText(dir / "out.txt.part"), "mine");
+
+    // A link: its target is written, the link stays (a dangling link creates its target).
+    std::ofstream(dir / "target") << "old";
+    fs::create_symlink("target", dir / "link");
+    fs::create_symlink("created", dir / "dangling");
+    EXPECT_EQ(write(dir / "link", "new", platform::OnFailure::RemovePartial), 0);
+    EXPECT_EQ(write(dir / "dangling", "made", platform::OnFailure::RemovePartial), 0);
+    EXPECT_TRUE(fs::is_symlink(dir / "link"));
+    EXPECT_EQ(testsupport::readText(dir / "target"), "new");
+    EXPECT_TRUE(fs::is_symlink(dir / "dangling"));
+    EXPECT_EQ(testsupport::readText(dir / "created"), "made");
+
+    // A folder, a FIFO without a reader, a link loop: errors, nothing replaced, no wait.
+    fs::create_directory(dir / "folder");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    fs::create_symlink("loop2", dir / "loop1");
+    fs::create_symlink("loop1", dir / "loop2");
+    EXPECT_EQ(write(dir / "folder", "x", platform::OnFailure::RemovePartial), EISDIR);
+    EXPECT_EQ(write(dir / "fifo", "x", platform::OnFailure::RemovePartial), ENXIO);
+    EXPECT_EQ(write(dir / "loop1", "x", platform::OnFailure::RemovePartial), ELOOP);
+    EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
+
+    // A write that fails: removed, or kept as far as it got.
+    auto failing = [](int fd) {
+        platform::writeAll(fd, "half", 4);
+        return ENOSPC;
+    };
+    EXPECT_EQ(platform::writeOutputFile((dir / "gone").string(), platform::OnFailure::RemovePartial, failing), ENOSPC);
+    EXPECT_EQ(platform::writeOutputFile((dir / "kept").string(), platform::OnFailure::KeepPartial, failing), ENOSPC);
+    EXPECT_FALSE(fs::exists(dir / "gone"));
+    EXPECT_EQ(testsupport::readText(dir / "kept"), "half");
+
+    const std::set<std::string> expected = {"out.txt",  "out.txt.part", "target", "link",  "dangling", "created",
+                                            "folder",   "fifo",         "loop1",  "loop2", "kept"};
+    EXPECT_EQ(listing(dir), expected) << "no temporary file is left";
+    fs::remove_all(dir);
+}
+
+// Every file the program writes, aimed at devices, links and a name beside a
+// "NAME.part", through the real program.
+TEST(OutputFilePolicy, EveryOutputOfTheProgram) {
+    if (!fs::exists(fs::path(QUORVANE_DATA_DIR) / "map.esp")) GTEST_SKIP() << "no bundled map";
+    const fs::path dir = freshFolder("policy");
+    for (const char* file : {"map.esp", "magdipv2.dat"}) fs::create_symlink(fs::path(QUORVANE_DATA_DIR) / file, dir / file);
+
+    struct Output {
+        const char* what;
+        std::string name;
+        std::function<std::string(const std::string&)> arguments;  // for the output's name
+        bool pcx;
+    };
+    auto withScript = [&dir](const std::string& script) {
+        std::ofstream(dir / "s.qvs") << script;
+        return std::string("--script s.qvs");
+    };
+    const Output outputs[] = {
+        {"--exit-text", "out.txt", [&](const std::string& n) { return withScript("key F8\n") + " --exit-text " + shellQuoted(n); }, false},
+        {"--exit-screenshot", "out.png", [&](const std::string& n) { return withScript("key F8\n") + " --exit-screenshot " + shellQuoted(n); }, false},
+        {"text", "out.txt", [&](const std::string& n) { return withScript("key F8\ntext " + n + "\n"); }, false},
+        {"screenshot", "out.png", [&](const std::string& n) { return withScript("key F8\nscreenshot " + n + "\n"); }, false},
+        {"F6", "F-A.PCX", [&](const std::string&) { return withScript("key F6\n") + " --exit-text last.txt"; }, true},
+    };
+    const bool devices = makeDevice(dir / "probe", 1, 3);
+    fs::remove(dir / "probe");
+    for (const Output& output : outputs) {
+        SCOPED_TRACE(output.what);
+        const fs::path name = dir / output.name;
+        auto clean = [&] {
+            for (const char* left : {"target", "last.txt"}) fs::remove(dir / left);
+            fs::remove(name);
+            fs::remove(dir / (output.name + ".part"));
+        };
+        auto run = [&] { return testsupport::runProgramIn(dir, output.arguments(output.name), 60); };
+        auto diskFullShown = [&] { return testsupport::readText(dir / "last.txt").find("DISK FULL") != std::string::npos; };
+
+        // A link to a regular file: the file is written, the link stays.
+        clean();
+        std::ofstream(dir / "target") << "old";
+        fs::create_symlink("target", name);
+        auto outcome = run();
+        EXPECT_EQ(outcome.status, 0) << outcome.output;
+        EXPECT_TRUE(fs::is_symlink(name));
+        EXPECT_GT(fs::file_size(dir / "target"), 100u);
+
+        // The user's NAME.part stays as it was; no temporary file is left.
+        clean();
+        std::ofstream(dir / (output.name + ".part")) << "mine";
+        outcome = run();
+        EXPECT_EQ(outcome.status, 0) << outcome.output;
+        EXPECT_EQ(testsupport::readText(dir / (output.name + ".part")), "mine");
+        EXPECT_GT(fs::file_size(name), 100u);
+        std::set<std::string> expected = {"map.esp", "magdipv2.dat", "s.qvs", output.name, output.name + ".part"};
+        if (output.pcx) expected.insert("last.txt");
+        EXPECT_EQ(listing(dir), expected);
+
+        if (!devices) continue;
+        // Copies of /dev/null and /dev/full: written in place, never replaced.
+        clean();
+        ASSERT_TRUE(makeDevice(name, 1, 3));
+        outcome = run();
+        EXPECT_EQ(outcome.status, 0) << outcome.output;
+        EXPECT_TRUE(isCharacterDevice(name)) << "the null device is still a device";
+
+        clean();
+        ASSERT_TRUE(makeDevice(name, 1, 7));
+        outcome = run();
+        if (output.pcx) {
+            EXPECT_EQ(outcome.status, 0) << outcome.output;
+            EXPECT_TRUE(diskFullShown());
+        } else {
+            EXPECT_EQ(outcome.status, 3) << outcome.output;
+            EXPECT_NE(outcome.output.find("No space left on device"), std::string::npos) << outcome.output;
+        }
+        EXPECT_TRUE(isCharacterDevice(name)) << "the full device is still a device";
+        clean();
+    }
+    if (!devices) GTEST_SKIP() << "mknod is not allowed here: the device cases were not run";
+    fs::remove_all(dir);
+}
+
+TEST(OutputFilePolicy, TheSystemFullDeviceGivesStatusThree) {
+    if (!fs::exists(fs::path(QUORVANE_DATA_DIR) / "map.esp")) GTEST_SKIP() << "no bundled map";
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    const fs::path dir = freshFolder("devfull");
+    std::ofstream(dir / "s.qvs") << "key F8\n";
+    const auto outcome = testsupport::runProgramIn(
+        QUORVANE_DATA_DIR, "--script " + shellQuoted((dir / "s.qvs").string()) + " --exit-text /dev/full", 60);
+    EXPECT_EQ(outcome.status, 3) << outcome.output;
+    EXPECT_NE(outcome.output.find("/dev/full: No space left on device"), std::string::npos) << outcome.output;
+    EXPECT_TRUE(isCharacterDevice("/dev/full"));
+    fs::remove_all(dir);
+}
+
+}  // namespace
