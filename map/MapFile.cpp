@@ -4,8 +4,8 @@
 #include <cctype>
 #include <cmath>
 #include <dirent.h>
-#include <fstream>
-#include <iterator>
+
+#include "platform/Files.h"
 
 namespace map {
 
@@ -94,38 +94,36 @@ std::string mapFileName(const std::string& commandTail) {
 
 std::string findFileIgnoringCase(const std::string& name) {
     if (name.empty()) return {};
-    {
-        std::ifstream exact(name, std::ios::binary);
-        if (exact) return name;
-    }
+    // Looked at, never opened: opening a FIFO would wait for a writer. A name
+    // that exists but is not a regular file is returned all the same, so that
+    // the reader can refuse it instead of calling it missing.
+    if (platform::isRegularFile(name)) return name;
     const std::size_t slash = name.rfind('/');
     const std::string directory = slash == std::string::npos ? "." : name.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
-    DIR* dir = opendir(directory.c_str());
-    if (dir == nullptr) return {};
-    std::string found;
     auto lower = [](std::string text) {
         for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
         return text;
     };
     const std::string wanted = lower(base);
-    while (dirent* entry = readdir(dir)) {
-        if (lower(entry->d_name) == wanted) {
-            found = slash == std::string::npos ? std::string(entry->d_name) : directory + entry->d_name;
-            std::ifstream candidate(found, std::ios::binary);
-            if (candidate) break;
-            found.clear();
+    std::string found;
+    if (DIR* dir = opendir(directory.c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            if (lower(entry->d_name) != wanted) continue;
+            const std::string candidate = slash == std::string::npos ? std::string(entry->d_name) : directory + entry->d_name;
+            if (platform::isRegularFile(candidate)) {
+                found = candidate;
+                break;
+            }
         }
+        closedir(dir);
     }
-    closedir(dir);
+    if (found.empty() && platform::pathExists(name)) found = name;
     return found;
 }
 
 bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
+    return platform::readRegularFile(path, static_cast<std::size_t>(-1), bytes).status == platform::ReadStatus::Read;
 }
 
 }  // namespace map

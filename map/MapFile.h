@@ -61,7 +61,12 @@ std::string mapFileName(const std::string& commandTail);
 // name as it stands on disk, or empty when no such file exists.
 std::string findFileIgnoringCase(const std::string& name);
 
-// Reads a whole file; false when it cannot be opened.
+// The most bytes a map file can use: six header records and two image
+// parts of at most 32767 runs each. Whatever follows is never read.
+constexpr std::size_t mapFileMaxBytes = 3 * (6 + 2 * 32767);
+
+// Reads a whole regular file; false when it is missing, not a regular file
+// or cannot be read.
 bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes);
 
 }  // namespace map

@@ -7,6 +7,7 @@
 #include "geodesy/SphericalGeometry.h"
 #include "map/MapFile.h"
 #include "map/MapView.h"
+#include "platform/Files.h"
 #include "scatter/DipTable.h"
 #include "shell/ErrorHandler.h"
 #include "shell/Menu.h"
@@ -68,7 +69,12 @@ void loadMapFile(Program& program) {
     state.dataFileName = map::mapFileName(platform::commandTail(program.io));
     const std::string path = map::findFileIgnoringCase(state.dataFileName);
     std::vector<std::uint8_t> bytes;
-    if (path.empty() || !map::readWholeFile(path, bytes)) handleError(program, errorFileNotFound);
+    // Only a regular file is read, and only as far as a map can reach: a
+    // folder, device or FIFO under the name reads as no bytes, an invalid map.
+    const platform::FileRead read =
+        path.empty() ? platform::FileRead{} : platform::readRegularFile(path, map::mapFileMaxBytes, bytes);
+    if (read.status == platform::ReadStatus::Missing || read.status == platform::ReadStatus::Unreadable)
+        handleError(program, errorFileNotFound);
 
     map::MapLoadResult loaded = map::parseMapFile(bytes);
     if (loaded.status != map::MapLoadStatus::Loaded) {
@@ -87,7 +93,13 @@ void loadDipTable(Program& program) {
     state.dataFileName = "magdipv2.dat";
     const std::string path = map::findFileIgnoringCase(state.dataFileName);
     std::vector<std::uint8_t> bytes;
-    if (path.empty() || !map::readWholeFile(path, bytes)) handleError(program, errorFileNotFound);
+    // Bytes past the table are never read, however large the file is.
+    const platform::FileRead read =
+        path.empty() ? platform::FileRead{} : platform::readRegularFile(path, scatter::dipFileBytes, bytes);
+    if (read.status == platform::ReadStatus::Missing || read.status == platform::ReadStatus::Unreadable)
+        handleError(program, errorFileNotFound);
+    if (read.status == platform::ReadStatus::NotRegular)
+        refuseDataFile(program, 21, "MAGDIPV2.DAT is not a regular file.");
     if (!scatter::parseDipTable(bytes, state.dipTable)) {
         refuseDataFile(program, 21,
                        "MAGDIPV2.DAT is too short: " + std::to_string(bytes.size()) + " of " +
