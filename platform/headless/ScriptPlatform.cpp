@@ -4,9 +4,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <sstream>
 
+#include "platform/Files.h"
 #include "platform/Png.h"
 
 namespace platform {
@@ -14,6 +15,9 @@ namespace platform {
 namespace {
 
 constexpr double secondsPerDay = 24 * 3600.0;
+// Names and arguments echoed in error messages are cut to this many characters.
+constexpr std::size_t maxShownNameChars = 200;
+constexpr std::size_t maxShownArgumentChars = 40;
 
 std::string trimmed(const std::string& text) {
     const std::size_t first = text.find_first_not_of(" \t\r");
@@ -75,13 +79,16 @@ ScriptParseResult parseScript(const std::string& text, const std::string& fileNa
     std::istringstream in(text);
     std::string rawLine;
     int lineNumber = 0;
+    const std::string shownName = printableExcerpt(fileName, maxShownNameChars);
     auto fail = [&](const std::string& reason) {
-        result.error = fileName + ":" + std::to_string(lineNumber) + ": " + reason;
+        result.error = shownName + ":" + std::to_string(lineNumber) + ": " + reason;
         result.commands.clear();
         return result;
     };
     while (std::getline(in, rawLine)) {
         ++lineNumber;
+        if (rawLine.size() > maxScriptLineBytes)
+            return fail("line longer than " + std::to_string(maxScriptLineBytes) + " bytes");
         if (!rawLine.empty() && rawLine.back() == '\r') rawLine.pop_back();
         const std::string line = trimmed(rawLine);
         if (line.empty() || line[0] == '#') continue;
@@ -94,7 +101,7 @@ ScriptParseResult parseScript(const std::string& text, const std::string& fileNa
         command.line = lineNumber;
         if (verb == "key") {
             if (argument.empty()) return fail("key needs a key name");
-            if (!parseKeyName(argument, command)) return fail("unknown key \"" + argument + "\"");
+            if (!parseKeyName(argument, command)) return fail("unknown key \"" + printableExcerpt(argument, maxShownArgumentChars) + "\"");
         } else if (verb == "type") {
             command.kind = ScriptCommand::Kind::Type;
             const std::size_t at = rawLine.find("type") + 4;
@@ -121,7 +128,7 @@ ScriptParseResult parseScript(const std::string& text, const std::string& fileNa
             if (argument.empty()) return fail(verb + " needs a file name");
             command.text = argument;
         } else {
-            return fail("unknown command \"" + verb + "\"");
+            return fail("unknown command \"" + printableExcerpt(verb, maxShownArgumentChars) + "\"");
         }
         result.commands.push_back(command);
     }
@@ -129,15 +136,27 @@ ScriptParseResult parseScript(const std::string& text, const std::string& fileNa
 }
 
 ScriptParseResult loadScript(const std::string& fileName) {
-    std::ifstream file(fileName, std::ios::binary);
-    if (!file) {
-        ScriptParseResult result;
-        result.error = fileName + ": cannot be read";
+    ScriptParseResult result;
+    const std::string shownName = printableExcerpt(fileName, maxShownNameChars);
+    std::vector<std::uint8_t> bytes;
+    // One byte past the limit tells a script that is too large from one that fits.
+    const FileRead read = readRegularFile(fileName, maxScriptBytes + 1, bytes);
+    switch (read.status) {
+    case ReadStatus::Read:
+        break;
+    case ReadStatus::NotRegular:
+        result.error = shownName + ": not a regular file";
+        return result;
+    case ReadStatus::Missing:
+    case ReadStatus::Unreadable:
+        result.error = shownName + ": cannot be read (" + std::strerror(read.osError) + ")";
         return result;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return parseScript(text.str(), fileName);
+    if (bytes.size() > maxScriptBytes) {
+        result.error = shownName + ": larger than " + std::to_string(maxScriptBytes) + " bytes";
+        return result;
+    }
+    return parseScript(std::string(bytes.begin(), bytes.end()), fileName);
 }
 
 ScriptPlatform::ScriptPlatform(std::vector<ScriptCommand> commands, ScriptOptions scriptOptions)

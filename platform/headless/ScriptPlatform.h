@@ -44,8 +44,16 @@ struct ScriptParseResult {
     std::string error;  // "FILE:LINE: reason" when the script cannot be parsed
 };
 
+// The largest script file and the longest line (bytes) taken; beyond them
+// the script is refused as a whole.
+constexpr std::size_t maxScriptBytes = 4 * 1024 * 1024;
+constexpr std::size_t maxScriptLineBytes = 4096;
+
+// Errors name the file and line; names and arguments echoed in them are
+// shortened and their control bytes escaped.
 ScriptParseResult parseScript(const std::string& text, const std::string& fileName);
-// Reads and parses a script file.
+// Reads and parses a script file: a readable regular file of at most
+// maxScriptBytes.
 ScriptParseResult loadScript(const std::string& fileName);
 
 struct ScriptOptions {
