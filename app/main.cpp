@@ -4,6 +4,7 @@
 //   quorvane --script FILE [MAP]         headless, input from a script
 // Options: --no-mouse, --exit-text FILE, --exit-screenshot FILE.png,
 //          --clock-step SECONDS (headless clock advance per reading).
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -119,6 +120,9 @@ int runHeadless(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Past a file-size limit (ulimit -f) a write fails with EFBIG, reported
+    // like a full disk, instead of the signal ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     Options options;
     std::string error;
     if (!parseOptions(argc, argv, options, error)) {

@@ -249,3 +249,23 @@ TEST(OutputFilePolicy, TheSystemFullDeviceGivesStatusThree) {
 }
 
 }  // namespace
+
+namespace {
+
+// F6 under a file-size limit: the write fails as on a full disk, with the
+// message, instead of the program being killed by SIGXFSZ.
+TEST(OutputFilePolicy, AFileSizeLimitIsAFullDisk) {
+    if (!fs::exists(fs::path(QUORVANE_DATA_DIR) / "map.esp")) GTEST_SKIP() << "no bundled map";
+    const fs::path dir = freshFolder("fsize");
+    for (const char* file : {"map.esp", "magdipv2.dat"}) fs::create_symlink(fs::path(QUORVANE_DATA_DIR) / file, dir / file);
+    std::ofstream(dir / "s.qvs") << "key F6\n";
+    // 16 blocks (8 KB for a shell counting 512-byte blocks): room for the
+    // screen text, not for the picture of the map.
+    const auto outcome = testsupport::runProgramIn(dir, "--script s.qvs --exit-text last.txt", 60, "ulimit -f 16");
+    EXPECT_EQ(outcome.status, 0) << outcome.output;
+    EXPECT_NE(testsupport::readText(dir / "last.txt").find("DISK FULL"), std::string::npos);
+    EXPECT_TRUE(fs::exists(dir / "F-A.PCX")) << "the picture as far as it was written";
+    fs::remove_all(dir);
+}
+
+}  // namespace
