@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
     std::string whyNot;
     std::unique_ptr<platform::Platform> window = platform::sdl::openWindow(whyNot);
     if (!window) {
-        std::fprintf(stderr, "quorvane: no display (%s); running the demo script %s headless instead.\n",
+        std::fprintf(stderr, "quorvane: %s; running the demo script %s headless instead.\n",
                      whyNot.c_str(), demoScript);
         options.script = demoScript;
         const int status = runHeadless(options);

@@ -84,8 +84,11 @@ private:
     bool pointerShown_ = true;
 };
 
-// Opens the Quorvane window. Without a display (no video driver, no window,
-// no renderer) it returns nullptr and puts a one-line reason into whyNot.
+// Opens the Quorvane window. Without a display it returns nullptr and puts a
+// one-line reason into whyNot: "no display (...)" when neither DISPLAY nor
+// WAYLAND_DISPLAY is set, "cannot open display NAME: driver: reason; ..."
+// when one is set but no windowing video driver of SDL comes up, else what
+// failed (the window, the renderer, the texture).
 std::unique_ptr<platform::Platform> openWindow(std::string& whyNot);
 
 }  // namespace platform::sdl
