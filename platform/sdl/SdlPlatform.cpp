@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <vector>
@@ -57,6 +59,25 @@ std::array<std::uint32_t, 16> texturePalette() {
         argb[i] = 0xFF000000u | (std::uint32_t{c.red} << 16) | (std::uint32_t{c.green} << 8) | c.blue;
     }
     return argb;
+}
+
+// Runs `work` with the process's stderr sent to /dev/null. The sound
+// libraries print lines such as ALSA's "cannot find card '0'" there on a
+// machine without a sound device; a beep that cannot sound is no news to the
+// user, and everything else the program says must stay readable.
+template <typename Work>
+void withoutStderr(Work work) {
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+    work();
+    std::fflush(stderr);
+    if (saved >= 0) {
+        ::dup2(saved, STDERR_FILENO);
+        ::close(saved);
+    }
+    if (null >= 0) ::close(null);
 }
 
 // SDL's last error on one line.
@@ -397,7 +418,8 @@ void SdlPlatform::mouseSetRange(int x1, int y1, int x2, int y2) {
 void SdlPlatform::beep() {
     if (!audioTried_) {
         audioTried_ = true;
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        withoutStderr([this] {
+            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
             SDL_AudioSpec wanted{};
             wanted.freq = beepSampleRate;
             wanted.format = AUDIO_S16SYS;
@@ -410,7 +432,7 @@ void SdlPlatform::beep() {
                 SDL_QuitSubSystem(SDL_INIT_AUDIO);
             else
                 SDL_PauseAudioDevice(audioDevice_, 0);
-        }
+        });
     }
     if (audioDevice_ == 0) return;
     static const std::vector<std::int16_t> tone =

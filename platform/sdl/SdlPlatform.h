@@ -48,8 +48,9 @@ public:
     MouseState mouseState() override;
     void mouseSetRange(int x1, int y1, int x2, int y2) override;
 
-    // 880 Hz for 150 ms; the audio device is opened on the first beep. No
-    // audio device: no tone, no failure.
+    // 880 Hz for 150 ms. The audio device is opened only when the first beep
+    // is due, with stderr silenced meanwhile (no sound device: no tone, no
+    // failure, and no noise from the sound libraries).
     void beep() override;
     float secondsSinceMidnight() override;
 
