@@ -24,6 +24,8 @@ constexpr int exitUsage = 2;
 constexpr int exitOutputLost = 3;
 constexpr const char* demoScript = "demo.qvs";
 constexpr const char* demoPicture = "quorvane-demo.png";
+// Under the two lines of a data-file message (rows 21 and 22).
+constexpr int closeHintRow = 23;
 
 const char* const usage =
     "usage: quorvane [--script FILE] [--no-mouse] [--exit-text FILE] [--exit-screenshot FILE.png] "
@@ -134,7 +136,7 @@ int main(int argc, char** argv) {
     std::string whyNot;
     std::unique_ptr<platform::Platform> window = platform::sdl::openWindow(whyNot);
     if (!window) {
-        std::fprintf(stderr, "quorvane: no display (%s); running the demo script %s headless instead.\n",
+        std::fprintf(stderr, "quorvane: %s; running the demo script %s headless instead.\n",
                      whyNot.c_str(), demoScript);
         options.script = demoScript;
         const int status = runHeadless(options);
@@ -150,6 +152,9 @@ int main(int argc, char** argv) {
     if (status != 0) {
         // A missing or invalid data file: the window would close before the
         // message could be read, so it stays until a key, a click or closing.
+        platform::setTextPosition(window->screen, closeHintRow, 1);
+        platform::setTextColor(window->screen, 7, 0);
+        platform::printText(window->screen, "Press any key to close.");
         for (;;) {
             window->pump();
             const platform::InputQueue& input = window->input;

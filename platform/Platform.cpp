@@ -119,6 +119,7 @@ Reply readLine(Platform& platform, std::string_view prompt, ReplyKind kind) {
     Screen& screen = platform.screen;
     const int row = screen.cursorRow;
     const int col = screen.cursorCol;
+    int redoRow = 0;
     for (;;) {
         setTextPosition(screen, row, col);
         printText(screen, prompt);
@@ -133,11 +134,13 @@ Reply readLine(Platform& platform, std::string_view prompt, ReplyKind kind) {
         }
         if (readable) {
             newLine(screen);
+            reply.redoRow = redoRow;
             return reply;
         }
         // Refused: say so on the next row and ask again in the same place,
         // with the refused reply wiped.
-        setTextPosition(screen, row < textRows ? row + 1 : row, 1);
+        redoRow = row < textRows ? row + 1 : row;
+        setTextPosition(screen, redoRow, 1);
         printText(screen, "Redo from start");
         setTextPosition(screen, row, col);
         const int wipe = endCol - col;

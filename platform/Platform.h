@@ -77,6 +77,10 @@ enum class ReplyKind { Text, Number };
 struct Reply {
     std::string text;    // blanks before and after dropped
     float number = 0;    // for ReplyKind::Number; 0 for an empty reply
+    // The row on which a refused reply left "Redo from start", 0 when every
+    // reply was taken at once. The message is left there: the caller decides
+    // when it goes.
+    int redoRow = 0;
 };
 
 // Prints the prompt and "? " at the cursor and reads a line ended by Enter,

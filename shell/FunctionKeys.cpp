@@ -7,6 +7,7 @@
 #include "analyses/UserLocation.h"
 #include "export/PcxExport.h"
 #include "map/MapView.h"
+#include "shell/Help.h"
 #include "shell/Menu.h"
 
 namespace shell {
@@ -29,8 +30,9 @@ void runFunctionKey(Program& program, int key) {
     case 6: exporting::exportPicture(program); break;
     case 7: analyses::setUserLocation(program); break;
     case 8: adjustScatteringHeight(program); break;
+    case 9: showHelp(program); break;
     case 10: endKeyHandler(program); break;
-    default: break;  // F9 has no function
+    default: break;
     }
 }
 

@@ -1,4 +1,4 @@
-// The handlers behind the function keys F1 to F8 and F10 (F9 has none).
+// The handlers behind the function keys F1 to F10 (F9: the help page).
 #pragma once
 
 #include "shell/Program.h"

@@ -5,6 +5,7 @@
 #include "map/MapView.h"
 #include "platform/Format.h"
 #include "scatter/ScatterGeometry.h"
+#include "shell/Help.h"
 
 namespace shell {
 
@@ -74,6 +75,7 @@ void keyLoop(Program& program) {
     for (;;) {
         const std::string key = pollKey(program);
         if (key == "Q" || key == "q") throw EndProgram{0};
+        if (key == "?" || key == "H" || key == "h") showHelp(program);
         if (key == "K" || key == "k") {
             program.state.keyboardEntry = !program.state.keyboardEntry;
             if (program.state.keyboardEntry) {

@@ -15,7 +15,7 @@ void showKeyboardMark(Program& program);
 // The menu's re-entry point: status line, menu, no analysis running.
 void enterMenu(Program& program);
 // The key loop at the menu: Q ends the program, K switches typed and clicked
-// entry; every other key is ignored. Never returns.
+// entry, ? and H show the help page; every other key is ignored. Never returns.
 [[noreturn]] void keyLoop(Program& program);
 // F8: the next scattering height (110, 120, 90, 100, ...), then resume.
 void adjustScatteringHeight(Program& program);

@@ -16,6 +16,19 @@ struct RunningHandler {
     RunningHandler& operator=(const RunningHandler&) = delete;
 };
 
+// A "Redo from start" left by an earlier refused reply goes once a reply has
+// been taken: under the next prompt it would make a good reply look refused.
+void clearRedoMessage(platform::Screen& screen, int row) {
+    constexpr std::string_view message = "Redo from start";
+    if (row < 1 || row > platform::textRows) return;
+    if (platform::textRow(screen, row).compare(0, message.size(), message) != 0) return;
+    const int cursorRow = screen.cursorRow, cursorCol = screen.cursorCol;
+    platform::setTextPosition(screen, row, 1);
+    platform::printText(screen, std::string(message.size(), ' '));
+    screen.cursorRow = cursorRow;  // may stand behind column 80: not through setTextPosition
+    screen.cursorCol = cursorCol;
+}
+
 void dispatchFunctionKeys(Program& program) {
     // Start-up passes no step boundary, so a key pressed meanwhile waits in
     // the queue and is acted on at the menu's first boundary.
@@ -65,6 +78,7 @@ platform::Reply readLine(Program& program, std::string_view prompt, platform::Re
     } catch (const platform::InputClosed&) {
         throw EndProgram{0};
     }
+    clearRedoMessage(program.screen(), reply.redoRow);
     // The entry has been ended: function keys pressed while it was typed are
     // acted on now, before the reply is used (F5 abandons it, F10 stops the
     // analysis that asked for it).

@@ -2,9 +2,19 @@
 
 #include <SDL.h>
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
 #include <chrono>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <vector>
 
 namespace platform::sdl {
 namespace {
@@ -51,12 +61,112 @@ std::array<std::uint32_t, 16> texturePalette() {
     return argb;
 }
 
+// Runs `work` with the process's stderr sent to /dev/null. The sound
+// libraries print lines such as ALSA's "cannot find card '0'" there on a
+// machine without a sound device; a beep that cannot sound is no news to the
+// user, and everything else the program says must stay readable.
+template <typename Work>
+void withoutStderr(Work work) {
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+    work();
+    std::fflush(stderr);
+    if (saved >= 0) {
+        ::dup2(saved, STDERR_FILENO);
+        ::close(saved);
+    }
+    if (null >= 0) ::close(null);
+}
+
 // SDL's last error on one line.
 std::string sdlError() {
     std::string text = SDL_GetError();
     for (char& c : text)
         if (c == '\n' || c == '\r') c = ' ';
     return text.empty() ? "unknown SDL error" : text;
+}
+
+// The display the user named, for the messages: DISPLAY, else WAYLAND_DISPLAY.
+std::string displayName() {
+    const char* x11 = SDL_getenv("DISPLAY");
+    if (x11 != nullptr && *x11 != '\0') return x11;
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    return wayland != nullptr ? wayland : "";
+}
+
+// Why nobody answers at the local X display DISPLAY names ("" when someone
+// does, or when the display is not a local one). SDL only says that its X11
+// driver is "not available"; the socket tells the user why.
+std::string localX11Failure() {
+    const char* display = SDL_getenv("DISPLAY");
+    if (display == nullptr) return {};
+    std::string text = display;
+    if (text.rfind("unix:", 0) == 0) text.erase(0, 4);
+    if (text.empty() || text[0] != ':') return {};
+    const std::size_t dot = text.find('.');
+    const std::string number = text.substr(1, dot == std::string::npos ? std::string::npos : dot - 1);
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) return {};
+    const std::string path = "/tmp/.X11-unix/X" + number;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    // The abstract name first, as the X library tries it, then the file.
+    for (const bool abstract : {true, false}) {
+        const std::string name = abstract ? std::string(1, '\0') + path : path;
+        std::memcpy(address.sun_path, name.data(), name.size());
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) return {};
+        const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + name.size() + (abstract ? 0 : 1));
+        const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0;
+        const int error = errno;
+        ::close(fd);
+        if (connected) return {};
+        if (!abstract) return "no X server answers at " + path + " (" + std::strerror(error) + ")";
+    }
+    return {};
+}
+
+bool isSet(const char* name) {
+    const char* value = SDL_getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+// Starts the first of SDL's windowing video drivers that comes up, in SDL's
+// own order. X11 is tried only when DISPLAY is set and Wayland only when
+// WAYLAND_DISPLAY is (an attempt without its variable only prints noise);
+// the drivers that show nothing (offscreen, dummy) are never taken unless
+// asked for by name. False when none came up: `reasons` then holds what each
+// driver tried answered, "driver: reason; ...".
+bool initWindowingDriver(std::string& reasons) {
+    std::vector<std::string> drivers;
+    for (int k = 0; k < SDL_GetNumVideoDrivers(); ++k) {
+        const std::string name = SDL_GetVideoDriver(k);
+        if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+        if (name == "x11" && !isSet("DISPLAY")) continue;
+        if (name == "wayland" && !isSet("WAYLAND_DISPLAY")) continue;
+        drivers.push_back(name);
+    }
+    for (const std::string& driver : drivers) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
+        if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+            return true;
+        }
+        std::string reason = sdlError();
+        // SDL's "x11 not available" names the driver a second time.
+        if (reason == driver + " not available") reason = "not available";
+        if (driver == "x11") {
+            const std::string socket = localX11Failure();
+            if (!socket.empty()) reason += ", " + socket;
+        }
+        if (!reasons.empty()) reasons += "; ";
+        reasons += driver + ": " + reason;
+        SDL_Quit();
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+    if (drivers.empty()) reasons = "SDL was built without a windowing video driver";
+    return false;
 }
 
 }  // namespace
@@ -308,7 +418,8 @@ void SdlPlatform::mouseSetRange(int x1, int y1, int x2, int y2) {
 void SdlPlatform::beep() {
     if (!audioTried_) {
         audioTried_ = true;
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        withoutStderr([this] {
+            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
             SDL_AudioSpec wanted{};
             wanted.freq = beepSampleRate;
             wanted.format = AUDIO_S16SYS;
@@ -321,7 +432,7 @@ void SdlPlatform::beep() {
                 SDL_QuitSubSystem(SDL_INIT_AUDIO);
             else
                 SDL_PauseAudioDevice(audioDevice_, 0);
-        }
+        });
     }
     if (audioDevice_ == 0) return;
     static const std::vector<std::int16_t> tone =
@@ -345,33 +456,30 @@ float SdlPlatform::secondsSinceMidnight() {
 }
 
 std::unique_ptr<platform::Platform> openWindow(std::string& whyNot) {
+    // With neither X11 nor Wayland named there is no display to open; SDL's
+    // own probing would only add noise to the one line that says so.
+    if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY") && !isSet("SDL_VIDEODRIVER")) {
+        whyNot = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+        return nullptr;
+    }
+    if (isSet("SDL_VIDEODRIVER")) {
+        // A driver asked for by name is used as it is, whatever it shows.
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            whyNot = "cannot open the video driver " + std::string(SDL_getenv("SDL_VIDEODRIVER")) + ": " + sdlError();
+            return nullptr;
+        }
+    } else {
+        std::string reasons;
+        if (!initWindowingDriver(reasons)) {
+            whyNot = "cannot open display " + displayName() + ": " + reasons;
+            return nullptr;
+        }
+    }
+    // Set only now: SDL_Quit after a driver that failed forgets every hint.
     // Nearest-neighbour scaling: the pixels stay sharp at any window size.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     // Switching away from full screen must not minimise the program.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    // With neither X11 nor Wayland named there is no display to open; SDL's
-    // own probing would only add noise to the one line that says so.
-    const auto unset = [](const char* name) {
-        const char* value = SDL_getenv(name);
-        return value == nullptr || *value == '\0';
-    };
-    if (unset("DISPLAY") && unset("WAYLAND_DISPLAY") && unset("SDL_VIDEODRIVER")) {
-        whyNot = "neither DISPLAY nor WAYLAND_DISPLAY is set";
-        return nullptr;
-    }
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        whyNot = "SDL video: " + sdlError();
-        return nullptr;
-    }
-    // Without X11 or Wayland SDL falls back to drivers that show nothing;
-    // a window nobody sees is no window, unless asked for by name.
-    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    const char* const requested = SDL_getenv("SDL_VIDEODRIVER");
-    if ((driver == "offscreen" || driver == "dummy") && !(requested && driver == requested)) {
-        whyNot = "SDL found only its " + driver + " video driver";
-        SDL_Quit();
-        return nullptr;
-    }
     int desktopWidth = 0, desktopHeight = 0;
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {

@@ -48,8 +48,9 @@ public:
     MouseState mouseState() override;
     void mouseSetRange(int x1, int y1, int x2, int y2) override;
 
-    // 880 Hz for 150 ms; the audio device is opened on the first beep. No
-    // audio device: no tone, no failure.
+    // 880 Hz for 150 ms. The audio device is opened only when the first beep
+    // is due, with stderr silenced meanwhile (no sound device: no tone, no
+    // failure, and no noise from the sound libraries).
     void beep() override;
     float secondsSinceMidnight() override;
 
@@ -84,8 +85,11 @@ private:
     bool pointerShown_ = true;
 };
 
-// Opens the Quorvane window. Without a display (no video driver, no window,
-// no renderer) it returns nullptr and puts a one-line reason into whyNot.
+// Opens the Quorvane window. Without a display it returns nullptr and puts a
+// one-line reason into whyNot: "no display (...)" when neither DISPLAY nor
+// WAYLAND_DISPLAY is set, "cannot open display NAME: driver: reason; ..."
+// when one is set but no windowing video driver of SDL comes up, else what
+// failed (the window, the renderer, the texture).
 std::unique_ptr<platform::Platform> openWindow(std::string& whyNot);
 
 }  // namespace platform::sdl

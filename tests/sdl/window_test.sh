@@ -3,9 +3,12 @@
 #
 #   window_test.sh QUORVANE_BINARY DATA_DIR [OUTPUT_DIR]
 #
-# Starts Xvfb, runs the program from DATA_DIR (where map.esp and magdipv2.dat
-# are), and drives it with xdotool like a user: the screenshots taken with
-# ImageMagick's import are then read pixel by pixel. What is checked:
+# Starts Xvfb, waits until a client gets through to it, runs the program in
+# OUTPUT_DIR/run on copies of the data files from DATA_DIR (map.esp,
+# magdipv2.dat), and drives it with xdotool like a user: the screenshots taken
+# with ImageMagick's import are then read pixel by pixel. A program that gives
+# up on the display and falls back to its headless demo is started once more
+# on a fresh server, and both runs' output is shown. What is checked:
 #   - the main menu is shown in the window's 4:3 picture (the cyan frame of
 #     colour 3 in text rows 23 to 25);
 #   - K at the menu prints "kybd" at text row 20, column 76, in light grey,
@@ -22,7 +25,7 @@ binary=${1:?usage: window_test.sh QUORVANE_BINARY DATA_DIR [OUTPUT_DIR]}
 data_dir=${2:?usage: window_test.sh QUORVANE_BINARY DATA_DIR [OUTPUT_DIR]}
 out_dir=${3:-$(mktemp -d "${TMPDIR:-/tmp}/quorvane-window.XXXXXX")}
 mkdir -p "$out_dir"
-rm -f "$out_dir"/*.ppm "$out_dir"/*.png "$out_dir"/program.log
+rm -f "$out_dir"/*.ppm "$out_dir"/*.png "$out_dir"/*.log
 
 # The virtual screen; a 24-bit visual keeps the palette's colours exact.
 root_w=1024
@@ -39,6 +42,10 @@ trap cleanup EXIT
 skip() { echo "SKIPPED: $*"; exit 77; }
 fail() {
     echo "FAILED: $*"
+    if [ -f "$out_dir/program-first.log" ]; then
+        echo "--- program output, first try ---"
+        cat "$out_dir/program-first.log"
+    fi
     if [ -f "$out_dir/program.log" ]; then
         echo "--- program output ---"
         cat "$out_dir/program.log"
@@ -57,39 +64,95 @@ for f in map.esp magdipv2.dat; do
     [ -f "$data_dir/$f" ] || fail "$data_dir/$f is missing: the program would stop at start-up"
 done
 
-# --- The X server ------------------------------------------------------------
+# --- The X server and the program --------------------------------------------
 command -v Xvfb >/dev/null 2>&1 || skip "Xvfb is not installed, so no X display can be started"
-# -displayfd: the server takes the first free display number and writes it
-# once it accepts connections, so parallel tests never race for a number.
-display_file="$out_dir/display"
-: >"$display_file"
-Xvfb -displayfd 3 -screen 0 "${root_w}x${root_h}x24" -nolisten tcp 3>"$display_file" >"$out_dir/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$display_file" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-done
-[ -s "$display_file" ] || skip "Xvfb could not be started: $(tail -n 3 "$out_dir/xvfb.log" | tr '\n' ' ')"
-DISPLAY=":$(tr -d '[:space:]' <"$display_file")"
-export DISPLAY
+
+# The program runs in a folder of its own with copies of its data files, so
+# that nothing it writes (the demo picture of a headless fallback) lands in
+# the source tree.
+run_dir="$out_dir/run"
+rm -rf "$run_dir"
+mkdir -p "$run_dir"
+cp "$data_dir/map.esp" "$data_dir/magdipv2.dat" "$run_dir/" || fail "the data files could not be copied to $run_dir"
+[ -f "$data_dir/demo.qvs" ] && cp "$data_dir/demo.qvs" "$run_dir/"
+# A private runtime folder: libraries that look for one find it.
+export XDG_RUNTIME_DIR="$out_dir/xdg-runtime"
+mkdir -p "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+
+# Starts a fresh Xvfb and proves that it accepts clients (sets xvfb_pid and
+# DISPLAY); false when no server came up.
+start_server() {
+    # -displayfd: the server takes the first free display number and writes
+    # it, so parallel tests never race for a number. -noreset: the probe
+    # client's leaving must not reset the server under the program's feet.
+    local display_file="$out_dir/display"
+    : >"$display_file"
+    Xvfb -displayfd 3 -screen 0 "${root_w}x${root_h}x24" -nolisten tcp -noreset \
+        3>"$display_file" >"$out_dir/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+        [ -s "$display_file" ] && break
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    [ -s "$display_file" ] || return 1
+    DISPLAY=":$(tr -d '[:space:]' <"$display_file")"
+    export DISPLAY
+    # A client that gets through: the server answers requests.
+    for _ in $(seq 100); do
+        timeout 5 xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+        kill -0 "$xvfb_pid" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    return 1
+}
+
+# Starts the program and waits for its window (sets app_pid and window).
+# Returns 0 with the window, 1 when the program ended first, 2 when no window
+# appeared in time.
+start_program() {
+    (
+        cd "$run_dir" || exit 99
+        SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy exec "$binary"
+    ) >"$out_dir/program.log" 2>&1 &
+    app_pid=$!
+    window=
+    for _ in $(seq 100); do
+        window=$(xdotool search --onlyvisible --name '^Quorvane$' 2>/dev/null | head -n 1)
+        [ -n "$window" ] && return 0
+        kill -0 "$app_pid" 2>/dev/null || return 1
+        sleep 0.2
+    done
+    return 2
+}
+
+start_server || skip "Xvfb could not be started: $(tail -n 3 "$out_dir/xvfb.log" | tr '\n' ' ')"
 echo "virtual display $DISPLAY"
-
-# --- The program ---------------------------------------------------------------
-(
-    cd "$data_dir" || exit 99
-    SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy exec "$binary"
-) >"$out_dir/program.log" 2>&1 &
-app_pid=$!
-
-window=
-for _ in $(seq 100); do
-    window=$(xdotool search --onlyvisible --name '^Quorvane$' 2>/dev/null | head -n 1)
-    [ -n "$window" ] && break
-    kill -0 "$app_pid" 2>/dev/null || fail "the program ended before its window appeared"
-    sleep 0.2
-done
-[ -n "$window" ] || fail "no window named Quorvane appeared within 20 s"
+start_program
+started=$?
+if [ "$started" -eq 1 ]; then
+    # The program gave up on the display (it fell back to the headless demo)
+    # although a client had just got through: once more on a fresh server,
+    # with both runs' output shown.
+    wait "$app_pid" 2>/dev/null
+    app_pid=
+    echo "the program ended before its window appeared; its output:"
+    sed 's/^/    /' "$out_dir/program.log"
+    echo "the server's output:"
+    sed 's/^/    /' "$out_dir/xvfb.log"
+    mv "$out_dir/program.log" "$out_dir/program-first.log"
+    mv "$out_dir/xvfb.log" "$out_dir/xvfb-first.log"
+    cleanup
+    xvfb_pid=
+    start_server || fail "a second Xvfb could not be started: $(tail -n 3 "$out_dir/xvfb.log" | tr '\n' ' ')"
+    echo "second try on virtual display $DISPLAY"
+    start_program
+    started=$?
+fi
+[ "$started" -eq 1 ] && fail "the program ended before its window appeared"
+[ "$started" -eq 2 ] && fail "no window named Quorvane appeared within 20 s"
 timeout 10 xdotool windowfocus --sync "$window" || fail "the window could not be given the keyboard focus"
 
 # Where the 640 x 350 picture lies on the root window: the largest 4:3 box in
