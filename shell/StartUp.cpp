@@ -8,6 +8,7 @@
 #include "map/MapFile.h"
 #include "map/MapView.h"
 #include "scatter/DipTable.h"
+#include "shell/DataFiles.h"
 #include "shell/ErrorHandler.h"
 #include "shell/Menu.h"
 
@@ -66,7 +67,7 @@ float timeTheMachine(platform::Platform& io) {
 void loadMapFile(Program& program) {
     ProgramState& state = program.state;
     state.dataFileName = map::mapFileName(platform::commandTail(program.io));
-    const std::string path = map::findFileIgnoringCase(state.dataFileName);
+    const std::string path = findDataFile(program.io.dataFolders, state.dataFileName);
     std::vector<std::uint8_t> bytes;
     if (path.empty() || !map::readWholeFile(path, bytes)) handleError(program, errorFileNotFound);
 
@@ -85,7 +86,7 @@ void loadMapFile(Program& program) {
 void loadDipTable(Program& program) {
     ProgramState& state = program.state;
     state.dataFileName = "magdipv2.dat";
-    const std::string path = map::findFileIgnoringCase(state.dataFileName);
+    const std::string path = findDataFile(program.io.dataFolders, state.dataFileName);
     std::vector<std::uint8_t> bytes;
     if (path.empty() || !map::readWholeFile(path, bytes)) handleError(program, errorFileNotFound);
     if (!scatter::parseDipTable(bytes, state.dipTable)) {
