@@ -101,7 +101,8 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path output = std::filesystem::absolute(argv[2]);
     const auto parsed = platform::parseScript(script, "icon");
-    platform::ScriptPlatform io(parsed.commands, platform::ScriptOptions{false, 0});
+    // With a mouse, as a user at the window: "k" switches to typed grid squares.
+    platform::ScriptPlatform io(parsed.commands, platform::ScriptOptions{true, 0});
     io.dataFolders = {std::filesystem::absolute(argv[1]).string()};
     shell::Program program(io);
     const int status = shell::runProgram(program);
