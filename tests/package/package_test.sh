@@ -21,17 +21,9 @@ mkdir -p "$work"
 work=$(cd "$work" && pwd)
 build="$work/build"
 
-# A small Release build of the program alone; ccache keeps repeated runs quick.
-launcher=""
-if command -v ccache >/dev/null 2>&1; then
-  launcher="-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache"
-fi
-# shellcheck disable=SC2086  # the launcher options are two words on purpose
-cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUORVANE_TESTS=OFF -DQUORVANE_TOOLS=OFF \
-  $launcher >"$work/configure.log" 2>&1 || { cat "$work/configure.log"; fail "configure"; }
-cmake --build "$build" -j2 >"$work/build.log" 2>&1 || { cat "$work/build.log"; fail "build"; }
-rm -f "$build"/*.deb
-(cd "$build" && cpack -G DEB >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; fail "cpack"; }
+# The package as ./package.sh makes it, in a build folder of the test's own
+# (a Release build of the program alone; ccache keeps repeated runs quick).
+"$src/package.sh" "$build" >"$work/package.log" 2>&1 || { cat "$work/package.log"; fail "package.sh"; }
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 deb="$build/quorvane_${version}_$(dpkg --print-architecture).deb"
