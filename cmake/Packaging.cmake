@@ -5,6 +5,15 @@ include(GNUInstallDirs)
 
 target_compile_definitions(quorvane PRIVATE QUORVANE_VERSION="${PROJECT_VERSION}")
 
+# The icon is drawn by running a program of this build: not possible when the
+# build makes programs for another machine (a browser build, for one).
+if(CMAKE_CROSSCOMPILING OR EMSCRIPTEN)
+  return()
+endif()
+
+# Relocations read-only and bound at start, as Debian builds its programs.
+target_link_options(quorvane PRIVATE -Wl,-z,relro,-z,now)
+
 set(QUORVANE_MAINTAINER "Quorvane developers <quorvane@example.org>" CACHE STRING
     "Maintainer named in the Debian package and its changelog")
 set(QUORVANE_DATA_FILES
