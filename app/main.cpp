@@ -3,7 +3,8 @@
 //   quorvane [MAP]                       in a window, on MAP.esp (default map.esp)
 //   quorvane --script FILE [MAP]         headless, input from a script
 // Options: --no-mouse, --exit-text FILE, --exit-screenshot FILE.png,
-//          --clock-step SECONDS (headless clock advance per reading).
+//          --clock-step SECONDS (headless clock advance per reading); the
+//          whole list is app/Help.h.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -12,9 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "app/Help.h"
+#include "platform/Folders.h"
 #include "platform/Png.h"
 #include "platform/headless/ScriptPlatform.h"
 #include "platform/sdl/SdlPlatform.h"
+#include "shell/DataFiles.h"
 #include "shell/Program.h"
 #include "shell/StartUp.h"
 
@@ -27,9 +31,10 @@ constexpr const char* demoPicture = "quorvane-demo.png";
 // Under the two lines of a data-file message (rows 21 and 22).
 constexpr int closeHintRow = 23;
 
-const char* const usage =
-    "usage: quorvane [--script FILE] [--no-mouse] [--exit-text FILE] [--exit-screenshot FILE.png] "
-    "[--clock-step SECONDS] [MAP]";
+#ifndef QUORVANE_VERSION
+#define QUORVANE_VERSION "unknown"
+#endif
+const char* const usage = app::usageLine;
 
 struct Options {
     std::string script;
@@ -38,6 +43,9 @@ struct Options {
     std::string exitScreenshot;
     float clockStep = 0;
     std::string mapName;
+    bool help = false;
+    bool version = false;
+    bool inPictures = false;
 };
 
 bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
@@ -54,6 +62,12 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
         };
         if (arg == "--script") {
             if (!value(options.script)) return false;
+        } else if (arg == "--help") {
+            options.help = true;
+        } else if (arg == "--version") {
+            options.version = true;
+        } else if (arg == "--in-pictures") {
+            options.inPictures = true;
         } else if (arg == "--no-mouse") {
             options.noMouse = true;
         } else if (arg == "--exit-text") {
@@ -110,6 +124,8 @@ int runHeadless(const Options& options) {
     scriptOptions.clockStepSeconds = options.clockStep;
     platform::ScriptPlatform io(parsed.commands, scriptOptions);
     io.commandLine = options.mapName;
+    io.dataFolders = platform::dataFolders(platform::environmentOfThisProcess());
+    io.fullPicturePaths = options.inPictures;
     shell::Program program(io);
     int status = shell::runProgram(program);
     for (const std::string& failure : io.writeFailures()) std::fprintf(stderr, "quorvane: %s\n", failure.c_str());
@@ -131,6 +147,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quorvane: %s\n%s\n", error.c_str(), usage);
         return exitUsage;
     }
+    if (options.help) {
+        std::fputs(app::helpText().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("%s %s\n", app::programName, QUORVANE_VERSION);
+        return 0;
+    }
+    if (options.inPictures) {
+        // The menu entry starts the program here; pictures land in this folder.
+        const std::string folder = platform::picturesFolder(platform::environmentOfThisProcess());
+        std::error_code changeError;
+        if (!folder.empty()) std::filesystem::current_path(folder, changeError);
+        if (changeError) std::fprintf(stderr, "quorvane: cannot work in %s\n", folder.c_str());
+    }
     if (!options.script.empty()) return runHeadless(options);
 
     std::string whyNot;
@@ -138,7 +169,8 @@ int main(int argc, char** argv) {
     if (!window) {
         std::fprintf(stderr, "quorvane: %s; running the demo script %s headless instead.\n",
                      whyNot.c_str(), demoScript);
-        options.script = demoScript;
+        options.script = shell::findDataFile(platform::dataFolders(platform::environmentOfThisProcess()), demoScript);
+        if (options.script.empty()) options.script = demoScript;  // reported as a script that cannot be read
         const int status = runHeadless(options);
         if (status == 0) {
             std::fprintf(stderr, "quorvane: demo picture written to %s\n",
@@ -147,6 +179,8 @@ int main(int argc, char** argv) {
         return status;
     }
     window->commandLine = options.mapName;
+    window->dataFolders = platform::dataFolders(platform::environmentOfThisProcess());
+    window->fullPicturePaths = options.inPictures;
     shell::Program program(*window);
     const int status = shell::runProgram(program);
     if (status != 0) {

@@ -1,5 +1,7 @@
 #include "export/PcxExport.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "export/Pcx.h"
@@ -22,8 +24,17 @@ void exportPicture(shell::Program& program) {
     // name, which is the picture base name itself for every grid-square name.
     const std::string baseName = safePictureBaseName(state.pictureBaseName);
 
+    // Started from the desktop menu the user may not know the working folder:
+    // then the message names the full path.
+    std::string shownName = baseName + ".PCX";
+    if (program.io.fullPicturePaths) {
+        std::error_code error;
+        const std::filesystem::path full = std::filesystem::absolute(shownName, error);
+        if (!error) shownName = full.string();
+    }
+    const std::string message = "Creating PCX file: " + shownName;
     platform::setTextPosition(screen, 20, 1);
-    platform::printText(screen, "Creating PCX file: " + baseName + ".PCX");
+    platform::printText(screen, message);
     if (state.pointerShown && state.mousePresent) shell::mouseHide(program);
     platform::resetViewport(screen);
     platform::resetWorldWindow(screen);
@@ -39,7 +50,9 @@ void exportPicture(shell::Program& program) {
     map::setMapView(program);
     if (state.mousePresent) shell::mouseShow(program);
     platform::setTextPosition(screen, 20, 1);
-    platform::printText(screen, std::string(messageBlanks, ' '));
+    const std::size_t blanks = program.io.fullPicturePaths ? std::max<std::size_t>(messageBlanks, message.size())
+                                                           : messageBlanks;
+    platform::printText(screen, std::string(blanks, ' '));
     // Returning resumes the work the key interrupted.
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "platform/Screen.h"
 
@@ -43,6 +44,12 @@ public:
     InputQueue input;
     // The argument text the program was started with (the map name), as given.
     std::string commandLine;
+    // The folders searched for the data files, in order (see platform/Folders.h);
+    // the current directory alone unless the front end is told otherwise.
+    std::vector<std::string> dataFolders{"."};
+    // The picture export names the full path it writes instead of the file
+    // name alone (the desktop launcher's choice).
+    bool fullPicturePaths = false;
 
     // Called at every step boundary of the program: takes the input that has
     // arrived into `input` and shows the screen when a repaint is due. Must

@@ -5,6 +5,7 @@
 
 #include "map/MapView.h"
 #include "platform/Format.h"
+#include "shell/DataFiles.h"
 
 namespace shell {
 
@@ -48,6 +49,8 @@ void handleError(Program& program, int number) {
         platform::printText(screen, name + " not found.");
         platform::setTextPosition(screen, 22, 1);
         platform::printLine(screen, name + " must be in the same directory as TULVEN.EXE");
+        // Rows 23 to 25 are free at start-up: where the file was looked for.
+        platform::printText(screen, searchedFoldersLine(program.io.dataFolders, 3 * platform::textColumns));
         platform::setTextColor(screen, 7, 0);
         throw EndProgram{1};
     }

@@ -9,6 +9,7 @@
 #include "map/MapView.h"
 #include "platform/Files.h"
 #include "scatter/DipTable.h"
+#include "shell/DataFiles.h"
 #include "shell/ErrorHandler.h"
 #include "shell/Menu.h"
 
@@ -67,7 +68,7 @@ float timeTheMachine(platform::Platform& io) {
 void loadMapFile(Program& program) {
     ProgramState& state = program.state;
     state.dataFileName = map::mapFileName(platform::commandTail(program.io));
-    const std::string path = map::findFileIgnoringCase(state.dataFileName);
+    const std::string path = findDataFile(program.io.dataFolders, state.dataFileName);
     std::vector<std::uint8_t> bytes;
     // Only a regular file is read, and only as far as a map can reach: a
     // folder, device or FIFO under the name reads as no bytes, an invalid map.
@@ -91,7 +92,7 @@ void loadMapFile(Program& program) {
 void loadDipTable(Program& program) {
     ProgramState& state = program.state;
     state.dataFileName = "magdipv2.dat";
-    const std::string path = map::findFileIgnoringCase(state.dataFileName);
+    const std::string path = findDataFile(program.io.dataFolders, state.dataFileName);
     std::vector<std::uint8_t> bytes;
     // Bytes past the table are never read, however large the file is.
     const platform::FileRead read =

@@ -1,0 +1,104 @@
+#!/bin/sh
+# The Debian package end to end: a Release build makes it with CPack, its
+# contents are checked against the list below, lintian finds no error, the
+# desktop entry validates, the manual page renders without a warning, and the
+# unpacked program, started from an empty folder with an empty home, finds
+# its data beside itself and draws the F2 picture exactly as the program of
+# the source tree does (and as the golden picture shows).
+#
+#   package_test.sh SOURCE_DIR WORK_DIR SOURCE_BINARY
+set -eu
+src=${1:?usage: package_test.sh SOURCE_DIR WORK_DIR SOURCE_BINARY}
+work=${2:?usage: package_test.sh SOURCE_DIR WORK_DIR SOURCE_BINARY}
+source_binary=${3:?usage: package_test.sh SOURCE_DIR WORK_DIR SOURCE_BINARY}
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+mkdir -p "$work"
+work=$(cd "$work" && pwd)
+build="$work/build"
+
+# The package as ./package.sh makes it, in a build folder of the test's own
+# (a Release build of the program alone; ccache keeps repeated runs quick).
+"$src/package.sh" "$build" >"$work/package.log" 2>&1 || { cat "$work/package.log"; fail "package.sh"; }
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+deb="$build/quorvane_${version}_$(dpkg --print-architecture).deb"
+[ -f "$deb" ] || fail "no package named $(basename "$deb"); made: $(ls "$build"/*.deb 2>/dev/null)"
+
+# --- Contents and control fields ---------------------------------------------
+dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./||' | grep -v '/$' | sort >"$work/contents.txt"
+{
+  echo usr/bin/quorvane
+  echo usr/share/applications/quorvane.desktop
+  echo usr/share/doc/quorvane/README.md
+  echo usr/share/doc/quorvane/changelog.gz
+  echo usr/share/doc/quorvane/copyright
+  for size in 16 22 24 32 48 64 128 256; do
+    echo "usr/share/icons/hicolor/${size}x${size}/apps/quorvane.png"
+  done
+  echo usr/share/man/man1/quorvane.1.gz
+  for f in australia.esp demo.qvs east.esp europe.esp magdipv2.dat map.esp west.esp; do
+    echo "usr/share/quorvane/$f"
+  done
+} | sort >"$work/expected-contents.txt"
+diff -u "$work/expected-contents.txt" "$work/contents.txt" || fail "package contents differ (- expected, + packaged)"
+
+depends=$(dpkg-deb -f "$deb" Depends)
+for library in libsdl2 libpng libc6 libstdc++; do
+  case "$depends" in *"$library"*) ;; *) fail "Depends lacks $library: $depends" ;; esac
+done
+[ -n "$(dpkg-deb -f "$deb" Description)" ] || fail "no description"
+
+# --- lintian: errors fail, warnings are shown -------------------------------
+lintian_status=0
+lintian --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1 || lintian_status=$?
+cat "$work/lintian.txt"
+if grep -q '^E:' "$work/lintian.txt" || [ "$lintian_status" -ne 0 ]; then
+  fail "lintian reports errors (status $lintian_status)"
+fi
+
+# --- Unpacked: desktop entry, manual page, icon -----------------------------
+root="$work/root"
+rm -rf "$root"
+dpkg-deb -x "$deb" "$root"
+desktop-file-validate "$root/usr/share/applications/quorvane.desktop" || fail "desktop entry"
+MANROFFSEQ='' MANWIDTH=80 man --warnings -l -E UTF-8 "$root/usr/share/man/man1/quorvane.1.gz" \
+  >"$work/man.txt" 2>"$work/man-warnings.txt" || fail "man cannot render the page"
+[ ! -s "$work/man-warnings.txt" ] || { cat "$work/man-warnings.txt"; fail "the manual page renders with warnings"; }
+grep -q 'EXIT STATUS' "$work/man.txt" || fail "the manual page lacks its exit statuses"
+
+# --- The unpacked program finds its data and draws what the source tree draws
+empty="$work/empty"
+home="$work/home"
+rm -rf "$empty" "$home"
+mkdir -p "$empty" "$home"
+picture() {
+  cat <<SCRIPT
+key F2
+type FN31PR
+enter
+type EM79UT
+enter
+screenshot $1
+SCRIPT
+}
+picture "$work/package.png" >"$work/package.qvs"
+picture "$work/source.png" >"$work/source.qvs"
+rm -f "$work/package.png" "$work/source.png"
+
+(cd "$empty" && env -u XDG_DATA_HOME -u DISPLAY -u WAYLAND_DISPLAY HOME="$home" \
+  "$root/usr/bin/quorvane" --no-mouse --script "$work/package.qvs") || fail "the unpacked program ended with $?"
+[ -z "$(ls -A "$empty")" ] || fail "the run left files in the empty folder: $(ls -A "$empty")"
+(cd "$src/data" && env ASAN_OPTIONS=detect_leaks=0 "$source_binary" --no-mouse --script "$work/source.qvs") ||
+  fail "the program of the source tree ended with $?"
+cmp "$work/package.png" "$work/source.png" || fail "the pictures of the package and the source tree differ"
+differing=$(compare -metric AE "$work/package.png" "$src/tests/golden/f2_fn31pr_em79ut.png" null: 2>&1) || true
+[ "$differing" = 0 ] || fail "the picture differs from the golden one in $differing pixels"
+
+version_line=$(env -u DISPLAY "$root/usr/bin/quorvane" --version)
+[ "$version_line" = "quorvane $version" ] || fail "--version says: $version_line"
+echo "package $(basename "$deb") checked"
