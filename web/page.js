@@ -91,9 +91,6 @@
   layout();
 
   const context = screenCanvas.getContext('2d');
-  const image = context.createImageData(screenWidth, screenHeight);
-  const imageWords = new Uint32Array(image.data.buffer);
-  const paletteWords = new Uint32Array(16);
   const pointerContext = pointerCanvas.getContext('2d');
 
   // ---- Input: a queue the program empties, and the pointer ----
@@ -119,8 +116,10 @@
     if (mouse.clientX !== null) {
       const r = screenCanvas.getBoundingClientRect();
       if (r.width > 0 && r.height > 0) {
-        mouse.x = Math.floor((mouse.clientX - r.left) * screenWidth / r.width);
-        mouse.y = Math.floor((mouse.clientY - r.top) * screenHeight / r.height);
+        // From the middle of the page pixel under the pointer: the screen
+        // pixel that nearest-neighbour scaling shows there.
+        mouse.x = Math.floor((Math.floor(mouse.clientX - r.left) + 0.5) * screenWidth / r.width);
+        mouse.y = Math.floor((Math.floor(mouse.clientY - r.top) + 0.5) * screenHeight / r.height);
       }
     }
     mouse.x = clamp(mouse.x, range.x1, range.x2);
@@ -225,16 +224,23 @@
 
   // ---- Hooks for the browser test: when the program has taken every input and waits ----
   let settleWaiters = [];
+  let lastSettle = null;
   let ended = null, endWaiters = [];
   const hooks = {
-    // Resolves once the program waits for input with every input so far taken
-    // and the picture painted: { time, lastInputTime } (performance.now()).
+    // Resolves once the program has taken every input sent so far, painted,
+    // and waits for more: { time, lastInputTime } (performance.now()), the
+    // time of the first such wait.
     settled() {
-      return new Promise((resolve) => settleWaiters.push({ need: inputSeq, resolve }));
+      const need = inputSeq;
+      if (lastSettle && lastSettle.seq >= need) return Promise.resolve(lastSettle);
+      return new Promise((resolve) => settleWaiters.push({ need, resolve }));
     },
     firstSettle: null,
     ended() { return ended ? Promise.resolve(ended) : new Promise((resolve) => endWaiters.push(resolve)); },
+    build,
     downloads: [],
+    turns: 0,
+    turnTime: 0,
     notice() { return $('notice').textContent; },
   };
   let resolveFirst;
@@ -273,16 +279,9 @@
       mouse.shown = shown;
       drawPointer();
     },
-    setPalette(rgb) {
-      for (let k = 0; k < 16; k++) {
-        const r = HEAPU8[rgb + 3 * k], g = HEAPU8[rgb + 3 * k + 1], b = HEAPU8[rgb + 3 * k + 2];
-        paletteWords[k] = (0xff000000 | (b << 16) | (g << 8) | r) >>> 0;
-      }
-    },
-    paint(pixels) {
-      const source = HEAPU8.subarray(pixels, pixels + screenWidth * screenHeight);
-      for (let k = 0; k < source.length; k++) imageWords[k] = paletteWords[source[k] & 15];
-      context.putImageData(image, 0, 0);
+    paint(rgba) {
+      const bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba, screenWidth * screenHeight * 4);
+      context.putImageData(new ImageData(bytes, screenWidth, screenHeight), 0, 0);
     },
     beep,
     secondsSinceMidnight() {
@@ -294,8 +293,21 @@
       hooks.downloads.push({ name, size });
       download(name, new Blob([copy], { type: 'application/octet-stream' }));
     },
+    programEnded() {
+      ended = { time: performance.now() };
+      mouse.shown = false;
+      drawPointer();
+      showNotice('Quorvane has ended: reload the page to start again.');
+      for (const resolve of endWaiters) resolve(ended);
+      endWaiters = [];
+    },
     turn() {
-      return new Promise((resolve) => { turnWaiters.push(resolve); channel.port2.postMessage(0); });
+      const start = performance.now();
+      hooks.turns++;
+      return new Promise((resolve) => {
+        turnWaiters.push(() => { hooks.turnTime += performance.now() - start; resolve(); });
+        channel.port2.postMessage(0);
+      });
     },
     wait(timeout, settled) {
       return new Promise((resolve) => {
@@ -303,11 +315,11 @@
         waker = () => { waker = null; clearTimeout(timer); resolve(); };
         timer = setTimeout(waker, timeout);
         if (settled && queue.length === 0 && takenSeq === inputSeq) {
-          const now = performance.now();
-          if (resolveFirst) { resolveFirst({ time: now }); resolveFirst = null; }
+          if (!lastSettle || lastSettle.seq !== takenSeq) lastSettle = { time: performance.now(), lastInputTime, seq: takenSeq };
+          if (resolveFirst) { resolveFirst(lastSettle); resolveFirst = null; }
           const due = settleWaiters.filter((w) => w.need <= takenSeq);
           settleWaiters = settleWaiters.filter((w) => w.need > takenSeq);
-          for (const w of due) w.resolve({ time: now, lastInputTime });
+          for (const w of due) w.resolve(lastSettle);
         }
       });
     },
@@ -316,12 +328,5 @@
   Module.preRun = Module.preRun || [];
   Module.preRun.push(() => { try { FS.mkdir('/quorvane'); } catch (e) { /* made by the embedded files */ } FS.chdir('/quorvane'); });
   Module.printErr = (text) => { console.warn(text); showNotice(text.replace(/^quorvane: /, '')); };
-  Module.onExit = (status) => {
-    ended = { status, time: performance.now() };
-    showNotice(status === 0 ? 'Quorvane has ended: reload the page to start again.'
-                            : 'Quorvane has stopped (status ' + status + ').');
-    for (const resolve of endWaiters) resolve(ended);
-    endWaiters = [];
-  };
   screenCanvas.focus();
 })();

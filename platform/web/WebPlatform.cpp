@@ -21,12 +21,13 @@ EM_JS(int, qv_next_event, (), { return Module.qv.nextEvent(); });
 EM_JS(void, qv_mouse, (int* out), { Module.qv.mouseState(out); });
 EM_JS(void, qv_set_range, (int x1, int y1, int x2, int y2), { Module.qv.setRange(x1, y1, x2, y2); });
 EM_JS(void, qv_show_pointer, (int shown), { Module.qv.showPointer(shown != 0); });
-EM_JS(void, qv_set_palette, (const unsigned char* rgb), { Module.qv.setPalette(rgb); });
-EM_JS(void, qv_paint, (const unsigned char* pixels), { Module.qv.paint(pixels); });
+// The screen as RGBA bytes, 640 x 350, top row first.
+EM_JS(void, qv_paint, (const unsigned char* rgba), { Module.qv.paint(rgba); });
 EM_JS(void, qv_beep, (), { Module.qv.beep(); });
 EM_JS(double, qv_seconds_since_midnight, (), { return Module.qv.secondsSinceMidnight(); });
 EM_JS(void, qv_offer_file, (const char* name, const unsigned char* bytes, int size),
       { Module.qv.offerFile(UTF8ToString(name), bytes, size); });
+EM_JS(void, qv_program_ended, (), { Module.qv.programEnded(); });
 EM_JS(int, qv_has_page, (), { return (typeof Module.qv === 'object' && Module.qv.ready()) ? 1 : 0; });
 // A turn for the page: returns once the page has taken its input and painted.
 EM_ASYNC_JS(void, qv_turn, (), { await Module.qv.turn(); });
@@ -42,6 +43,9 @@ namespace {
 // page get a turn: the picture is painted and input taken at least every
 // 50 ms while an analysis runs, and the turns take a small share of it.
 constexpr double pageTurnInterval_ms = 25;
+// Reading the clock costs a call into the page; a scan's points are a few
+// microseconds apart, so it is read at every 16th boundary only.
+constexpr unsigned clockReadEvery = 16;
 constexpr int waitTimeout_ms = 100;
 
 constexpr int extendedKeyBase = 0x100;
@@ -55,17 +59,20 @@ bool isPictureFile(const std::filesystem::path& path) {
 
 }  // namespace
 
-WebPlatform::WebPlatform() {
-    std::array<unsigned char, 48> rgb{};
+WebPlatform::WebPlatform() : rgba_(static_cast<std::size_t>(screenWidthPx) * screenHeightPx) {
     for (std::size_t k = 0; k < palette.size(); ++k) {
-        rgb[3 * k] = palette[k].red;
-        rgb[3 * k + 1] = palette[k].green;
-        rgb[3 * k + 2] = palette[k].blue;
+        // RGBA bytes in memory order, read as one little-endian word.
+        paletteWords_[k] = 0xFF000000u | (std::uint32_t{palette[k].blue} << 16) |
+                           (std::uint32_t{palette[k].green} << 8) | palette[k].red;
     }
-    qv_set_palette(rgb.data());
     // Like the mouse driver before its first "show": no pointer.
     qv_show_pointer(0);
     lastTurnMs_ = emscripten_get_now();
+}
+
+WebPlatform::~WebPlatform() {
+    paintIfChanged();
+    qv_program_ended();
 }
 
 void WebPlatform::takeEvents() {
@@ -88,7 +95,8 @@ void WebPlatform::paintIfChanged() {
     if (paintedOnce_ && screen.generation == paintedGeneration_) return;
     paintedGeneration_ = screen.generation;
     paintedOnce_ = true;
-    qv_paint(screen.pixels.data());
+    for (std::size_t k = 0; k < rgba_.size(); ++k) rgba_[k] = paletteWords_[screen.pixels[k] & 0x0F];
+    qv_paint(reinterpret_cast<const unsigned char*>(rgba_.data()));
 }
 
 // The picture export writes its file and closes it within one step; the
@@ -118,6 +126,8 @@ void WebPlatform::pageTurn() {
 }
 
 void WebPlatform::pump() {
+    if (++pumpsSinceClock_ < clockReadEvery) return;
+    pumpsSinceClock_ = 0;
     if (emscripten_get_now() - lastTurnMs_ < pageTurnInterval_ms) return;
     pageTurn();
 }

@@ -14,6 +14,7 @@
 // downloads under their own names as soon as the program has closed them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,6 +27,10 @@ namespace platform::web {
 class WebPlatform final : public platform::Platform {
 public:
     WebPlatform();
+    // The program has ended: the page shows the last screen and says so.
+    ~WebPlatform() override;
+    WebPlatform(const WebPlatform&) = delete;
+    WebPlatform& operator=(const WebPlatform&) = delete;
 
     // Cheap when called again soon: only every pageTurnInterval_ms is the
     // screen painted, the events taken and the page given a turn.
@@ -52,6 +57,9 @@ private:
     void pageTurn();
 
     double lastTurnMs_ = 0;
+    unsigned pumpsSinceClock_ = 0;
+    std::array<std::uint32_t, 16> paletteWords_{};
+    std::vector<std::uint32_t> rgba_;  // what the canvas is given
     std::uint64_t paintedGeneration_ = 0;
     bool paintedOnce_ = false;
 };
