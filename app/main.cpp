@@ -17,7 +17,11 @@
 #include "platform/Folders.h"
 #include "platform/Png.h"
 #include "platform/headless/ScriptPlatform.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/WebPlatform.h"
+#else
 #include "platform/sdl/SdlPlatform.h"
+#endif
 #include "shell/DataFiles.h"
 #include "shell/Program.h"
 #include "shell/StartUp.h"
@@ -165,7 +169,11 @@ int main(int argc, char** argv) {
     if (!options.script.empty()) return runHeadless(options);
 
     std::string whyNot;
+#ifdef __EMSCRIPTEN__
+    std::unique_ptr<platform::Platform> window = platform::web::openPage(whyNot);
+#else
     std::unique_ptr<platform::Platform> window = platform::sdl::openWindow(whyNot);
+#endif
     if (!window) {
         std::fprintf(stderr, "quorvane: %s; running the demo script %s headless instead.\n",
                      whyNot.c_str(), demoScript);

@@ -1,0 +1,71 @@
+// The browser front end: the screen model drawn on a <canvas>, with the
+// page's keyboard, mouse, Web Audio and clock behind the one platform
+// interface. It is compiled only by the WebAssembly build (web/build.sh);
+// the page's own script (web/page.js) holds the canvas, takes the events and
+// keeps them in a queue that this front end empties.
+//
+// The program waits for input deep inside its handlers. In the browser those
+// waits hand control back to the page (Asyncify), so that the page paints
+// and takes input meanwhile: waitForInput sleeps until an event arrives, and
+// pump() gives the page a turn at least every few tens of milliseconds while
+// an analysis runs.
+//
+// Picture files the program writes (F6) are offered to the user as
+// downloads under their own names as soon as the program has closed them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+
+namespace platform::web {
+
+class WebPlatform final : public platform::Platform {
+public:
+    WebPlatform();
+    // The program has ended: the page shows the last screen and says so.
+    ~WebPlatform() override;
+    WebPlatform(const WebPlatform&) = delete;
+    WebPlatform& operator=(const WebPlatform&) = delete;
+
+    // Cheap when called again soon: only every pageTurnInterval_ms is the
+    // screen painted, the events taken and the page given a turn.
+    void pump() override;
+    // Paints, then sleeps until an event arrives or 100 ms pass. Always true.
+    bool waitForInput() override;
+
+    bool mouseReset() override;  // true: a page always has a pointer; hides it
+    void mouseShow() override;
+    void mouseHide() override;
+    // Buttons and position in screen pixels, inside the range set; a click
+    // that came and went between two looks is reported once as held.
+    MouseState mouseState() override;
+    void mouseSetRange(int x1, int y1, int x2, int y2) override;
+
+    // 880 Hz for 150 ms through Web Audio; silent where the page has none.
+    void beep() override;
+    float secondsSinceMidnight() override;
+
+private:
+    void takeEvents();
+    void paintIfChanged();
+    void offerWrittenPictures();
+    void pageTurn();
+
+    double lastTurnMs_ = 0;
+    unsigned pumpsSinceClock_ = 0;
+    std::array<std::uint32_t, 16> paletteWords_{};
+    std::vector<std::uint32_t> rgba_;  // what the canvas is given
+    std::uint64_t paintedGeneration_ = 0;
+    bool paintedOnce_ = false;
+};
+
+// The browser front end on the page's canvas; nullptr (with the reason) when
+// the page has no canvas for it.
+std::unique_ptr<platform::Platform> openPage(std::string& whyNot);
+
+}  // namespace platform::web

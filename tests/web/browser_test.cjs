@@ -1,0 +1,278 @@
+// The browser build in a real browser: Debian's Chromium, headless, driven
+// through the DevTools protocol. Each case opens quorvane.html from disk,
+// sends real key and mouse events, and compares the canvas pixel for pixel
+// with the headless runner's screenshot after the same input.
+//
+// node browser_test.cjs CONFIG.json
+//   { "html", "quorvane" (native binary), "data" (data folder), "work" (scratch
+//     folder), "golden" (tests/golden), "chromium", "nativeSanitized" }
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const zlib = require('zlib');
+const { execFileSync } = require('child_process');
+const puppeteer = require('puppeteer-core');
+
+const config = JSON.parse(fs.readFileSync(process.argv[2], 'utf8'));
+const W = 640, H = 350;
+let failures = 0;
+const fail = (what) => { failures++; console.log('FAIL: ' + what); };
+
+// ---- The headless runner's pictures ----
+// An 8-bit palette PNG as colour numbers (the screenshots are written so).
+function readPng(file) {
+  const bytes = fs.readFileSync(file);
+  let at = 8, width = 0, height = 0, depth = 0, type = 0;
+  const idat = [];
+  while (at < bytes.length) {
+    const length = bytes.readUInt32BE(at), kind = bytes.toString('ascii', at + 4, at + 8);
+    const body = bytes.subarray(at + 8, at + 8 + length);
+    if (kind === 'IHDR') { width = body.readUInt32BE(0); height = body.readUInt32BE(4); depth = body[8]; type = body[9]; }
+    if (kind === 'IDAT') idat.push(body);
+    at += 12 + length;
+  }
+  if (depth !== 8 || type !== 3) throw new Error(file + ': not an 8-bit palette PNG');
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const out = new Uint8Array(width * height);
+  const prev = new Uint8Array(width), cur = new Uint8Array(width);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (width + 1)];
+    for (let x = 0; x < width; x++) {
+      const v = raw[y * (width + 1) + 1 + x];
+      const a = x > 0 ? cur[x - 1] : 0, b = prev[x], c = x > 0 ? prev[x - 1] : 0;
+      let p = 0;
+      if (filter === 1) p = a; else if (filter === 2) p = b; else if (filter === 3) p = (a + b) >> 1;
+      else if (filter === 4) { const q = a + b - c, pa = Math.abs(q - a), pb = Math.abs(q - b), pc = Math.abs(q - c); p = pa <= pb && pa <= pc ? a : pb <= pc ? b : c; }
+      cur[x] = (v + p) & 255;
+    }
+    out.set(cur, y * width);
+    prev.set(cur);
+  }
+  return out;
+}
+
+const palette = [[0, 0, 0], [0, 0, 170], [0, 170, 0], [0, 170, 170], [170, 0, 0], [170, 0, 170], [170, 170, 0], [170, 170, 170],
+  [85, 85, 85], [85, 85, 255], [85, 255, 85], [85, 255, 255], [255, 85, 85], [255, 85, 255], [255, 255, 85], [255, 255, 255]];
+
+// Runs the native headless program with a script; returns the folder it ran in.
+function runHeadless(name, lines, args) {
+  const dir = path.join(config.work, 'headless-' + name);
+  fs.rmSync(dir, { recursive: true, force: true });
+  fs.mkdirSync(dir, { recursive: true });
+  for (const f of fs.readdirSync(config.data)) if (/\.(esp|dat)$/i.test(f)) fs.copyFileSync(path.join(config.data, f), path.join(dir, f));
+  fs.writeFileSync(path.join(dir, 'run.qvs'), lines.join('\n') + '\n');
+  execFileSync(config.quorvane, ['--script', 'run.qvs', '--exit-screenshot', 'exit.png', ...(args || [])], { cwd: dir, stdio: 'pipe' });
+  return dir;
+}
+
+// The canvas as colour numbers (255 for a colour outside the palette).
+async function canvasColours(page) {
+  const b64 = await page.evaluate((pal) => {
+    const d = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 350).data;
+    const out = new Uint8Array(640 * 350);
+    for (let k = 0; k < out.length; k++) {
+      const r = d[4 * k], g = d[4 * k + 1], b = d[4 * k + 2];
+      out[k] = 255;
+      for (let c = 0; c < 16; c++) if (pal[c][0] === r && pal[c][1] === g && pal[c][2] === b) { out[k] = c; break; }
+    }
+    let s = '';
+    for (let k = 0; k < out.length; k += 8192) s += String.fromCharCode.apply(null, out.subarray(k, k + 8192));
+    return btoa(s);
+  }, palette);
+  return new Uint8Array(Buffer.from(b64, 'base64'));
+}
+
+function compare(what, canvas, expected) {
+  let differ = 0, first = -1;
+  for (let k = 0; k < W * H; k++) if (canvas[k] !== expected[k]) { differ++; if (first < 0) first = k; }
+  if (differ === 0) { console.log('ok: ' + what); return; }
+  fail(what + ': ' + differ + ' pixels differ, first at (' + (first % W) + ', ' + Math.floor(first / W) + '): canvas ' +
+       canvas[first] + ', headless ' + expected[first]);
+}
+
+// ---- The browser ----
+async function openPage(browser, query, viewport) {
+  const page = await browser.newPage();
+  await page.setViewport(viewport || { width: 1000, height: 778 });
+  page.on('pageerror', (e) => fail('page error: ' + e.message));
+  const url = 'file://' + config.html + (query || '');
+  await page.goto(url);
+  const first = await page.evaluate(() => quorvane.firstSettle);
+  return { page, startToMenu: first.time };
+}
+
+// The page position of the middle of screen pixel (x, y).
+async function pagePoint(page, x, y) {
+  const r = await page.evaluate(() => { const b = document.getElementById('screen').getBoundingClientRect(); return [b.left, b.top, b.width, b.height]; });
+  // The middle of the page pixel that holds it (events carry whole page pixels).
+  return [Math.floor(r[0] + (x + 0.5) * r[2] / W) + 0.5, Math.floor(r[1] + (y + 0.5) * r[3] / H) + 0.5];
+}
+
+// One input step, sent to the page as real events; its line for the headless script.
+async function send(page, step) {
+  if (step.key) await page.keyboard.press(step.key);
+  else if (step.type) await page.keyboard.type(step.type);
+  else if (step.move || step.click) {
+    const [x, y] = await pagePoint(page, ...(step.move || step.click));
+    await page.mouse.move(x, y);
+    if (step.click) { await page.mouse.down(); await page.mouse.up(); }
+  }
+}
+function scriptLine(step) {
+  if (step.key === 'Enter') return 'enter';
+  if (step.key) return 'key ' + (step.key.length === 1 ? step.key : step.key);
+  if (step.type) return 'type ' + step.type;
+  if (step.move) return 'move ' + step.move.join(' ');
+  if (step.click) return 'click ' + step.click.join(' ');
+  throw new Error('unknown step');
+}
+
+// A case: steps sent one at a time, each waited for until the program has
+// taken it; at every `check` the canvas must equal the headless screenshot.
+async function runCase(browser, c, downloads) {
+  const lines = [];
+  const checks = [];
+  for (const step of c.steps) {
+    if (step.check) { checks.push(step.check); lines.push('screenshot ' + step.check + '.png'); } else lines.push(scriptLine(step));
+  }
+  const dir = runHeadless(c.name, lines, c.args);
+  const { page, startToMenu } = await openPage(browser, c.query, c.viewport);
+  const result = { startToMenu, page, dir };
+  await page.evaluate(() => { window.stillTheSamePage = true; });
+  for (const step of c.steps) {
+    if (step.check) {
+      compare(c.name + ': ' + step.check, await canvasColours(page), readPng(path.join(dir, step.check + '.png')));
+      continue;
+    }
+    await send(page, step);
+    const s = await page.evaluate(() => quorvane.settled());
+    if (step.timed) result[step.timed] = s.time - s.lastInputTime;
+  }
+  if (!(await page.evaluate(() => window.stillTheSamePage === true))) fail(c.name + ': the page was reloaded or left');
+  return result;
+}
+
+(async () => {
+  const browser = await puppeteer.launch({
+    executablePath: config.chromium, headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage', '--mute-audio'],
+  });
+  const downloadDir = path.join(config.work, 'downloads');
+  fs.rmSync(downloadDir, { recursive: true, force: true });
+  fs.mkdirSync(downloadDir, { recursive: true });
+  const cdp = await browser.target().createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloadDir, eventsEnabled: true });
+  const finished = new Map();
+  const downloadWaiters = [];
+  const names = new Map();
+  cdp.on('Browser.downloadWillBegin', (e) => names.set(e.guid, e.suggestedFilename));
+  cdp.on('Browser.downloadProgress', (e) => {
+    if (e.state !== 'completed') return;
+    const name = names.get(e.guid);
+    finished.set(name, path.join(downloadDir, name));
+    downloadWaiters.splice(0).forEach((w) => w());
+  });
+  const downloaded = async (name) => {
+    while (!finished.has(name)) await new Promise((resolve) => downloadWaiters.push(resolve));
+    return fs.readFileSync(finished.get(name));
+  };
+
+  try {
+    // F2 typed, a scatterer clicked, F6, F5, then F10 at the menu ends the program.
+    const f2 = await runCase(browser, {
+      name: 'f2', steps: [
+        { key: 'k' }, { key: 'F2' }, { type: 'FN31PR' }, { key: 'Enter' }, { type: 'EM79UT' }, { key: 'Enter', timed: 'search' },
+        { check: 'f2-marks' }, { click: [443, 122] }, { check: 'f2-scatterer' }, { key: 'F6' }, { check: 'f2-f6' },
+        { key: 'F5' }, { check: 'f2-f5' }],
+    });
+    const pcx = await downloaded('FN31EM79.PCX');
+    const nativePcx = fs.readFileSync(path.join(f2.dir, 'FN31EM79.PCX'));
+    if (Buffer.compare(pcx, nativePcx) === 0) console.log('ok: f2: F6 offered FN31EM79.PCX, equal to the headless file');
+    else fail('f2: the downloaded FN31EM79.PCX differs from the headless file');
+    const ended = f2.page.evaluate(() => quorvane.ended());
+    await f2.page.keyboard.press('F10');
+    const end = await ended;
+    if (end) console.log('ok: f2: F10 at the menu ended the program');
+    compare('f2: last screen', await canvasColours(f2.page), readPng(path.join(f2.dir, 'exit.png')));
+    await f2.page.close();
+
+    // F1 with the user's own location: the golden picture of the native tests.
+    const f1 = await runCase(browser, {
+      name: 'f1', steps: [{ key: 'k' }, { key: 'F7' }, { type: 'EM79UT' }, { key: 'Enter' }, { key: 'F1' }, { type: 'EN61' },
+        { key: 'Enter' }, { check: 'f1' }],
+    });
+    compare('f1: golden picture', await canvasColours(f1.page), readPng(path.join(config.golden, 'f1_en61_user_em79ut.png')));
+    await f1.page.close();
+
+    // F3, and its picture through F6: the golden PCX of the native tests.
+    const f3 = await runCase(browser, {
+      name: 'f3', steps: [{ key: 'k' }, { key: 'F3' }, { type: 'FN31PR' }, { key: 'Enter' }, { check: 'f3' }, { key: 'F6' }, { check: 'f3-f6' }],
+    });
+    const f3pcx = await downloaded('FN31PRau.PCX');
+    if (Buffer.compare(f3pcx, fs.readFileSync(path.join(config.golden, 'f3_fn31pr.pcx'))) === 0) console.log('ok: f3: F6 offered FN31PRau.PCX, equal to the golden PCX');
+    else fail('f3: the downloaded FN31PRau.PCX differs from the golden PCX');
+    await f3.page.close();
+
+    // A mouse pick on a letterboxed, scaled picture: the read-out follows the
+    // pointer, the click marks the pixel under it.
+    const pick = await runCase(browser, {
+      name: 'pick', viewport: { width: 900, height: 500 }, steps: [
+        { key: 'F7' }, { move: [300, 150] }, { check: 'pick-move' }, { move: [301, 151] }, { check: 'pick-move-next' },
+        { move: [5, 340] }, { check: 'pick-held-in-range' }, { click: [452, 201] }, { check: 'pick-click' }],
+    });
+    await pick.page.close();
+
+    // The map chosen in the URL.
+    const europe = await runCase(browser, { name: 'europe', query: '?map=europe', args: ['europe'], steps: [{ check: 'europe' }] });
+    await europe.page.close();
+
+    // Bad URLs: the default map and a one-line notice, nothing else.
+    const defaultStart = runHeadless('default', [], []);
+    const bad = ['?map=nowhere', '?map=..%2F..%2Fetc%2Fpasswd', '?field=sideways', '?junk=1&map=%00%FF%FE&map=', '?' + 'x'.repeat(5000),
+                 '?map=' + encodeURIComponent('<img src=x onerror=alert(1)>')];
+    for (const query of bad) {
+      const { page } = await openPage(browser, query);
+      compare('bad URL ' + query.slice(0, 40) + ': default map', await canvasColours(page), readPng(path.join(defaultStart, 'exit.png')));
+      const notice = await page.evaluate(() => ({ text: quorvane.notice(), lines: document.getElementById('notice').getClientRects().length,
+        html: document.getElementById('notice').children.length }));
+      if (!notice.text || notice.html !== 0 || notice.lines > 1) fail('bad URL ' + query.slice(0, 40) + ': notice "' + notice.text + '"');
+      else console.log('ok: bad URL ' + query.slice(0, 40) + ': notice "' + notice.text + '"');
+      await page.close();
+    }
+
+    // The field model chosen in the URL, where the program has that choice.
+    const build = await (async () => { const { page } = await openPage(browser, ''); const b = await page.evaluate(() => quorvane.build); await page.close(); return b; })();
+    if (build.fieldOption) {
+      const exact = await runCase(browser, {
+        name: 'field-exact', query: '?field=exact', args: ['--field', 'exact'],
+        steps: [{ key: 'k' }, { key: 'F2' }, { type: 'FN31PR' }, { key: 'Enter' }, { type: 'EM79UT' }, { key: 'Enter' }, { check: 'field-exact' }],
+      });
+      await exact.page.close();
+    } else {
+      console.log('note: this build has no choice of field model; ?field= only shows a notice');
+    }
+
+    // Speed: the F2 search from Enter to the last mark, in the browser and natively.
+    const timeNative = (lines) => {
+      let best = Infinity;
+      for (let k = 0; k < 5; k++) {
+        const t = process.hrtime.bigint();
+        runHeadless('timing', lines, []);
+        best = Math.min(best, Number(process.hrtime.bigint() - t) / 1e6);
+      }
+      return best;
+    };
+    const before = ['key k', 'key F2', 'type FN31PR', 'enter', 'type EM79UT'];
+    const native = timeNative(before.concat(['enter'])) - timeNative(before);
+    console.log('speed: start to menu in the browser ' + f2.startToMenu.toFixed(0) + ' ms (goal under 1000 ms)');
+    console.log('speed: F2 FN31PR-EM79UT, Enter to the last mark: browser ' + f2.search.toFixed(0) + ' ms, native headless ' +
+                native.toFixed(0) + ' ms' + (config.nativeSanitized ? ' (native built with sanitizers)' : '') +
+                ', ratio ' + (f2.search / Math.max(native, 1)).toFixed(1) + ' (goal within 3)');
+  } catch (e) {
+    fail(String(e && e.stack || e));
+  } finally {
+    await browser.close();
+  }
+  console.log(failures === 0 ? 'browser test passed' : 'browser test: ' + failures + ' failure(s)');
+  process.exit(failures === 0 ? 0 : 1);
+})();

@@ -1,0 +1,37 @@
+#!/bin/bash
+# The browser build end to end: builds quorvane.html (web/build.sh, nothing
+# is compiled again when its inputs are unchanged), installs the pinned
+# puppeteer-core from the lock file, and runs browser_test.cjs in Debian's
+# headless Chromium against the native headless runner.
+# Usage: browser_test.sh QUORVANE_BINARY SOURCE_DIR WORK_DIR [sanitized]
+# Exit 77 (skipped) where Emscripten, Chromium or Node.js is missing.
+set -e
+quorvane=$1 src=$2 work=$3 sanitized=${4:-0}
+chromium=$(command -v chromium || command -v chromium-browser || true)
+for tool in emcc node npm; do
+  if ! command -v "$tool" >/dev/null; then echo "skipped: $tool not installed (tools/install-deps test)"; exit 77; fi
+done
+if [ -z "$chromium" ]; then echo "skipped: chromium not installed (tools/install-deps test)"; exit 77; fi
+mkdir -p "$work"
+work=$(cd "$work" && pwd)
+
+SECONDS=0
+"$src/web/build.sh" "$work/build-web" | tail -n 1
+echo "browser build: ${SECONDS} s"
+
+# puppeteer-core as the lock file pins it; installed again only when the lock changes.
+npm_dir="$work/npm"
+if ! cmp -s "$src/tests/web/package-lock.json" "$npm_dir/package-lock.json" || [ ! -d "$npm_dir/node_modules/puppeteer-core" ]; then
+  rm -rf "$npm_dir"
+  mkdir -p "$npm_dir"
+  cp "$src/tests/web/package.json" "$src/tests/web/package-lock.json" "$npm_dir/"
+  (cd "$npm_dir" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+fi
+
+cat >"$work/config.json" <<JSON
+{ "html": "$work/build-web/quorvane.html", "quorvane": "$quorvane", "data": "$src/data",
+  "work": "$work/run", "golden": "$src/tests/golden", "chromium": "$chromium",
+  "nativeSanitized": $([ "$sanitized" = 1 ] && echo true || echo false) }
+JSON
+mkdir -p "$work/run"
+NODE_PATH="$npm_dir/node_modules" node "$src/tests/web/browser_test.cjs" "$work/config.json"

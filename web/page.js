@@ -1,0 +1,332 @@
+// The page around the program: the canvas and its scaling, the keyboard and
+// mouse, the beep, downloads, and the choices made in the URL
+// (quorvane.html?map=europe&field=exact). The program's side is in
+// platform/web/WebPlatform.cpp; it calls the functions of Module.qv.
+(function () {
+  'use strict';
+  const screenWidth = 640, screenHeight = 350;
+  const build = Module.qvBuild || { maps: [], fieldOption: false };
+  const fieldModels = ['table', 'exact'];
+
+  const $ = (id) => document.getElementById(id);
+  const screenCanvas = $('screen');
+  const pointerCanvas = $('pointer');
+  const stage = $('stage');
+  const notices = [];
+  const showNotice = (text) => {
+    notices.push(text);
+    $('notice').textContent = notices.join(' ');
+  };
+  // A value from the URL as it may be shown: short, one line.
+  const shown = (value) => {
+    const text = String(value).replace(/[\u0000-\u001f\u007f]/g, ' ');
+    return '"' + (text.length > 24 ? text.slice(0, 24) + '...' : text) + '"';
+  };
+
+  // ---- The choices in the URL ----
+  const args = [];
+  let mapName = '', fieldModel = '';
+  const params = new URLSearchParams(window.location.search);
+  const unknown = [];
+  // (The build's JavaScript minifier knows no destructuring.)
+  for (const entry of params) {
+    const key = entry[0], value = entry[1];
+    if (key === 'map') {
+      const name = value.trim().toLowerCase();
+      if (name === '' || name === 'map') mapName = '';
+      else if (build.maps.includes(name)) mapName = name;
+      else { mapName = ''; showNotice('No map named ' + shown(value) + ': the default map is shown.'); }
+    } else if (key === 'field') {
+      const model = value.trim().toLowerCase();
+      if (!build.fieldOption) showNotice('This build has one field model: ' + shown(value) + ' is not used.');
+      else if (fieldModels.includes(model)) fieldModel = model;
+      else { fieldModel = ''; showNotice('No field model ' + shown(value) + ': the default model is used.'); }
+    } else if (!unknown.includes(key)) {
+      unknown.push(key);
+    }
+  }
+  if (unknown.length > 0) showNotice('Ignored: ' + unknown.slice(0, 3).map(shown).join(', ') + (unknown.length > 3 ? ' and more.' : '.'));
+  if (fieldModel !== '') args.push('--field', fieldModel);
+  if (mapName !== '') args.push(mapName);
+  Module.arguments = args;
+
+  // The selectors load the page again with the new choice in the URL.
+  const choose = (key, value) => {
+    const next = new URLSearchParams();
+    const choice = { map: mapName, field: fieldModel };
+    choice[key] = value;
+    if (choice.map) next.set('map', choice.map);
+    if (choice.field) next.set('field', choice.field);
+    const query = next.toString();
+    window.location.search = query === '' ? '' : '?' + query;
+  };
+  const fill = (select, entries, current, key) => {
+    for (const entry of entries) {
+      const value = entry[0], label = entry[1];
+      const option = document.createElement('option');
+      option.value = value;
+      option.textContent = label;
+      option.selected = value === current;
+      select.appendChild(option);
+    }
+    select.addEventListener('change', () => choose(key, select.value));
+  };
+  fill($('map-choice'), [['', 'North America']].concat(build.maps.map((m) => [m, m[0].toUpperCase() + m.slice(1)])), mapName, 'map');
+  if (build.fieldOption) fill($('field-choice'), [['', 'default'], ['table', 'dip table'], ['exact', 'exact']], fieldModel, 'field');
+  else $('field-label').style.display = 'none';
+
+  // ---- The picture: the largest 4:3 box that fits, pixels kept sharp ----
+  const layout = () => {
+    const w = stage.clientWidth, h = stage.clientHeight;
+    let boxW = w, boxH = Math.floor(w * 3 / 4);
+    if (boxH > h) { boxH = h; boxW = Math.floor(h * 4 / 3); }
+    for (const c of [screenCanvas, pointerCanvas]) {
+      c.style.width = boxW + 'px';
+      c.style.height = boxH + 'px';
+      c.style.left = Math.floor((w - boxW) / 2) + 'px';
+      c.style.top = Math.floor((h - boxH) / 2) + 'px';
+    }
+  };
+  window.addEventListener('resize', layout);
+  layout();
+
+  const context = screenCanvas.getContext('2d');
+  const pointerContext = pointerCanvas.getContext('2d');
+
+  // ---- Input: a queue the program empties, and the pointer ----
+  const queue = [];
+  let inputSeq = 0, takenSeq = 0, lastInputTime = 0;
+  let waker = null;
+  const wake = () => { if (waker) waker(); };
+  const arrived = () => { inputSeq++; lastInputTime = performance.now(); wake(); };
+  const functionKeyBase = 0x1000, extendedKeyBase = 0x100;
+  const extendedKeys = { Home: 71, ArrowUp: 72, PageUp: 73, ArrowLeft: 75, ArrowRight: 77, End: 79, ArrowDown: 80, PageDown: 81, Insert: 82, Delete: 83 };
+  const plainKeys = { Enter: 13, Backspace: 8, Escape: 27 };
+
+  const mouse = { x: screenWidth / 2, y: screenHeight / 2, clientX: null, clientY: null, left: false, right: false,
+                  leftUnseen: false, rightUnseen: false, leftTime: 0, rightTime: 0, shown: false };
+  const range = { x1: 0, y1: 0, x2: screenWidth - 1, y2: screenHeight - 1 };
+  // A click that came and went between two looks counts once, for a while.
+  const unseenPressLifetime = 250;
+  const clamp = (v, lo, hi) => Math.min(Math.max(v, lo), hi);
+
+  // The screen pixel under a page position: the pixel nearest-neighbour
+  // scaling shows there, held inside the range.
+  const placePointer = () => {
+    if (mouse.clientX !== null) {
+      const r = screenCanvas.getBoundingClientRect();
+      if (r.width > 0 && r.height > 0) {
+        // From the middle of the page pixel under the pointer: the screen
+        // pixel that nearest-neighbour scaling shows there.
+        mouse.x = Math.floor((Math.floor(mouse.clientX - r.left) + 0.5) * screenWidth / r.width);
+        mouse.y = Math.floor((Math.floor(mouse.clientY - r.top) + 0.5) * screenHeight / r.height);
+      }
+    }
+    mouse.x = clamp(mouse.x, range.x1, range.x2);
+    mouse.y = clamp(mouse.y, range.y1, range.y2);
+  };
+  // The page cannot hold the system's pointer, so it hides it over the
+  // picture and draws its own, where the program sees it.
+  const arrow = ['X', 'XX', 'X.X', 'X..X', 'X...X', 'X....X', 'X.....X', 'X......X', 'X.......X', 'X....XXXX', 'X..X..X', 'X.X X..X', 'XX  X..X', '     X..X', '     XXX'];
+  const drawPointer = () => {
+    pointerContext.clearRect(0, 0, screenWidth, screenHeight);
+    if (!mouse.shown) return;
+    arrow.forEach((row, dy) => {
+      for (let dx = 0; dx < row.length; dx++) {
+        if (row[dx] === ' ') continue;
+        pointerContext.fillStyle = row[dx] === 'X' ? '#000' : '#fff';
+        pointerContext.fillRect(mouse.x + dx, mouse.y + dy, 1, 1);
+      }
+    });
+  };
+
+  const saveScreenPng = () => {
+    screenCanvas.toBlob((blob) => { if (blob) download('quorvane-screen.png', blob); }, 'image/png');
+  };
+  const download = (name, blob) => {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+  };
+  $('save-png').addEventListener('click', (e) => { saveScreenPng(); e.currentTarget.blur(); });
+
+  window.addEventListener('keydown', (e) => {
+    if (e.target instanceof HTMLSelectElement) return;
+    if ((e.ctrlKey || e.metaKey) && (e.key === 's' || e.key === 'S')) {
+      e.preventDefault();
+      saveScreenPng();
+      return;
+    }
+    let code = -1;
+    const f = /^F([1-9]|10)$/.exec(e.key);
+    if (f) code = functionKeyBase + Number(f[1]);
+    else if (e.key in plainKeys) code = plainKeys[e.key];
+    else if (e.key in extendedKeys) code = extendedKeyBase + extendedKeys[e.key];
+    else if (e.key.length === 1 && !(e.ctrlKey && !e.altKey) && !e.metaKey) {
+      const c = e.key.charCodeAt(0);
+      if (c >= 0x20 && c <= 0x7e) code = c;
+    }
+    if (code < 0) return;  // the browser's own keys (F11, Ctrl+R, Tab) stay the browser's
+    e.preventDefault();
+    queue.push(code);
+    arrived();
+  });
+
+  const trackPointer = (e) => {
+    mouse.clientX = e.clientX;
+    mouse.clientY = e.clientY;
+    placePointer();
+    drawPointer();
+  };
+  window.addEventListener('mousemove', (e) => { trackPointer(e); arrived(); });
+  stage.addEventListener('mousedown', (e) => {
+    trackPointer(e);
+    screenCanvas.focus();
+    if (e.button === 0) { mouse.left = true; mouse.leftUnseen = true; mouse.leftTime = performance.now(); }
+    if (e.button === 2) { mouse.right = true; mouse.rightUnseen = true; mouse.rightTime = performance.now(); }
+    e.preventDefault();
+    arrived();
+  });
+  window.addEventListener('mouseup', (e) => {
+    if (e.button === 0) mouse.left = false;
+    if (e.button === 2) mouse.right = false;
+    arrived();
+  });
+  stage.addEventListener('contextmenu', (e) => e.preventDefault());
+  window.addEventListener('blur', () => { mouse.left = mouse.right = false; });
+
+  // ---- Beep ----
+  let audio = null;
+  const beep = () => {
+    try {
+      if (!audio) audio = new (window.AudioContext || window.webkitAudioContext)();
+      if (audio.state === 'suspended') audio.resume();
+      const t = audio.currentTime;
+      const tone = audio.createOscillator();
+      const gain = audio.createGain();
+      tone.type = 'square';
+      tone.frequency.value = 880;
+      gain.gain.setValueAtTime(0, t);
+      gain.gain.linearRampToValueAtTime(0.08, t + 0.005);
+      gain.gain.setValueAtTime(0.08, t + 0.145);
+      gain.gain.linearRampToValueAtTime(0, t + 0.15);
+      tone.connect(gain).connect(audio.destination);
+      tone.start(t);
+      tone.stop(t + 0.16);
+    } catch (err) {
+      // No audio on this page: no tone, no failure.
+    }
+  };
+
+  // ---- Hooks for the browser test: when the program has taken every input and waits ----
+  let settleWaiters = [];
+  let lastSettle = null;
+  let ended = null, endWaiters = [];
+  const hooks = {
+    // Resolves once the program has taken every input sent so far, painted,
+    // and waits for more: { time, lastInputTime } (performance.now()), the
+    // time of the first such wait.
+    settled() {
+      const need = inputSeq;
+      if (lastSettle && lastSettle.seq >= need) return Promise.resolve(lastSettle);
+      return new Promise((resolve) => settleWaiters.push({ need, resolve }));
+    },
+    firstSettle: null,
+    ended() { return ended ? Promise.resolve(ended) : new Promise((resolve) => endWaiters.push(resolve)); },
+    build,
+    downloads: [],
+    turns: 0,
+    turnTime: 0,
+    notice() { return $('notice').textContent; },
+  };
+  let resolveFirst;
+  hooks.firstSettle = new Promise((resolve) => { resolveFirst = resolve; });
+  window.quorvane = hooks;
+
+  // A turn for the page without the 4 ms floor of nested timers.
+  const channel = new MessageChannel();
+  const turnWaiters = [];
+  channel.port1.onmessage = () => { const r = turnWaiters.shift(); if (r) r(); };
+
+  Module.qv = {
+    ready: () => true,
+    nextEvent() {
+      if (queue.length > 0) return queue.shift();
+      takenSeq = inputSeq;
+      return -1;
+    },
+    mouseState(out) {
+      placePointer();
+      const now = performance.now();
+      const left = mouse.left || (mouse.leftUnseen && now - mouse.leftTime <= unseenPressLifetime);
+      const right = mouse.right || (mouse.rightUnseen && now - mouse.rightTime <= unseenPressLifetime);
+      mouse.leftUnseen = mouse.rightUnseen = false;
+      HEAP32[(out >> 2)] = mouse.x;
+      HEAP32[(out >> 2) + 1] = mouse.y;
+      HEAP32[(out >> 2) + 2] = left ? 1 : 0;
+      HEAP32[(out >> 2) + 3] = right ? 1 : 0;
+    },
+    setRange(x1, y1, x2, y2) {
+      range.x1 = x1; range.y1 = y1; range.x2 = x2; range.y2 = y2;
+      placePointer();
+      drawPointer();
+    },
+    showPointer(shown) {
+      mouse.shown = shown;
+      drawPointer();
+    },
+    paint(rgba) {
+      const bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba, screenWidth * screenHeight * 4);
+      context.putImageData(new ImageData(bytes, screenWidth, screenHeight), 0, 0);
+    },
+    beep,
+    secondsSinceMidnight() {
+      const d = new Date();
+      return d.getHours() * 3600 + d.getMinutes() * 60 + d.getSeconds() + Math.floor(d.getMilliseconds() / 10) / 100;
+    },
+    offerFile(name, bytes, size) {
+      const copy = HEAPU8.slice(bytes, bytes + size);
+      hooks.downloads.push({ name, size });
+      download(name, new Blob([copy], { type: 'application/octet-stream' }));
+    },
+    programEnded() {
+      ended = { time: performance.now() };
+      mouse.shown = false;
+      drawPointer();
+      showNotice('Quorvane has ended: reload the page to start again.');
+      for (const resolve of endWaiters) resolve(ended);
+      endWaiters = [];
+    },
+    turn() {
+      const start = performance.now();
+      hooks.turns++;
+      return new Promise((resolve) => {
+        turnWaiters.push(() => { hooks.turnTime += performance.now() - start; resolve(); });
+        channel.port2.postMessage(0);
+      });
+    },
+    wait(timeout, settled) {
+      return new Promise((resolve) => {
+        let timer = 0;
+        waker = () => { waker = null; clearTimeout(timer); resolve(); };
+        timer = setTimeout(waker, timeout);
+        if (settled && queue.length === 0 && takenSeq === inputSeq) {
+          if (!lastSettle || lastSettle.seq !== takenSeq) lastSettle = { time: performance.now(), lastInputTime, seq: takenSeq };
+          if (resolveFirst) { resolveFirst(lastSettle); resolveFirst = null; }
+          const due = settleWaiters.filter((w) => w.need <= takenSeq);
+          settleWaiters = settleWaiters.filter((w) => w.need > takenSeq);
+          for (const w of due) w.resolve(lastSettle);
+        }
+      });
+    },
+  };
+
+  Module.preRun = Module.preRun || [];
+  Module.preRun.push(() => { try { FS.mkdir('/quorvane'); } catch (e) { /* made by the embedded files */ } FS.chdir('/quorvane'); });
+  Module.printErr = (text) => { console.warn(text); showNotice(text.replace(/^quorvane: /, '')); };
+  screenCanvas.focus();
+})();
