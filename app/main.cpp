@@ -3,7 +3,8 @@
 //   quorvane [MAP]                       in a window, on MAP.esp (default map.esp)
 //   quorvane --script FILE [MAP]         headless, input from a script
 // Options: --no-mouse, --exit-text FILE, --exit-screenshot FILE.png,
-//          --clock-step SECONDS (headless clock advance per reading).
+//          --clock-step SECONDS (headless clock advance per reading),
+//          --field exact|table (wmm = exact), --epoch YEAR (2025.0 to 2030.0).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,7 +27,7 @@ constexpr const char* demoPicture = "quorvane-demo.png";
 
 const char* const usage =
     "usage: quorvane [--script FILE] [--no-mouse] [--exit-text FILE] [--exit-screenshot FILE.png] "
-    "[--clock-step SECONDS] [MAP]";
+    "[--clock-step SECONDS] [--field exact|table] [--epoch YEAR] [MAP]";
 
 struct Options {
     std::string script;
@@ -35,6 +36,8 @@ struct Options {
     std::string exitScreenshot;
     float clockStep = 0;
     std::string mapName;
+    shell::FieldRequest field;
+    bool badValue = false;  // a bad --field or --epoch value: one line, no usage
 };
 
 bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
@@ -67,6 +70,27 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
                 return false;
             }
             options.clockStep = static_cast<float>(step);
+        } else if (arg == "--field") {
+            std::string text;
+            if (!value(text)) return false;
+            if (text == "exact" || text == "wmm") {
+                options.field.kind = scatter::FieldModelKind::Exact;
+            } else if (text == "table") {
+                options.field.kind = scatter::FieldModelKind::Table;
+            } else {
+                error = "--field takes exact (or wmm) or table, not \"" + text + "\"";
+                options.badValue = true;
+                return false;
+            }
+            options.field.kindGiven = true;
+        } else if (arg == "--epoch") {
+            std::string text;
+            if (!value(text)) return false;
+            if (!scatter::parseEpoch(text, options.field.epoch, error)) {
+                options.badValue = true;
+                return false;
+            }
+            options.field.epochGiven = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
             error = "unknown option " + arg;
             return false;
@@ -107,7 +131,7 @@ int runHeadless(const Options& options) {
     scriptOptions.clockStepSeconds = options.clockStep;
     platform::ScriptPlatform io(parsed.commands, scriptOptions);
     io.commandLine = options.mapName;
-    shell::Program program(io);
+    shell::Program program(io, options.field);
     int status = shell::runProgram(program);
     for (const std::string& failure : io.writeFailures()) std::fprintf(stderr, "quorvane: %s\n", failure.c_str());
     if (!saveExitScreen(io.screen, options) || !io.writeFailures().empty()) {
@@ -122,7 +146,8 @@ int main(int argc, char** argv) {
     Options options;
     std::string error;
     if (!parseOptions(argc, argv, options, error)) {
-        std::fprintf(stderr, "quorvane: %s\n%s\n", error.c_str(), usage);
+        if (options.badValue) std::fprintf(stderr, "quorvane: %s\n", error.c_str());
+        else std::fprintf(stderr, "quorvane: %s\n%s\n", error.c_str(), usage);
         return exitUsage;
     }
     if (!options.script.empty()) return runHeadless(options);
@@ -141,7 +166,7 @@ int main(int argc, char** argv) {
         return status;
     }
     window->commandLine = options.mapName;
-    shell::Program program(*window);
+    shell::Program program(*window, options.field);
     const int status = shell::runProgram(program);
     if (status != 0) {
         // A missing or invalid data file: the window would close before the
