@@ -241,6 +241,18 @@ TEST(ExactField, LabelShowsTheModelAndMSwitchesIt) {
     EXPECT_EQ(runScript("", dataDir, table).state.fieldModel, scatter::FieldModelKind::Table);
 }
 
+// With the table chosen on a map outside it, the AU features refuse a station
+// outside the table as they always have.
+TEST(ExactField, TableModelKeepsItsMessageOutsideTheTable) {
+    testsupport::RunOptions options;
+    options.mapName = "europe";
+    options.mouse = false;
+    options.field.kindGiven = true;  // --field table
+    const RunResult run = runScript("key F3\ntype JO62\nenter\n", dataDir, options);
+    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(run.text(21, 1, 39), "Station outside the magnetic data area.");
+}
+
 // The read-out on a southern map keeps the latitude's sign inside its field.
 TEST(ExactField, SouthernReadOutShowsTheSign) {
     testsupport::RunOptions options = exactOptions("australia", true);
