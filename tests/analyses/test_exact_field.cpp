@@ -130,11 +130,12 @@ struct PairCase {
     const char* map;
     const char* first;
     const char* second;
+    const char* golden;  // the picture, or nullptr
 };
 const PairCase pairCases[] = {
-    {"", "FN31PR", "EM79UT"},       // the default map
-    {"europe", "IO91", "JO62"},     // across the prime meridian
-    {"australia", "QF22", "QF56"},  // southern hemisphere, a map ending at 180 E
+    {"", "FN31PR", "EM79UT", nullptr},                                   // the default map
+    {"europe", "IO91", "JO62", "exact_f2_europe_io91_jo62.png"},          // across the prime meridian
+    {"australia", "QF22", "QF56", "exact_f2_australia_qf22_qf56.png"},  // south, a map ending at 180 E
 };
 
 std::string f2Script(const PairCase& c) {
@@ -170,6 +171,9 @@ TEST(ExactField, F2MarksMeetTheReflectionConditionOfAnIndependentModel) {
             EXPECT_GT(southOfBoth, marks / 2);
         }
         EXPECT_EQ(run.text(24, 2, 21), "F2: FAI Path Analysis") << "back at the menu";
+        if (c.golden != nullptr) {
+            EXPECT_EQ(testsupport::compareWithGolden(run.screen, c.golden), "");
+        }
     }
 }
 
@@ -264,13 +268,41 @@ TEST(ExactField, SouthernReadOutShowsTheSign) {
 
 // --- The command line -------------------------------------------------------------
 
-std::string runBinary(const std::string& arguments, int& status) {
+// Runs the program in `where` (the data folder by default); returns its stderr.
+std::string runBinary(const std::string& arguments, int& status, const std::filesystem::path& where = dataDir) {
     const auto dir = testsupport::makeTempDir("exact-cli");
     const std::string errors = (dir / "stderr.txt").string();
-    const std::string command = std::string(QUORVANE_BINARY) + " " + arguments + " 2>" + errors + " >/dev/null";
+    const std::string command = "cd '" + where.string() + "' && " + std::string(QUORVANE_BINARY) + " " + arguments +
+                                " 2>" + errors + " >/dev/null";
     status = std::system(command.c_str());
     std::ifstream in(errors);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(ExactField, CommandLineChoosesModelAndEpochInAnyOrder) {
+    const auto dir = testsupport::makeTempDir("exact-cli-ok");
+    {
+        std::ofstream script(dir / "menu.qvs");
+        script << "# nothing: the menu, then the end of input\n";
+    }
+    for (const auto& [arguments, label] :
+         {std::pair{"--field exact --epoch 2026.5 --script SCRIPT", "WMM 2026.5"},
+          std::pair{"--script SCRIPT --epoch 2029 --field wmm", "WMM 2029.0"},
+          std::pair{"--epoch 2027.25 --script SCRIPT --field table", "Dip table "},
+          std::pair{"--script SCRIPT --epoch 2025 europe", "WMM 2025.0"}}) {
+        SCOPED_TRACE(arguments);
+        std::string line = arguments;
+        line.replace(line.find("SCRIPT"), 6, (dir / "menu.qvs").string());
+        const std::string text = (dir / "screen.txt").string();
+        int status = 0;
+        const std::string errors = runBinary("--exit-text " + text + " " + line, status);
+        EXPECT_EQ(errors, "");
+        std::ifstream in(text);
+        std::string row1;
+        std::getline(in, row1);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(row1.substr(42, 10), label);
+    }
 }
 
 TEST(ExactField, BadFieldOptionsGiveOneLineAndFail) {
