@@ -12,11 +12,20 @@ constexpr double degToRadianExact = 3.14159265358979323846 / 180;
 
 bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
+FieldDirection tableDirection(const FieldModel& model, float latitude, float longitude, float) {
+    return fieldDirectionAt(latitude, longitude, *model.table, *model.cell);
+}
+
+FieldDirection exactDirection(const FieldModel& model, float latitude, float longitude, float heightKm) {
+    return exactFieldDirection(exactParallel(model, latitude, heightKm), longitude);
+}
+
 }  // namespace
 
 FieldModel tableFieldModel(const DipTable& table, DipCell& cell) {
     FieldModel model;
     model.kind = FieldModelKind::Table;
+    model.directionAt = tableDirection;
     model.table = &table;
     model.cell = &cell;
     return model;
@@ -25,6 +34,7 @@ FieldModel tableFieldModel(const DipTable& table, DipCell& cell) {
 FieldModel exactFieldModel(double epoch, const WmmModel& wmm) {
     FieldModel model;
     model.kind = FieldModelKind::Exact;
+    model.directionAt = exactDirection;
     model.wmm = &wmm;
     model.epoch = epoch;
     return model;
@@ -48,8 +58,7 @@ double exactDipDegrees(const FieldModel& model, double latitude, double longitud
 }
 
 FieldDirection fieldDirectionAt(const FieldModel& model, float latitude, float longitude, float heightKm) {
-    if (model.kind == FieldModelKind::Table) return fieldDirectionAt(latitude, longitude, *model.table, *model.cell);
-    return exactFieldDirection(exactParallel(model, latitude, heightKm), longitude);
+    return model.directionAt(model, latitude, longitude, heightKm);
 }
 
 double epochOfDate(int year, int dayOfYear) {

@@ -17,8 +17,17 @@ namespace scatter {
 
 enum class FieldModelKind { Table, Exact };
 
+struct FieldModel;
+// The field direction at (latitude, longitude) in degrees, map form, for a
+// scatter point heightKm above it: each model's own way.
+using FieldDirectionFunction = FieldDirection (*)(const FieldModel& model, float latitude, float longitude,
+                                                  float heightKm);
+
+// Made by tableFieldModel or exactFieldModel, which choose the model's
+// function once; the scans then never ask which model they have per point.
 struct FieldModel {
     FieldModelKind kind = FieldModelKind::Table;
+    FieldDirectionFunction directionAt = nullptr;
     const DipTable* table = nullptr;  // table model
     DipCell* cell = nullptr;          // table model: the refined cell it shares
     const WmmModel* wmm = nullptr;    // exact model
