@@ -382,9 +382,10 @@ TEST(ExactField, StationAtAPoleOrAFrameWiderThanTheGlobeEndSoundly) {
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.text(24, 2, 21), "F2: FAI Path Analysis") << "back at the menu";
     }
-    // A frame from 200 W to 200 E and 80 N to 80 S.
+    // A frame from 200 W to 200 E and 120 N to 120 S: wider than the globe
+    // and beyond both poles.
     const auto dir = testsupport::makeTempDir("exact-wide");
-    testsupport::writeFile(dir / "wide.esp", testsupport::mapFileBytes(80, -80, -200, 200, [](int, int) { return 7; }));
+    testsupport::writeFile(dir / "wide.esp", testsupport::mapFileBytes(120, -120, -200, 200, [](int, int) { return 7; }));
     testsupport::writeFile(dir / "magdipv2.dat", testsupport::simpleDipFile());
     for (const char* script : {"key F2\ntype JO62\nenter\ntype JO72\nenter\n", "key F3\ntype JO62\nenter\n",
                                "key F4\ntype 9\nenter\ntype QF22\nenter\n"}) {
