@@ -45,7 +45,13 @@ void plotAuSouthernBoundary(shell::Program& program) {
         shell::returnToMenu();
     }
     const AuStation station = setUpAuStation(program, "Grid Square: &  and K-index = #", {double(kIndex)});
-    scanIsocline(program, station, *dip, step, boundaryLocusColour);
+    if (state.fieldModel == scatter::FieldModelKind::Exact) {
+        // The boundary of the zone around the station's own magnetic pole.
+        ExactAuScan scan = startExactAuScan(program, station);
+        scanIsoclineExact(program, station, scan, *dip, step, boundaryLocusColour);
+    } else {
+        scanIsocline(program, station, *dip, step, boundaryLocusColour);
+    }
     finishAuFeature(program, station);
 }
 

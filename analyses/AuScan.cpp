@@ -1,5 +1,7 @@
 #include "analyses/AuScan.h"
 
+#include <cmath>
+#include <optional>
 #include <string>
 
 #include "analyses/LocationEntry.h"
@@ -8,7 +10,7 @@
 #include "map/MapView.h"
 #include "scatter/DipTable.h"
 #include "scatter/FieldGeometry.h"
-#include "scatter/LocusTracing.h"
+#include "analyses/ScatterDrawing.h"
 #include "shell/Menu.h"
 
 namespace analyses {
@@ -53,7 +55,8 @@ AuStation setUpAuStation(shell::Program& program, const char* labelFormat,
 
     // The station's dip cell and its neighbours must lie in the dip table:
     // elsewhere there is no magnetic data to follow isoclines on.
-    if (!scatter::insideDipTable(station.mapForm.latitude, -station.mapForm.longitude)) {
+    if (state.fieldModel == scatter::FieldModelKind::Table &&
+        !scatter::insideDipTable(station.mapForm.latitude, -station.mapForm.longitude)) {
         platform::setTextPosition(screen, 21, 1);
         platform::printText(screen, "Station outside the magnetic data area.");
         shell::returnToMenu();
@@ -103,8 +106,66 @@ bool scanIsocline(shell::Program& program, const AuStation& station, float dip, 
                 state.scatterPoint.field.declination = static_cast<float>(course - geodesy::halfPiDouble);
                 const scatter::FieldAngle angle =
                     scatter::fieldAngle(station.westRadian, state.scatterPoint, state.scatterGeometry.height);
-                scatter::traceLocus(program, static_cast<float>(180.0 - double(angle.alpha) * geodesy::radToDeg),
+                traceLocus(program, static_cast<float>(180.0 - double(angle.alpha) * geodesy::radToDeg),
                                     locusColour);
+            }
+        }
+        shell::stepBoundary(program);
+        if (!state.analysisRunning) shell::returnToMenu();
+    }
+    return found;
+}
+
+ExactAuScan startExactAuScan(shell::Program& program, const AuStation& station) {
+    shell::ProgramState& state = program.state;
+    const scatter::FieldModel model = fieldModelOf(state);
+    const double height = state.scatterGeometry.height;
+    const double dip =
+        scatter::exactDipDegrees(model, station.mapForm.latitude, station.mapForm.longitude, height);
+    ExactAuScan scan;
+    scan.hemisphere = dip >= 0 ? 1 : -1;
+    scan.stationDip = static_cast<float>(std::fabs(dip));
+    // Isocline points count only within the station's range: search the band
+    // of latitudes the station reaches.
+    const double reachDeg = state.scatterGeometry.maxPathLength / 2.0 / geodesy::earthRadiusKm * geodesy::radToDeg;
+    scan.sampler = scatter::makeIsoclineSampler(model, height, station.mapForm.latitude - reachDeg,
+                                                station.mapForm.latitude + reachDeg, scan.hemisphere);
+    return scan;
+}
+
+bool scanIsoclineExact(shell::Program& program, const AuStation& station, ExactAuScan& scan, float dip, float step,
+                       int locusColour) {
+    shell::ProgramState& state = program.state;
+    const map::MapFrame& frame = state.mapFrame;
+    const scatter::FieldModel model = fieldModelOf(state);
+    const double east = std::fmax(frame.leftLongitude, frame.rightLongitude) - courseOffset;
+    // A frame wider than the globe is followed once round it.
+    const double west = std::fmax(std::fmin(frame.leftLongitude, frame.rightLongitude) + courseOffset, east - 360.0);
+    const geodesy::GeoPoint stationRadian = geodesy::radianOf(station.mapForm);
+    bool found = false;
+    // Meridians counted, not accumulated: a wide map must not drift.
+    const double span = east - west;
+    const long count = std::isfinite(span) && step > 0 && span >= 0 ? static_cast<long>(span / step) + 1 : 0;
+    for (long k = 0; k < count; ++k) {
+        const double longitude = east - k * double(step);
+        const std::optional<double> crossing = scatter::isoclineLatitude(scan.sampler, longitude, dip);
+        if (crossing) {
+            const auto latitude = static_cast<float>(*crossing);
+            const auto lon = static_cast<float>(longitude);
+            const float distance = geodesy::bearingAndDistance(stationRadian.latitude, stationRadian.longitude,
+                                                               static_cast<float>(latitude * geodesy::degToRad),
+                                                               static_cast<float>(lon * geodesy::degToRad))
+                                       .distance;
+            if (geodesy::earthRadiusKm * distance < state.scatterGeometry.maxPathLength / 2.0) {
+                found = true;
+                platform::drawPixel(program.screen(), lon, latitude, isoclinePointColour);
+                // The point's own field from the model.
+                state.scatterPoint.ground = geodesy::westRadianOf({latitude, lon});
+                state.scatterPoint.field =
+                    scatter::fieldDirectionAt(model, latitude, lon, state.scatterGeometry.height);
+                const scatter::FieldAngle angle =
+                    scatter::fieldAngle(station.westRadian, state.scatterPoint, state.scatterGeometry.height);
+                traceLocus(program, static_cast<float>(180.0 - double(angle.alpha) * geodesy::radToDeg), locusColour);
             }
         }
         shell::stepBoundary(program);

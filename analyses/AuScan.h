@@ -7,6 +7,7 @@
 
 #include "geodesy/GeoPoint.h"
 #include "platform/Format.h"
+#include "scatter/Isocline.h"
 #include "shell/Program.h"
 
 namespace analyses {
@@ -19,8 +20,8 @@ struct AuStation {
 // The user location when it is set, else a station asked for (a cancel ends
 // the feature). Names the picture ("...au" after F-A, else "tulven"), clears
 // the prompt rows, marks the station and prints the label with `labelValues`
-// (entryText is put first). A station outside the magnetic data area ends
-// the feature with a message on row 21.
+// (entryText is put first). With the dip table, a station outside the
+// magnetic data area ends the feature with a message on row 21.
 AuStation setUpAuStation(shell::Program& program, const char* labelFormat,
                          std::vector<platform::FormatValue> extraLabelValues);
 
@@ -30,6 +31,24 @@ AuStation setUpAuStation(shell::Program& program, const char* labelFormat,
 // `locusColour`. Returns whether any point was in range. Ends the feature
 // (back to the menu) when F10 stopped the analysis.
 bool scanIsocline(shell::Program& program, const AuStation& station, float dip, float step, int locusColour);
+
+// The exact model's side of the AU features: the station's dip and
+// hemisphere from the model, and the isoclines found along meridians across
+// the whole map. In the south the isoclines are those of |dip| (the auroral
+// zone lies toward the south magnetic pole) and the sweep runs south.
+struct ExactAuScan {
+    scatter::IsoclineSampler sampler;
+    float stationDip = 0;  // |dip| at the station, degrees
+    int hemisphere = 1;    // +1 north (dip positive), -1 south
+};
+ExactAuScan startExactAuScan(shell::Program& program, const AuStation& station);
+
+// scanIsocline for the exact model: the isocline of |dip| `dip` degrees over
+// meridians `step` degrees apart from 0.1 degree inside the map's eastern
+// edge to 0.1 degree inside its western edge; each point's field from the
+// model. Returns whether any point was in range; ends the feature after F10.
+bool scanIsoclineExact(shell::Program& program, const AuStation& station, ExactAuScan& scan, float dip, float step,
+                       int locusColour);
 
 // The last steps of both features: the drawing combined with the map (only
 // what lies over land keeps its colour), the station marked again, the menu.

@@ -27,6 +27,18 @@ void plotAuWorkingArea(shell::Program& program) {
     state.analysisRunning = true;
     const float step = scanStepFor(state.timingSeconds);
     const AuStation station = setUpAuStation(program, "Grid Square: &", {});
+    if (state.fieldModel == scatter::FieldModelKind::Exact) {
+        // The same sweep over |dip|: poleward in the station's hemisphere.
+        ExactAuScan scan = startExactAuScan(program, station);
+        float dip = static_cast<float>(std::floor(scan.stationDip) + 1);
+        bool found = false;
+        do {
+            const int colour = dip < colourChangeDip ? 1 : 5;
+            found = scanIsoclineExact(program, station, scan, dip, step, colour);
+            dip = static_cast<float>(dip + step);
+        } while (found && dip < highestIsocline);
+        finishAuFeature(program, station);
+    }
     // The station's own dip: the nearest node of its refined cell, as for any point.
     const float stationDip = scatter::nearestNodeDip(station.mapForm.latitude, station.mapForm.longitude,
                                                      state.dipTable, state.dipCell);

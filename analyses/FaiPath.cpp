@@ -8,7 +8,7 @@
 #include "geodesy/SphericalGeometry.h"
 #include "map/MapView.h"
 #include "platform/Format.h"
-#include "scatter/AreaSearch.h"
+#include "analyses/ScatterDrawing.h"
 #include "scatter/Constants.h"
 #include "scatter/FieldGeometry.h"
 #include "shell/Menu.h"
@@ -74,10 +74,19 @@ void scattererLoop(shell::Program& program) {
         const std::string key = shell::pollKey(program);
         float latitude = 0, longitude = 0;
         std::string gridSquare;
-        trackLocation(program, latitude, longitude, gridSquare);
+        int pixelX = 0, pixelY = 0;
+        trackLocation(program, latitude, longitude, gridSquare, &pixelX, &pixelY);
+        if (state.fieldModel == scatter::FieldModelKind::Exact) {
+            // The position the map view draws the clicked pixel at (where the
+            // search evaluated it), so that a click on a mark gives its lines.
+            const map::ViewPosition drawn = map::viewPixelToGeo(state.mapFrame, pixelX, pixelY);
+            latitude = static_cast<float>(drawn.latitude);
+            longitude = static_cast<float>(drawn.longitude);
+        }
 
         state.scatterPoint.ground = geodesy::westRadianOf({latitude, longitude});
-        state.scatterPoint.field = scatter::fieldDirectionAt(latitude, longitude, state.dipTable, state.dipCell);
+        state.scatterPoint.field =
+            scatter::fieldDirectionAt(fieldModelOf(state), latitude, longitude, state.scatterGeometry.height);
         const StationView view1 = viewFrom(state, state.stations[0], latitude, longitude);
         const StationView view2 = viewFrom(state, state.stations[1], latitude, longitude);
         const auto delta = static_cast<float>((90.0 - double(view1.angle.alpha) * geodesy::radToDeg) +
@@ -115,7 +124,7 @@ void analyseFaiPath(shell::Program& program) {
     platform::setTextPosition(screen, 20, 1);
     platform::printFormatted(screen, "Grid Squares: & and &", {state.stations[0].gridSquare, state.stations[1].gridSquare},
                              false);
-    const bool found = scatter::searchScatterArea(program);
+    const bool found = searchScatterArea(program);
 
     if (found && state.mousePresent) scattererLoop(program);
 

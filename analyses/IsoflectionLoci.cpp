@@ -4,7 +4,7 @@
 #include "geodesy/Constants.h"
 #include "map/MapView.h"
 #include "scatter/FieldGeometry.h"
-#include "scatter/LocusTracing.h"
+#include "analyses/ScatterDrawing.h"
 
 namespace analyses {
 
@@ -20,15 +20,15 @@ void plotIsoflectionLoci(shell::Program& program) {
     const EntryResult scatterer = askLocation(program, EntryFor::Scatterer);
     map::clearPromptRows(program);
     state.scatterPoint.ground = scatterer.westRadian;
-    state.scatterPoint.field = scatter::fieldDirectionAt(scatterer.mapForm.latitude, scatterer.mapForm.longitude,
-                                                         state.dipTable, state.dipCell);
+    state.scatterPoint.field = scatter::fieldDirectionAt(fieldModelOf(state), scatterer.mapForm.latitude,
+                                                         scatterer.mapForm.longitude, state.scatterGeometry.height);
 
-    scatter::traceLocus(program, 90, 0);
+    traceLocus(program, 90, 0);
     for (int k = 1; k <= lociPairs; ++k) {
         // F10 is noticed only between pairs: the pair being traced is finished first.
         if (!state.analysisRunning) shell::returnToMenu();
-        scatter::traceLocus(program, static_cast<float>(90 + pairStepDeg * k), k);
-        scatter::traceLocus(program, static_cast<float>(90 - pairStepDeg * k), k);
+        traceLocus(program, static_cast<float>(90 + pairStepDeg * k), k);
+        traceLocus(program, static_cast<float>(90 - pairStepDeg * k), k);
     }
 
     // The partners of the user's own station: 180 degrees minus its field angle.
@@ -36,7 +36,7 @@ void plotIsoflectionLoci(shell::Program& program) {
     const scatter::FieldAngle userAngle = scatter::fieldAngle(user, state.scatterPoint, state.scatterGeometry.height);
     const auto partnerAngle = static_cast<float>(90.0 - (double(userAngle.alpha) * geodesy::radToDeg - 90.0));
     if (userAngle.slantRange < static_cast<float>(state.scatterGeometry.maxPathLength / 2.0)) {
-        scatter::traceLocus(program, partnerAngle, partnerColour);
+        traceLocus(program, partnerAngle, partnerColour);
     }
     state.analysisRunning = false;
     shell::returnToMenu();

@@ -60,13 +60,18 @@ std::string gridField(const std::string& text) {
 // into the caller's variables and the live read-out on row 1.
 platform::MouseState readPointer(shell::Program& program, float& latitude, float& longitude, std::string& gridSquare) {
     const platform::MouseState mouse = program.io.mouseState();
-    const geodesy::PixelPosition position = geodesy::pixelToGeo(mouse.x, mouse.y, program.state.mapFrame);
+    const map::MapFrame& frame = program.state.mapFrame;
+    const geodesy::PixelPosition position = geodesy::pixelToGeo(mouse.x, mouse.y, frame);
     latitude = position.point.latitude;
     longitude = position.point.longitude;
     gridSquare = position.gridSquare;
     platform::Screen& screen = program.screen();
     platform::setTextPosition(screen, 1, 1);
-    platform::printFormatted(screen, "Lat.: ##.###\xF8 Long.: ####.###\xF8 \\    \\",
+    // South of the equator the latitude needs a place for its sign.
+    const bool southern = std::min(frame.topLatitude, frame.bottomLatitude) < 0;
+    platform::printFormatted(screen,
+                             southern ? "Lat.: ###.###\xF8 Long.: ####.###\xF8 \\    \\"
+                                      : "Lat.: ##.###\xF8 Long.: ####.###\xF8 \\    \\",
                              {double(latitude), double(longitude), gridSquare}, false);
     return mouse;
 }
@@ -200,9 +205,12 @@ void pickLocation(shell::Program& program, float& latitude, float& longitude, st
     waitForLeftRelease(program);
 }
 
-void trackLocation(shell::Program& program, float& latitude, float& longitude, std::string& gridSquare) {
+void trackLocation(shell::Program& program, float& latitude, float& longitude, std::string& gridSquare,
+                   int* pixelX, int* pixelY) {
     for (;;) {
         const platform::MouseState mouse = readPointer(program, latitude, longitude, gridSquare);
+        if (pixelX != nullptr) *pixelX = mouse.x;
+        if (pixelY != nullptr) *pixelY = mouse.y;
         if (mouse.left) {
             if (program.state.pointerShown) shell::mouseHide(program);
             shell::mouseShow(program);

@@ -37,8 +37,10 @@ void pickLocation(shell::Program& program, float& latitude, float& longitude, st
 
 // One scatterer for F2's loop: as pickLocation, but no marker, Esc takes the
 // point under the pointer, and the grid square comes back empty on the right
-// button or when the analysis was stopped (F10).
-void trackLocation(shell::Program& program, float& latitude, float& longitude, std::string& gridSquare);
+// button or when the analysis was stopped (F10). The screen pixel of the
+// pointer goes to pixelX, pixelY when given.
+void trackLocation(shell::Program& program, float& latitude, float& longitude, std::string& gridSquare,
+                   int* pixelX = nullptr, int* pixelY = nullptr);
 
 // Ends a feature after a cancelled entry.
 [[noreturn]] void cancelEntry(shell::Program& program, EntryFor who);

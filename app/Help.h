@@ -20,6 +20,9 @@ inline constexpr const char* optionLines[] = {
     "  --exit-text FILE        save the 25 text rows of the last screen to FILE",
     "  --exit-screenshot FILE  save the last screen as a PNG picture",
     "  --clock-step SECONDS    headless: advance the clock by SECONDS at every reading",
+    "  --field MODEL           field model: exact (or wmm, WMM2025 anywhere on Earth)",
+    "                          or table (the dip table); default table on maps it covers",
+    "  --epoch YEAR            epoch of the exact model, 2025.0 to 2030.0 (default today)",
     "  --in-pictures           work in the Pictures folder (home when none) and name",
     "                          saved pictures by their full path (the menu entry's way)",
     "  --help                  show this help and end",
@@ -39,7 +42,9 @@ inline constexpr const char* helpBody =
     "  F5  clear the map            F6  save the map as a PCX picture\n"
     "  F7  set your own location    F8  scattering height 110, 120, 90, 100 km\n"
     "  F10 stop an analysis; at the menu, end the program (Q too)\n"
+    "  F9  help page (? or H at the menu)\n"
     "  K   typed grid squares or mouse clicks      F11 full screen on and off\n"
+    "  M   field model: dip table or exact (WMM2025)\n"
     "\n"
     "Data files (map.esp, magdipv2.dat, demo.qvs) are looked for in this order:\n"
     "  the current directory, $XDG_DATA_HOME/quorvane (default\n"

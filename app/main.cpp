@@ -3,8 +3,9 @@
 //   quorvane [MAP]                       in a window, on MAP.esp (default map.esp)
 //   quorvane --script FILE [MAP]         headless, input from a script
 // Options: --no-mouse, --exit-text FILE, --exit-screenshot FILE.png,
-//          --clock-step SECONDS (headless clock advance per reading); the
-//          whole list is app/Help.h.
+//          --clock-step SECONDS (headless clock advance per reading),
+//          --field exact|table (wmm = exact), --epoch YEAR (2025.0 to 2030.0);
+//          the whole list is app/Help.h.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +51,8 @@ struct Options {
     bool help = false;
     bool version = false;
     bool inPictures = false;
+    shell::FieldRequest field;
+    bool badValue = false;  // a bad --field or --epoch value: one line, no usage
 };
 
 bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
@@ -88,6 +91,27 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
                 return false;
             }
             options.clockStep = static_cast<float>(step);
+        } else if (arg == "--field") {
+            std::string text;
+            if (!value(text)) return false;
+            if (text == "exact" || text == "wmm") {
+                options.field.kind = scatter::FieldModelKind::Exact;
+            } else if (text == "table") {
+                options.field.kind = scatter::FieldModelKind::Table;
+            } else {
+                error = "--field takes exact (or wmm) or table, not \"" + text + "\"";
+                options.badValue = true;
+                return false;
+            }
+            options.field.kindGiven = true;
+        } else if (arg == "--epoch") {
+            std::string text;
+            if (!value(text)) return false;
+            if (!scatter::parseEpoch(text, options.field.epoch, error)) {
+                options.badValue = true;
+                return false;
+            }
+            options.field.epochGiven = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
             error = "unknown option " + arg;
             return false;
@@ -130,7 +154,7 @@ int runHeadless(const Options& options) {
     io.commandLine = options.mapName;
     io.dataFolders = platform::dataFolders(platform::environmentOfThisProcess());
     io.fullPicturePaths = options.inPictures;
-    shell::Program program(io);
+    shell::Program program(io, options.field);
     int status = shell::runProgram(program);
     for (const std::string& failure : io.writeFailures()) std::fprintf(stderr, "quorvane: %s\n", failure.c_str());
     if (!saveExitScreen(io.screen, options) || !io.writeFailures().empty()) {
@@ -148,7 +172,8 @@ int main(int argc, char** argv) {
     Options options;
     std::string error;
     if (!parseOptions(argc, argv, options, error)) {
-        std::fprintf(stderr, "quorvane: %s\n%s\n", error.c_str(), usage);
+        if (options.badValue) std::fprintf(stderr, "quorvane: %s\n", error.c_str());
+        else std::fprintf(stderr, "quorvane: %s\n%s\n", error.c_str(), usage);
         return exitUsage;
     }
     if (options.help) {
@@ -189,7 +214,7 @@ int main(int argc, char** argv) {
     window->commandLine = options.mapName;
     window->dataFolders = platform::dataFolders(platform::environmentOfThisProcess());
     window->fullPicturePaths = options.inPictures;
-    shell::Program program(*window);
+    shell::Program program(*window, options.field);
     const int status = shell::runProgram(program);
     if (status != 0) {
         // A missing or invalid data file: the window would close before the

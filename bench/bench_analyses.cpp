@@ -13,6 +13,7 @@
 #include "platform/headless/ScriptPlatform.h"
 #include "scatter/AreaSearch.h"
 #include "scatter/FieldGeometry.h"
+#include "analyses/ScatterDrawing.h"
 #include "scatter/LocusTracing.h"
 #include "shell/StartUp.h"
 
@@ -46,10 +47,28 @@ void BM_FaiAreaSearch(benchmark::State& benchState) {
     state.stations[1] = {second.latitude, second.longitude, "EM79UT"};
     for (auto _ : benchState) {
         state.analysisRunning = true;
-        benchmark::DoNotOptimize(scatter::searchScatterArea(loaded.program));
+        benchmark::DoNotOptimize(analyses::searchScatterArea(loaded.program));
     }
 }
 BENCHMARK(BM_FaiAreaSearch)->Unit(benchmark::kMillisecond);
+
+// The same search with the exact field (WMM2025 at 2026.0): every pixel both
+// stations reach, no skips.
+void BM_FaiAreaSearchExact(benchmark::State& benchState) {
+    Loaded loaded;
+    auto& state = loaded.program.state;
+    state.fieldModel = scatter::FieldModelKind::Exact;
+    state.fieldEpoch = 2026.0;
+    const auto first = loaded.mapFormOf("FN31PR");
+    const auto second = loaded.mapFormOf("EM79UT");
+    state.stations[0] = {first.latitude, first.longitude, "FN31PR"};
+    state.stations[1] = {second.latitude, second.longitude, "EM79UT"};
+    for (auto _ : benchState) {
+        state.analysisRunning = true;
+        benchmark::DoNotOptimize(analyses::searchScatterArea(loaded.program));
+    }
+}
+BENCHMARK(BM_FaiAreaSearchExact)->Unit(benchmark::kMillisecond);
 
 void BM_IsoflectionLoci(benchmark::State& benchState) {
     Loaded loaded;
@@ -60,10 +79,10 @@ void BM_IsoflectionLoci(benchmark::State& benchState) {
                                      static_cast<float>(-scatterer.longitude * geodesy::degToRad)};
         state.scatterPoint.field =
             scatter::fieldDirectionAt(scatterer.latitude, scatterer.longitude, state.dipTable, state.dipCell);
-        scatter::traceLocus(loaded.program, 90, 0);
+        analyses::traceLocus(loaded.program, 90, 0);
         for (int k = 1; k <= 6; ++k) {
-            scatter::traceLocus(loaded.program, static_cast<float>(90 + 2 * k), k);
-            scatter::traceLocus(loaded.program, static_cast<float>(90 - 2 * k), k);
+            analyses::traceLocus(loaded.program, static_cast<float>(90 + 2 * k), k);
+            analyses::traceLocus(loaded.program, static_cast<float>(90 - 2 * k), k);
         }
     }
 }
@@ -82,6 +101,22 @@ void BM_AuWorkingArea(benchmark::State& benchState) {
     }
 }
 BENCHMARK(BM_AuWorkingArea)->Unit(benchmark::kMillisecond);
+
+void BM_AuWorkingAreaExact(benchmark::State& benchState) {
+    Loaded loaded;
+    auto& state = loaded.program.state;
+    state.fieldModel = scatter::FieldModelKind::Exact;
+    state.fieldEpoch = 2026.0;
+    state.userLocation = loaded.mapFormOf("FN31PR");
+    state.entryText = "FN31PR";
+    for (auto _ : benchState) {
+        try {
+            analyses::plotAuWorkingArea(loaded.program);
+        } catch (const shell::ReturnToMenu&) {
+        }
+    }
+}
+BENCHMARK(BM_AuWorkingAreaExact)->Unit(benchmark::kMillisecond);
 
 void BM_AuBoundaryScan(benchmark::State& benchState) {
     Loaded loaded;

@@ -127,3 +127,23 @@ bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
 }
 
 }  // namespace map
+
+namespace map {
+
+ViewPosition viewPixelToGeo(const MapFrame& frame, int x, int y) {
+    // The view's world window takes the lesser edges as left and bottom.
+    const double west = std::min(frame.leftLongitude, frame.rightLongitude);
+    const double east = std::max(frame.leftLongitude, frame.rightLongitude);
+    const double south = std::min(frame.topLatitude, frame.bottomLatitude);
+    const double north = std::max(frame.topLatitude, frame.bottomLatitude);
+    const int columns = frame.viewRight - frame.viewLeft;
+    const int rows = frame.viewBottom - frame.viewTop;
+    const int cx = x < frame.viewLeft ? 0 : (x > frame.viewRight ? columns : x - frame.viewLeft);
+    const int cy = y < frame.viewTop ? 0 : (y > frame.viewBottom ? rows : y - frame.viewTop);
+    ViewPosition p;
+    p.longitude = columns > 0 ? west + cx * (east - west) / columns : west;
+    p.latitude = rows > 0 ? north - cy * (north - south) / rows : north;
+    return p;
+}
+
+}  // namespace map

@@ -10,20 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "map/MapFrame.h"
 #include "platform/Screen.h"
 
 namespace map {
 
-struct MapFrame {
-    // The map rectangle on the screen, pixels.
-    std::int16_t viewLeft = 20, viewTop = 14, viewRight = 619, viewBottom = 262;
-    float topLatitude = 0;     // degrees, north positive
-    float bottomLatitude = 0;  // degrees
-    float leftLongitude = 0;   // degrees, east positive
-    float rightLongitude = 0;  // degrees
-    float lonPerPixel = 0;     // |left - right| / 600
-    float latPerPixel = 0;     // |top - bottom| / 249, rounded down to a tenth
-};
 
 constexpr std::size_t upperImageWords = 32253;  // a 600 x 215 image (32252 words used)
 constexpr std::size_t lowerImageWords = 5103;   // a 600 x 34 image (5102 words used)
@@ -51,8 +42,6 @@ struct MapLoadResult {
 // coincide, which leaves no map to draw.
 MapLoadResult parseMapFile(std::span<const std::uint8_t> bytes);
 
-// The lon/lat per pixel of a frame whose edges and view are set.
-void computePixelSteps(MapFrame& frame);
 
 // The file name for a command tail: "map.esp", or the tail followed by ".esp".
 std::string mapFileName(const std::string& commandTail);

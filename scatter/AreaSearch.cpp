@@ -1,10 +1,11 @@
 #include "scatter/AreaSearch.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "geodesy/SphericalGeometry.h"
-#include "platform/Format.h"
-#include "platform/Screen.h"
 #include "scatter/Constants.h"
 #include "scatter/FieldGeometry.h"
 
@@ -18,20 +19,16 @@ constexpr float dueEast = 1.5707963705062866f;
 constexpr float dueNorth = 0.0f;
 
 // |delta| thresholds, degrees: skip 10 rows beyond 12, 3 rows beyond 8; mark
-// below 0.75 (colour 1), below 0.25 (colour 4).
+// below 0.75.
 constexpr float farDelta = 12.0f;
 constexpr float nearDelta = 8.0f;
 constexpr float markDelta = 0.75f;
-constexpr float closeDelta = 0.25f;
-constexpr int closeColour = 4;
-constexpr int markColour = 1;
+constexpr double exactDegToRad = 3.14159265358979323846 / 180;
 
-void printProgress(platform::Screen& screen, int passes, double columns) {
+float progressPercent(int passes, double columns) {
     // 100 c / n in single precision; a box narrower than one column has no
     // columns to count, and then shows 0.
-    const float percent = columns > 0 ? static_cast<float>(static_cast<float>(100 * passes) / columns) : 0.0f;
-    platform::setTextPosition(screen, 23, 2);
-    platform::printFormatted(screen, "###% completed", {double(percent)}, false);
+    return columns > 0 ? static_cast<float>(static_cast<float>(100 * passes) / columns) : 0.0f;
 }
 
 }  // namespace
@@ -57,27 +54,31 @@ ScatterAreaBox scatterAreaBox(const analyses::StationRecord& station0, const ana
     return box;
 }
 
-bool searchScatterArea(shell::Program& program) {
-    shell::ProgramState& state = program.state;
-    platform::Screen& screen = program.screen();
-    const map::MapFrame& frame = state.mapFrame;
-    bool success = false;
+Deviation deviationAt(const ScatterPoint& point, geodesy::GeoPoint site0, geodesy::GeoPoint site1, float height) {
+    Deviation d;
+    d.angle0 = fieldAngle(site0, point, height);
+    d.angle1 = fieldAngle(site1, point, height);
+    d.delta = static_cast<float>((rightAngleDegrees - double(d.angle0.alpha) * radToDegSingle) +
+                                 (rightAngleDegrees - double(d.angle1.alpha) * radToDegSingle));
+    return d;
+}
 
-    const analyses::StationRecord& station0 = state.stations[0];
-    const analyses::StationRecord& station1 = state.stations[1];
+namespace {
+
+bool searchTable(const analyses::StationRecord& station0, const analyses::StationRecord& station1,
+                 const ScatterGeometry& geometry, const map::MapFrame& frame, const FieldModel& field,
+                 const AreaSearchEvents& events) {
+    bool success = false;
     const geodesy::GeoPoint site0 = geodesy::westRadianOf({station0.latitude, station0.longitude});
     const geodesy::GeoPoint site1 = geodesy::westRadianOf({station1.latitude, station1.longitude});
 
     // The box both stations reach (west longitudes and latitudes in radians).
-    const ScatterAreaBox box = scatterAreaBox(station0, station1, state.scatterGeometry.maxPathLength);
+    const ScatterAreaBox box = scatterAreaBox(station0, station1, geometry.maxPathLength);
     const float westEdge = box.westEdge;
     const float eastEdge = box.eastEdge;
     const float southEdge = box.southEdge;
     const float northEdge = box.northEdge;
-    if (westEdge < eastEdge || northEdge < southEdge) {
-        platform::setTextPosition(screen, 22, 1);
-        platform::printLine(screen, "No solution.");
-    }
+    if (westEdge < eastEdge || northEdge < southEdge) events.noSolution();
 
     // Scan limits on the map's own pixel grid, degrees (x east longitude).
     const float s = frame.lonPerPixel;
@@ -99,36 +100,140 @@ bool searchScatterArea(shell::Program& program) {
     int passes = 0;
     bool near = true;  // the first column is never followed by a skip
     for (float x = x0; x >= xEnd; x = static_cast<float>(x - s)) {
-        printProgress(screen, passes, columns);
+        events.progress(progressPercent(passes, columns));
         for (float y = y0; y <= yEnd; y = static_cast<float>(y + t)) {
             ScatterPoint candidate;
-            candidate.field = fieldDirectionAt(y, x, state.dipTable, state.dipCell);
+            candidate.field = fieldDirectionAt(field, y, x, geometry.height);
             candidate.ground = {static_cast<float>(y * degToRad), static_cast<float>(-x * degToRad)};
-            const float height = state.scatterGeometry.height;
-            const FieldAngle angle0 = fieldAngle(site0, candidate, height);
-            const FieldAngle angle1 = fieldAngle(site1, candidate, height);
-            const auto delta = static_cast<float>((rightAngleDegrees - double(angle0.alpha) * radToDegSingle) +
-                                                  (rightAngleDegrees - double(angle1.alpha) * radToDegSingle));
-            const float size = std::fabs(delta);
+            const Deviation d = deviationAt(candidate, site0, site1, geometry.height);
+            const float size = std::fabs(d.delta);
             if (size > nearDelta) {
                 y = static_cast<float>(double(y) + double(t) * (size > farDelta ? 10 : 3));
             } else {
                 near = true;
             }
             // The range limit is read afresh: F8 may change it mid-search.
-            const float limit = static_cast<float>(state.scatterGeometry.maxPathLength / 2.0);
-            if (size < markDelta && angle0.slantRange < limit && angle1.slantRange < limit) {
+            const float limit = static_cast<float>(geometry.maxPathLength / 2.0);
+            if (size < markDelta && d.angle0.slantRange < limit && d.angle1.slantRange < limit) {
                 success = true;
-                platform::drawPixel(screen, x, y, size < closeDelta ? closeColour : markColour);
+                events.mark(ScatterMark{x, y, size});
             }
-            shell::stepBoundary(program);
-            if (!state.analysisRunning) return success;
+            if (!events.goOn()) return success;
         }
         if (!near) x = static_cast<float>(double(x) - double(s) * 2);
         near = false;
         ++passes;
     }
     return success;
+}
+
+// The unit vector of a map-form position (degrees).
+struct Unit {
+    double x = 0, y = 0, z = 0;
+};
+Unit unitOf(double latitudeDeg, double longitudeDeg) {
+    const double lat = latitudeDeg * exactDegToRad;
+    const double lon = longitudeDeg * exactDegToRad;
+    return {std::cos(lat) * std::cos(lon), std::cos(lat) * std::sin(lon), std::sin(lat)};
+}
+
+bool searchExact(const analyses::StationRecord& station0, const analyses::StationRecord& station1,
+                 const ScatterGeometry& geometry, const map::MapFrame& frame, const FieldModel& field,
+                 const AreaSearchEvents& events) {
+    bool success = false;
+    const geodesy::GeoPoint site0 = geodesy::westRadianOf({station0.latitude, station0.longitude});
+    const geodesy::GeoPoint site1 = geodesy::westRadianOf({station1.latitude, station1.longitude});
+    const Unit u0 = unitOf(station0.latitude, station0.longitude);
+    const Unit u1 = unitOf(station1.latitude, station1.longitude);
+
+    // Reach: the ground within the horizon angle of a station. Two reaches
+    // overlap when the stations are less than two horizon angles apart.
+    const double theta = geometry.maxPathLength / double(twiceEarthRadiusKm);
+    const double cosTheta = std::cos(theta);
+    const double apart = u0.x * u1.x + u0.y * u1.y + u0.z * u1.z;
+    if (!(apart >= std::cos(std::min(2 * theta, 3.14159265358979323846)))) {
+        events.noSolution();
+        return false;
+    }
+
+    // The pixels of the view within both reaches, column by column from east
+    // to west (as the table scan runs). The reach test is only a first cut:
+    // the slant-range test below decides.
+    const int columns = frame.viewRight - frame.viewLeft + 1;
+    const int rows = frame.viewBottom - frame.viewTop + 1;
+    // Each pixel's unit vector from its row's latitude and its column's longitude.
+    std::vector<double> rowCos(static_cast<std::size_t>(rows)), rowSin(static_cast<std::size_t>(rows));
+    std::vector<double> rowLatitude(static_cast<std::size_t>(rows));
+    for (int r = 0; r < rows; ++r) {
+        rowLatitude[static_cast<std::size_t>(r)] = map::viewPixelToGeo(frame, frame.viewLeft, frame.viewTop + r).latitude;
+        const double lat = rowLatitude[static_cast<std::size_t>(r)] * exactDegToRad;
+        rowCos[static_cast<std::size_t>(r)] = std::cos(lat);
+        rowSin[static_cast<std::size_t>(r)] = std::sin(lat);
+    }
+    auto inReach = [&](double cosLat, double sinLat, double cosLon, double sinLon) {
+        const Unit u{cosLat * cosLon, cosLat * sinLon, sinLat};
+        return u.x * u0.x + u.y * u0.y + u.z * u0.z >= cosTheta && u.x * u1.x + u.y * u1.y + u.z * u1.z >= cosTheta;
+    };
+    std::vector<int> scanColumns;
+    std::vector<std::vector<int>> columnRows;
+    for (int c = columns - 1; c >= 0; --c) {
+        std::vector<int> hits;
+        const double lon = map::viewPixelToGeo(frame, frame.viewLeft + c, frame.viewTop).longitude * exactDegToRad;
+        const double cosLon = std::cos(lon), sinLon = std::sin(lon);
+        for (int r = 0; r < rows; ++r) {
+            // Rows of a malformed frame beyond a pole lie nowhere on the globe.
+            if (!(std::fabs(rowLatitude[static_cast<std::size_t>(r)]) <= 90.0)) continue;
+            if (inReach(rowCos[static_cast<std::size_t>(r)], rowSin[static_cast<std::size_t>(r)], cosLon, sinLon)) {
+                hits.push_back(r);
+            }
+        }
+        if (!hits.empty()) {
+            scanColumns.push_back(c);
+            columnRows.push_back(std::move(hits));
+        }
+    }
+
+    // The field of a row's parallel is computed once for the row (and again
+    // when F8 changes the height).
+    std::vector<std::optional<WmmParallel>> parallels(static_cast<std::size_t>(rows));
+    std::vector<float> parallelHeight(static_cast<std::size_t>(rows), 0.0f);
+
+    const double n = double(scanColumns.size());
+    for (std::size_t k = 0; k < scanColumns.size(); ++k) {
+        events.progress(progressPercent(static_cast<int>(k), n));
+        const int c = scanColumns[k];
+        for (const int r : columnRows[k]) {
+            const map::ViewPosition p = map::viewPixelToGeo(frame, frame.viewLeft + c, frame.viewTop + r);
+            const float height = geometry.height;
+            auto& parallel = parallels[static_cast<std::size_t>(r)];
+            if (!parallel || parallelHeight[static_cast<std::size_t>(r)] != height) {
+                parallel = exactParallel(field, p.latitude, height);
+                parallelHeight[static_cast<std::size_t>(r)] = height;
+            }
+            ScatterPoint candidate;
+            candidate.field = exactFieldDirection(*parallel, p.longitude);
+            candidate.ground = {static_cast<float>(p.latitude * degToRad), static_cast<float>(-p.longitude * degToRad)};
+            const Deviation d = deviationAt(candidate, site0, site1, height);
+            const float size = std::fabs(d.delta);
+            const float limit = static_cast<float>(geometry.maxPathLength / 2.0);
+            if (size < markDelta && d.angle0.slantRange < limit && d.angle1.slantRange < limit) {
+                success = true;
+                events.mark(ScatterMark{static_cast<float>(p.longitude), static_cast<float>(p.latitude), size,
+                                        frame.viewLeft + c, frame.viewTop + r});
+            }
+            if (!events.goOn()) return success;
+        }
+    }
+    return success;
+}
+
+}  // namespace
+
+bool searchScatterArea(const analyses::StationRecord& station0, const analyses::StationRecord& station1,
+                       const ScatterGeometry& geometry, const map::MapFrame& frame, const FieldModel& field,
+                       const AreaSearchEvents& events) {
+    if (field.kind == FieldModelKind::Exact) return searchExact(station0, station1, geometry, frame, field, events);
+    return searchTable(station0, station1, geometry, frame, field, events);
 }
 
 }  // namespace scatter

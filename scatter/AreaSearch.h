@@ -1,7 +1,15 @@
-// The search for common FAI scatter points of the two stations of F2.
+// The search for common FAI scatter points of the two stations of F2. The
+// search computes; its caller shows: every marked point, the progress and
+// the "no solution" verdict go out through AreaSearchEvents, and the search
+// asks after every tested point whether to go on.
 #pragma once
 
-#include "shell/Program.h"
+#include <functional>
+
+#include "analyses/StationRecord.h"
+#include "map/MapFrame.h"
+#include "scatter/FieldModel.h"
+#include "scatter/ScatterGeometry.h"
 
 namespace scatter {
 
@@ -21,12 +29,42 @@ struct ScatterAreaBox {
 ScatterAreaBox scatterAreaBox(const analyses::StationRecord& station0, const analyses::StationRecord& station1,
                               float maxPathLength);
 
-// Scans the map's pixel grid over the box both stations reach and marks every
-// point where their field angles add up to within 0.75 degree of 180 degrees
-// with both stations in range: colour 4 within 0.25 degree, colour 1
-// otherwise. Shows "###% completed" on row 23 and "No solution." on row 22
-// when the reaches do not overlap. Stops at the first tested point after F10.
-// Returns true when at least one point was marked.
-bool searchScatterArea(shell::Program& program);
+// A point where the two stations meet the reflection condition.
+struct ScatterMark {
+    float x = 0;          // east longitude, degrees
+    float y = 0;          // latitude, degrees
+    float deviation = 0;  // |delta|, degrees: below 0.75; below 0.25 is a close mark
+    int screenX = -1, screenY = -1;  // the map pixel (exact model), else -1
+};
+
+struct AreaSearchEvents {
+    std::function<void()> noSolution;                // the reaches do not overlap
+    std::function<void(float percent)> progress;     // at the start of every column
+    std::function<void(const ScatterMark&)> mark;    // every marked point
+    std::function<bool()> goOn;                      // after every tested point; false stops
+};
+
+// Scans the points both stations reach and marks every point where their
+// field angles add up to within 0.75 degree of 180 degrees with both
+// stations in range (slant range below maxPathLength / 2, read afresh at
+// every point). Returns true when at least one point was marked.
+//
+// Table model: the map's pixel grid (lonPerPixel, latPerPixel) over the box
+// of scatterAreaBox, from east to west, with the skips of 10 and 3 rows and
+// 2 columns far from the condition that decide which points are tested.
+// Exact model: every pixel of the map view that lies within reach of both
+// stations (no box, no skips: south of the stations too), each evaluated at
+// the position the view draws it at.
+bool searchScatterArea(const analyses::StationRecord& station0, const analyses::StationRecord& station1,
+                       const ScatterGeometry& geometry, const map::MapFrame& frame, const FieldModel& field,
+                       const AreaSearchEvents& events);
+
+// The deviation sum (degrees, single) of the two stations' field angles at a
+// scatter point, and their slant ranges: the test of every searched point.
+struct Deviation {
+    float delta = 0;
+    FieldAngle angle0, angle1;
+};
+Deviation deviationAt(const ScatterPoint& point, geodesy::GeoPoint site0, geodesy::GeoPoint site1, float height);
 
 }  // namespace scatter

@@ -71,6 +71,7 @@ const std::vector<HelpKey>& helpKeys() {
         {"F10", "stop an analysis; at the menu, end"},
         {"Q", "end the program (at the menu)"},
         {"K", "typed grid squares or mouse clicks"},
+        {"M", "field model: dip table or WMM"},
         {"F11", "window: full screen on and off"},
     };
     return keys;

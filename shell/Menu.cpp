@@ -1,6 +1,7 @@
 #include "shell/Menu.h"
 
 #include <array>
+#include <string>
 
 #include "map/MapView.h"
 #include "platform/Format.h"
@@ -30,6 +31,8 @@ constexpr std::array<MenuText, 9> menuTexts = {{
 }};
 
 constexpr int frameColour = 3;
+constexpr int fieldLabelColumn = 43;
+constexpr std::size_t fieldLabelWidth = 10;
 
 }  // namespace
 
@@ -52,9 +55,32 @@ void drawMainMenu(Program& program) {
 
 void printStatusLine(Program& program) {
     platform::Screen& screen = program.screen();
+    if (program.state.fieldModelShown) printFieldModelLabel(program);
     platform::setTextPosition(screen, 1, 55);
     platform::printFormatted(screen, "Scattering height: ### km", {double(program.state.scatterGeometry.height)},
                              true);
+}
+
+void printFieldModelLabel(Program& program) {
+    ProgramState& state = program.state;
+    platform::Screen& screen = program.screen();
+    // Between the pointer read-out (columns 1 to 40) and the scattering
+    // height (from column 55), in the text colours of the moment.
+    scatter::FieldModel model;
+    model.kind = state.fieldModel;
+    model.epoch = state.fieldEpoch;
+    std::string label = scatter::fieldModelLabel(model);
+    label.resize(fieldLabelWidth, ' ');
+    platform::setTextPosition(screen, 1, fieldLabelColumn);
+    platform::printText(screen, label);
+}
+
+void toggleFieldModel(Program& program) {
+    ProgramState& state = program.state;
+    state.fieldModel = state.fieldModel == scatter::FieldModelKind::Table ? scatter::FieldModelKind::Exact
+                                                                          : scatter::FieldModelKind::Table;
+    state.fieldModelShown = true;
+    printFieldModelLabel(program);
 }
 
 void showKeyboardMark(Program& program) {
@@ -85,6 +111,7 @@ void keyLoop(Program& program) {
                 platform::printText(program.screen(), "    ");
             }
         }
+        if (key == "M" || key == "m") toggleFieldModel(program);
         if (key.empty()) waitStep(program);
         else stepBoundary(program);
     }

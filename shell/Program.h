@@ -28,10 +28,21 @@ struct EndProgram {
     int status = 0;
 };
 
+// The field model asked for on the command line (--field, --epoch).
+struct FieldRequest {
+    bool kindGiven = false;
+    scatter::FieldModelKind kind = scatter::FieldModelKind::Table;
+    bool epochGiven = false;
+    double epoch = scatter::firstEpoch;  // decimal year
+};
+
 struct Program {
     explicit Program(platform::Platform& platform) : io(platform) {}
+    Program(platform::Platform& platform, FieldRequest request) : io(platform), fieldRequest(request) {}
+
 
     platform::Platform& io;
+    FieldRequest fieldRequest;
     ProgramState state;
     // Which function keys' handlers are running now (index 1..10): a key never
     // interrupts its own handler.

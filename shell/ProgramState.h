@@ -11,6 +11,7 @@
 #include "map/MapFile.h"
 #include "scatter/DipTable.h"
 #include "scatter/FieldGeometry.h"
+#include "scatter/FieldModel.h"
 #include "scatter/ScatterGeometry.h"
 
 namespace shell {
@@ -34,6 +35,13 @@ struct ProgramState {
     scatter::DipCell dipCell;
     scatter::ScatterPoint scatterPoint;
     geodesy::GridSquareCodes gridSquareCodes;  // the codes table of the grid-square conversion
+    // Where the field directions come from: the dip table (the default) or
+    // WMM2025 at fieldEpoch (decimal year). fieldModelShown: the model's
+    // label is on the screen (always in exact mode; in table mode once the
+    // user has switched models).
+    scatter::FieldModelKind fieldModel = scatter::FieldModelKind::Table;
+    double fieldEpoch = scatter::firstEpoch;
+    bool fieldModelShown = false;
 };
 
 }  // namespace shell

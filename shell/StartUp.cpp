@@ -1,6 +1,7 @@
 #include "shell/StartUp.h"
 
 #include <cmath>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,35 @@ float timeTheMachine(platform::Platform& io) {
     throw EndProgram{exitDataFileFault};
 }
 
+// Today's date as a decimal year, held to the field model's span.
+double todaysEpoch() {
+    const std::time_t now = std::time(nullptr);
+    std::tm date{};
+    if (gmtime_r(&now, &date) == nullptr) return scatter::firstEpoch;
+    return scatter::epochOfDate(date.tm_year + 1900, date.tm_yday);
+}
+
+// The command line's choice; without one, a map wholly outside the dip
+// table's area starts with the exact model (the table has nothing for it).
+void chooseFieldModel(Program& program) {
+    ProgramState& state = program.state;
+    const FieldRequest& request = program.fieldRequest;
+    state.fieldEpoch = request.epochGiven ? request.epoch : todaysEpoch();
+    if (request.kindGiven) {
+        state.fieldModel = request.kind;
+    } else {
+        const map::MapFrame& frame = state.mapFrame;
+        const float south = std::fmin(frame.topLatitude, frame.bottomLatitude);
+        const float north = std::fmax(frame.topLatitude, frame.bottomLatitude);
+        const float west = std::fmin(frame.leftLongitude, frame.rightLongitude);
+        const float east = std::fmax(frame.leftLongitude, frame.rightLongitude);
+        // The table: 10 N to 65 N, 135 W to 55 W (east longitudes -135 to -55).
+        const bool overlaps = south < 65.0f && north > 10.0f && west < -55.0f && east > -135.0f;
+        state.fieldModel = overlaps ? scatter::FieldModelKind::Table : scatter::FieldModelKind::Exact;
+    }
+    state.fieldModelShown = state.fieldModel == scatter::FieldModelKind::Exact || request.kindGiven;
+}
+
 }  // namespace
 
 void loadMapFile(Program& program) {
@@ -119,6 +149,7 @@ void startUp(Program& program) {
     state.keyboardEntry = !state.mousePresent;
     state.timingSeconds = timeTheMachine(program.io);
     loadMapFile(program);
+    chooseFieldModel(program);
     platform::setGraphicsMode(program.screen());
     map::drawMap(program, platform::PutMode::Copy);
     map::setMapView(program);

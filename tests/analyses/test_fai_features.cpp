@@ -10,6 +10,7 @@
 #include "../support/ScriptRun.h"
 #include "geodesy/SphericalGeometry.h"
 #include "platform/Format.h"
+#include "analyses/ScatterDrawing.h"
 #include "scatter/AreaSearch.h"
 
 using testsupport::RunResult;
@@ -90,7 +91,7 @@ TEST_F(FaiFeatures, F2WithStationsTooFarApartFindsNoSolution) {
     state.stations[1] = {39.5f, -105.0f, "DM79MM"};
     state.analysisRunning = true;
     const auto before = io.screen.pixels;
-    EXPECT_FALSE(scatter::searchScatterArea(program));
+    EXPECT_FALSE(analyses::searchScatterArea(program));
     EXPECT_EQ(platform::textRow(io.screen, 22).substr(0, 12), "No solution.");
     int changed = 0;
     for (std::size_t k = 0; k < before.size(); ++k) changed += before[k] != io.screen.pixels[k] && k / 640 < 263;

@@ -10,6 +10,7 @@
 #include "../support/ScriptRun.h"
 #include "geodesy/Constants.h"
 #include "scatter/FieldGeometry.h"
+#include "analyses/ScatterDrawing.h"
 #include "scatter/LocusTracing.h"
 #include "scatter/ScatterGeometry.h"
 
@@ -107,7 +108,7 @@ TEST(TraceLocus, TwoPolylinesFromTheHorizonInwards) {
         }
 
         const platform::Screen before = traced.io.screen;
-        scatter::traceLocus(traced.program, c.angle, c.colour);
+        analyses::traceLocus(traced.program, c.angle, c.colour);
         int differing = 0;
         int changed = 0;
         for (std::size_t k = 0; k < expected.pixels.size(); ++k) {

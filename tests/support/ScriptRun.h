@@ -50,6 +50,7 @@ struct RunOptions {
     std::string mapName;
     bool mouse = true;
     float clockStep = 0;
+    shell::FieldRequest field;  // --field and --epoch
 };
 
 inline RunResult runScript(const std::string& script, const std::filesystem::path& dir, RunOptions options = {}) {
@@ -62,7 +63,7 @@ inline RunResult runScript(const std::string& script, const std::filesystem::pat
     InDirectory in(dir);
     platform::ScriptPlatform io(parsed.commands, platform::ScriptOptions{options.mouse, options.clockStep});
     io.commandLine = options.mapName;
-    shell::Program program(io);
+    shell::Program program(io, options.field);
     result.status = shell::runProgram(program);
     result.screen = io.screen;
     result.beeps = io.beeps();

@@ -122,3 +122,20 @@ TEST(WmmModel, AnAxialDipoleGivesTheTextbookField) {
 }
 
 }  // namespace
+
+namespace {
+
+// The program carries the same coefficients compiled in (scatter/Wmm2025.cpp)
+// as the data tools read from tools/dipgen/wmm-2025.json.
+TEST(WmmModel, BuiltInCoefficientsAreTheCommittedOnes) {
+    const auto& file = wmm2025();
+    const auto& builtIn = scatter::wmm2025();
+    EXPECT_EQ(builtIn.epoch, file.epoch);
+    EXPECT_EQ(builtIn.nMax, file.nMax);
+    EXPECT_EQ(builtIn.g, file.g);
+    EXPECT_EQ(builtIn.h, file.h);
+    EXPECT_EQ(builtIn.gDot, file.gDot);
+    EXPECT_EQ(builtIn.hDot, file.hDot);
+}
+
+}  // namespace

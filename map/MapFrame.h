@@ -1,0 +1,33 @@
+// The map's geographic frame and where it lies on the screen. A plain
+// record the computational core can use without the screen model.
+#pragma once
+
+#include <cstdint>
+
+namespace map {
+
+struct MapFrame {
+    // The map rectangle on the screen, pixels.
+    std::int16_t viewLeft = 20, viewTop = 14, viewRight = 619, viewBottom = 262;
+    float topLatitude = 0;     // degrees, north positive
+    float bottomLatitude = 0;  // degrees
+    float leftLongitude = 0;   // degrees, east positive
+    float rightLongitude = 0;  // degrees
+    float lonPerPixel = 0;     // |left - right| / 600
+    float latPerPixel = 0;     // |top - bottom| / 249, rounded down to a tenth
+};
+
+// The lon/lat per pixel of a frame whose edges and view are set.
+void computePixelSteps(MapFrame& frame);
+
+// The geographic position (map form, degrees) at which the map view draws
+// screen pixel (x, y): the inverse of the view's drawing, whose left and
+// right edges land on the first and last columns (599 steps across, 248
+// down). A pixel outside the map rectangle is moved onto its edge.
+struct ViewPosition {
+    double latitude = 0;
+    double longitude = 0;
+};
+ViewPosition viewPixelToGeo(const MapFrame& frame, int x, int y);
+
+}  // namespace map

@@ -1,0 +1,142 @@
+#include "scatter/Wmm.h"
+
+#include <cmath>
+
+namespace scatter {
+
+namespace {
+
+// WGS-84 ellipsoid and the model's reference radius, km.
+constexpr double semiMajorAxisKm = 6378.137;
+constexpr double flattening = 1 / 298.257223563;
+constexpr double eccentricitySquared = flattening * (2 - flattening);
+constexpr double referenceRadiusKm = 6371.2;
+
+constexpr double pi = 3.14159265358979323846;
+constexpr double degToRadial = pi / 180;
+constexpr double radialToDeg = 180 / pi;
+
+inline std::size_t coefficientIndex(int n, int m) { return static_cast<std::size_t>(n * (n + 1) / 2 + m); }
+
+}  // namespace
+
+double validFrom(const WmmModel& model) { return model.epoch; }
+double validUntil(const WmmModel& model) { return model.epoch + 5.0; }
+
+WmmParallel wmmParallel(const WmmModel& model, double latitudeDeg, double heightKm, double decimalYear) {
+    WmmParallel out;
+    out.latitudeDeg = latitudeDeg;
+    // Geodetic to geocentric spherical coordinates.
+    const double phi = latitudeDeg * degToRadial;
+    const double sinPhi = std::sin(phi);
+    const double cosPhi = std::cos(phi);
+    const double primeVertical = semiMajorAxisKm / std::sqrt(1 - eccentricitySquared * sinPhi * sinPhi);
+    const double p = (primeVertical + heightKm) * cosPhi;
+    const double z = (primeVertical * (1 - eccentricitySquared) + heightKm) * sinPhi;
+    const double r = std::sqrt(p * p + z * z);
+    const double sinLat = z / r;  // sine of the geocentric latitude
+    const double cosLat = p / r;
+    out.sinLat = sinLat;
+    out.cosLat = cosLat;
+    out.psi = std::asin(sinLat) - phi;
+
+    // Schmidt semi-normalised P(n, m)(sin lat') and their derivatives with
+    // respect to the geocentric latitude, by the usual recursions in degree.
+    const int nMax = model.nMax < wmmMaxDegree ? model.nMax : wmmMaxDegree;
+    out.nMax = nMax;
+    auto& P = out.P;
+    auto& dP = out.dP;
+    P[0][0] = 1;
+    dP[0][0] = 0;
+    for (int n = 1; n <= nMax; ++n) {
+        for (int m = 0; m <= n; ++m) {
+            if (m == n) {
+                // Sectoral terms: the m = 0 term has no factor sqrt(2) in its
+                // normalisation, hence the plain start at n = 1.
+                const double k = (n == 1) ? 1.0 : std::sqrt((2.0 * n - 1) / (2.0 * n));
+                P[n][n] = k * cosLat * P[n - 1][n - 1];
+                dP[n][n] = k * (cosLat * dP[n - 1][n - 1] - sinLat * P[n - 1][n - 1]);
+            } else {
+                const double denominator = std::sqrt(double(n * n - m * m));
+                const double a = (2.0 * n - 1) / denominator;
+                const double b = std::sqrt(double((n - 1) * (n - 1) - m * m)) / denominator;
+                const double previous2 = (n >= 2) ? P[n - 2][m] : 0.0;
+                const double previous2d = (n >= 2) ? dP[n - 2][m] : 0.0;
+                P[n][m] = a * sinLat * P[n - 1][m] - b * previous2;
+                dP[n][m] = a * (sinLat * dP[n - 1][m] + cosLat * P[n - 1][m]) - b * previous2d;
+            }
+        }
+    }
+
+    const double ratio = referenceRadiusKm / r;
+    double radialPower = ratio * ratio;  // (a / r)^(n + 2) for n = 0
+    for (int n = 1; n <= nMax; ++n) {
+        radialPower *= ratio;
+        out.radialPower[static_cast<std::size_t>(n)] = radialPower;
+    }
+
+    // The coefficients moved to the time asked for.
+    const double dt = decimalYear - model.epoch;
+    const std::size_t count = coefficientIndex(nMax, nMax) + 1;
+    out.g.assign(count, 0.0);
+    out.h.assign(count, 0.0);
+    for (std::size_t k = 1; k < count && k < model.g.size(); ++k) {
+        out.g[k] = model.g[k] + dt * model.gDot[k];
+        out.h[k] = model.h[k] + dt * model.hDot[k];
+    }
+    return out;
+}
+
+FieldElements evaluateField(const WmmParallel& parallel, double longitudeDeg) {
+    const double lambda = longitudeDeg * degToRadial;
+    // cos(m lambda) and sin(m lambda) each by its own call (a recurrence
+    // would differ in the last bits, and the dip table is made from these).
+    std::array<double, wmmMaxDegree + 1> cosM{}, sinM{};
+    for (int m = 0; m <= parallel.nMax; ++m) {
+        cosM[static_cast<std::size_t>(m)] = std::cos(m * lambda);
+        sinM[static_cast<std::size_t>(m)] = std::sin(m * lambda);
+    }
+
+    // Synthesis of the geocentric components X', Y', Z'.
+    double northPrime = 0, eastPrime = 0, downPrime = 0;
+    for (int n = 1; n <= parallel.nMax; ++n) {
+        double sumNorth = 0, sumEast = 0, sumDown = 0;
+        for (int m = 0; m <= n; ++m) {
+            const std::size_t k = coefficientIndex(n, m);
+            const double gnm = parallel.g[k];
+            const double hnm = parallel.h[k];
+            const double c = cosM[static_cast<std::size_t>(m)];
+            const double s = sinM[static_cast<std::size_t>(m)];
+            const double cosine = gnm * c + hnm * s;
+            sumNorth += cosine * parallel.dP[n][m];
+            sumEast += m * (gnm * s - hnm * c) * parallel.P[n][m];
+            sumDown += cosine * parallel.P[n][m];
+        }
+        const double radialPower = parallel.radialPower[static_cast<std::size_t>(n)];
+        northPrime -= radialPower * sumNorth;
+        eastPrime += radialPower * sumEast;
+        downPrime -= (n + 1) * radialPower * sumDown;
+    }
+    // The east sum carries a factor cos lat' that the division takes out. At
+    // a pole that factor is 0 and the east component has no meaning.
+    eastPrime = parallel.cosLat != 0 ? eastPrime / parallel.cosLat : 0.0;
+
+    // Rotate from the geocentric to the geodetic frame.
+    const double psi = parallel.psi;
+    FieldElements out;
+    out.north = northPrime * std::cos(psi) - downPrime * std::sin(psi);
+    out.east = eastPrime;
+    out.down = northPrime * std::sin(psi) + downPrime * std::cos(psi);
+    out.horizontal = std::sqrt(out.north * out.north + out.east * out.east);
+    out.total = std::sqrt(out.horizontal * out.horizontal + out.down * out.down);
+    out.inclinationDeg = std::atan2(out.down, out.horizontal) * radialToDeg;
+    out.declinationDeg = std::atan2(out.east, out.north) * radialToDeg;
+    return out;
+}
+
+FieldElements evaluateField(const WmmModel& model, double latitudeDeg, double longitudeDeg, double heightKm,
+                            double decimalYear) {
+    return evaluateField(wmmParallel(model, latitudeDeg, heightKm, decimalYear), longitudeDeg);
+}
+
+}  // namespace scatter

@@ -1,0 +1,69 @@
+// The World Magnetic Model: a spherical-harmonic model of the main field,
+// Gauss coefficients g, h (nT) at an epoch with their secular variation
+// (nT per year), evaluated by full synthesis with Schmidt semi-normalised
+// associated Legendre functions. The program's exact field model and the
+// data tools (tools/dipgen) share this one implementation.
+//
+// Positions are geodetic on the WGS-84 ellipsoid: latitude in degrees, north
+// positive; longitude in degrees, EAST positive; height in km above the
+// ellipsoid. Times are decimal years (2026.0 is the start of 2026).
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace scatter {
+
+struct WmmModel {
+    std::string name;
+    double epoch = 0;  // decimal year of the main-field coefficients
+    int nMax = 0;      // highest degree
+    // Indexed n * (n + 1) / 2 + m for degree n and order m (index 0 unused).
+    std::vector<double> g, h;        // nT
+    std::vector<double> gDot, hDot;  // nT per year
+};
+
+// The highest degree a model may have (WMM uses 12).
+constexpr int wmmMaxDegree = 15;
+
+// The built-in WMM2025 (epoch 2025.0, degree 12).
+const WmmModel& wmm2025();
+
+// A model is valid for the five years after its epoch, both ends included.
+double validFrom(const WmmModel& model);
+double validUntil(const WmmModel& model);
+
+struct FieldElements {
+    double north = 0;  // X, nT
+    double east = 0;   // Y, nT
+    double down = 0;   // Z, nT
+    double horizontal = 0;      // H, nT
+    double total = 0;           // F, nT
+    double inclinationDeg = 0;  // I, degrees below the horizontal (north hemisphere positive)
+    double declinationDeg = 0;  // D, degrees east of true north
+};
+
+// What the synthesis needs of one latitude, height and time: the Legendre
+// functions and the radial factors. Computing it once serves every longitude
+// along a parallel (a map row).
+struct WmmParallel {
+    double latitudeDeg = 0;  // geodetic, degrees
+    double cosLat = 0, sinLat = 0;  // of the geocentric latitude
+    double psi = 0;                 // geocentric minus geodetic latitude, radians
+    int nMax = 0;
+    std::array<std::array<double, wmmMaxDegree + 1>, wmmMaxDegree + 1> P{}, dP{};
+    std::array<double, wmmMaxDegree + 1> radialPower{};  // (a / r)^(n + 2)
+    std::vector<double> g, h;                            // at the time asked for, nT
+};
+WmmParallel wmmParallel(const WmmModel& model, double latitudeDeg, double heightKm, double decimalYear);
+// The field at a longitude (degrees, east positive) on that parallel.
+FieldElements evaluateField(const WmmParallel& parallel, double longitudeDeg);
+
+// The field at a geodetic position and time. At the poles (geocentric
+// latitude +-90 degrees) the east component has no direction to refer to:
+// it is given as 0 there, so the declination is 0 and the result finite.
+FieldElements evaluateField(const WmmModel& model, double latitudeDeg, double longitudeDeg,
+                            double heightKm, double decimalYear);
+
+}  // namespace scatter

@@ -1,0 +1,399 @@
+// The exact field model end to end: F2 marks checked against an independent
+// evaluation of WMM2025, clicks on the marks, the model's label and key, the
+// command line's choice, the AU features in both hemispheres as golden
+// pictures, and bad input (a station at a pole, a frame wider than the globe).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <iterator>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "../support/Golden.h"
+#include "../support/ScriptRun.h"
+#include "geodesy/GridSquare.h"
+#include "map/MapFrame.h"
+#include "scatter/Isocline.h"
+
+using testsupport::changes;
+using testsupport::Mark;
+using testsupport::RunResult;
+using testsupport::runScript;
+
+namespace {
+
+const std::filesystem::path dataDir = QUORVANE_DATA_DIR;
+
+testsupport::RunOptions exactOptions(const std::string& mapName = "", bool mouse = false) {
+    testsupport::RunOptions options;
+    options.mapName = mapName;
+    options.mouse = mouse;
+    options.field.kindGiven = true;
+    options.field.kind = scatter::FieldModelKind::Exact;
+    options.field.epochGiven = true;
+    options.field.epoch = 2026.0;
+    return options;
+}
+
+// --- The independent field ----------------------------------------------------
+// tests/analyses/independent-field.csv: the WMM2025 field vector at 110 km,
+// epoch 2026.0, on a 1-degree grid, computed once by the npm package
+// geomagnetism (tools/dipgen/make-field-table.js), not by the program.
+
+struct Vector {
+    double x = 0, y = 0, z = 0;
+};
+Vector operator-(Vector a, Vector b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Vector operator*(double k, Vector a) { return {k * a.x, k * a.y, k * a.z}; }
+Vector operator+(Vector a, Vector b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+double dot(Vector a, Vector b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Vector unit(Vector a) { return (1 / std::sqrt(dot(a, a))) * a; }
+
+constexpr double pi = 3.14159265358979323846;
+constexpr double rad = pi / 180;
+
+class IndependentField {
+public:
+    IndependentField() {
+        std::ifstream in(std::string(QUORVANE_SOURCE_DIR) + "/tests/analyses/independent-field.csv");
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.empty() || line[0] == '#' || line[0] == 'l') continue;
+            std::istringstream fields(line);
+            int lat = 0, lon = 0;
+            Vector neD;
+            char comma = 0;
+            fields >> lat >> comma >> lon >> comma >> neD.x >> comma >> neD.y >> comma >> neD.z;
+            nodes[{lat, lon}] = neD;
+        }
+    }
+    std::size_t size() const { return nodes.size(); }
+    // North, east, down (nT), interpolated bilinearly between the whole degrees.
+    std::optional<Vector> at(double lat, double lon) const {
+        const int la = static_cast<int>(std::floor(lat)), lo = static_cast<int>(std::floor(lon));
+        const double fa = lat - la, fo = lon - lo;
+        Vector sum;
+        for (const auto& [da, dob, w] : {std::tuple{0, 0, (1 - fa) * (1 - fo)}, std::tuple{1, 0, fa * (1 - fo)},
+                                        std::tuple{0, 1, (1 - fa) * fo}, std::tuple{1, 1, fa * fo}}) {
+            auto it = nodes.find({la + da, lo + dob});
+            if (it == nodes.end()) return std::nullopt;
+            sum = sum + w * it->second;
+        }
+        return sum;
+    }
+
+private:
+    std::map<std::pair<int, int>, Vector> nodes;
+};
+
+const IndependentField& independentField() {
+    static const IndependentField field;
+    return field;
+}
+
+Vector upAt(double lat, double lon) {
+    return {std::cos(lat * rad) * std::cos(lon * rad), std::cos(lat * rad) * std::sin(lon * rad), std::sin(lat * rad)};
+}
+
+// The deviation sum (degrees) at the scatter point 110 km above (lat, lon):
+// 180 degrees minus the two angles between the field line and the lines of
+// sight to the stations, on the program's sphere of 6365 km, in double.
+std::optional<double> independentDeviation(double lat, double lon, const analyses::StationRecord& s0,
+                                           const analyses::StationRecord& s1) {
+    const auto field = independentField().at(lat, lon);
+    if (!field) return std::nullopt;
+    const Vector up = upAt(lat, lon);
+    const Vector north = {-std::sin(lat * rad) * std::cos(lon * rad), -std::sin(lat * rad) * std::sin(lon * rad),
+                          std::cos(lat * rad)};
+    const Vector east = {-std::sin(lon * rad), std::cos(lon * rad), 0};
+    const Vector b = unit(field->x * north + field->y * east + (-field->z) * up);
+    const Vector p = (6365.0 + 110.0) * up;
+    double sum = 180;
+    for (const auto* s : {&s0, &s1}) {
+        const Vector u = unit(6365.0 * upAt(s->latitude, s->longitude) - p);
+        sum -= std::acos(dot(u, -1.0 * b)) / rad;
+    }
+    return sum;
+}
+
+// --- F2 -----------------------------------------------------------------------
+
+struct PairCase {
+    const char* map;
+    const char* first;
+    const char* second;
+    const char* golden;  // the picture, or nullptr
+};
+const PairCase pairCases[] = {
+    {"", "FN31PR", "EM79UT", nullptr},                                   // the default map
+    {"europe", "IO91", "JO62", "exact_f2_europe_io91_jo62.png"},          // across the prime meridian
+    {"australia", "QF22", "QF56", "exact_f2_australia_qf22_qf56.png"},  // south, a map ending at 180 E
+};
+
+std::string f2Script(const PairCase& c) {
+    return std::string("key F2\ntype ") + c.first + "\nenter\ntype " + c.second + "\nenter\n";
+}
+
+// Within 0.75 degree by the program's own model; 0.85 leaves room for an
+// independent implementation and the interpolation of its table.
+constexpr double independentToleranceDeg = 0.85;
+
+TEST(ExactField, F2MarksMeetTheReflectionConditionOfAnIndependentModel) {
+    ASSERT_GT(independentField().size(), 4000u);
+    for (const PairCase& c : pairCases) {
+        SCOPED_TRACE(std::string(c.map) + " " + c.first + "-" + c.second);
+        const RunResult bare = runScript("", dataDir, exactOptions(c.map));
+        const RunResult run = runScript(f2Script(c), dataDir, exactOptions(c.map));
+        ASSERT_EQ(run.status, 0);
+        const auto& s0 = run.state.stations[0];
+        const auto& s1 = run.state.stations[1];
+        std::size_t marks = 0, southOfBoth = 0;
+        for (const auto& [x, y, colour] : changes(run, bare)) {
+            if (colour != 4 && colour != 1) continue;
+            ++marks;
+            const map::ViewPosition p = map::viewPixelToGeo(run.state.mapFrame, x, y);
+            southOfBoth += p.latitude < std::min(s0.latitude, s1.latitude);
+            const auto delta = independentDeviation(p.latitude, p.longitude, s0, s1);
+            ASSERT_TRUE(delta) << "mark at " << p.latitude << ", " << p.longitude << " outside the table";
+            EXPECT_LT(std::fabs(*delta), independentToleranceDeg) << "mark at " << p.latitude << ", " << p.longitude;
+        }
+        EXPECT_GT(marks, 40u);
+        // In the south the scatter points lie poleward, south of both stations.
+        if (std::string(c.map) == "australia") {
+            EXPECT_GT(southOfBoth, marks / 2);
+        }
+        EXPECT_EQ(run.text(24, 2, 21), "F2: FAI Path Analysis") << "back at the menu";
+        if (c.golden != nullptr) {
+            EXPECT_EQ(testsupport::compareWithGolden(run.screen, c.golden), "");
+        }
+    }
+}
+
+// A click on a close (red) mark gives both stations' result lines: the
+// clicked pixel is evaluated where the view drew the mark.
+TEST(ExactField, ClickOnACloseMarkGivesItsLines) {
+    const PairCase& c = pairCases[1];
+    const RunResult bare = runScript("", dataDir, exactOptions(c.map));
+    const RunResult run = runScript(f2Script(c), dataDir, exactOptions(c.map));
+    std::vector<std::pair<int, int>> red;
+    for (const auto& [x, y, colour] : changes(run, bare))
+        if (colour == 4) red.emplace_back(x, y);
+    ASSERT_GE(red.size(), 3u);
+    for (const std::size_t k : {std::size_t{0}, red.size() / 2, red.size() - 1}) {
+        const auto [x, y] = red[k];
+        SCOPED_TRACE(testing::Message() << "click at " << x << ", " << y);
+        const std::string script = "key k\n" + f2Script(c) + "click " + std::to_string(x) + " " + std::to_string(y) + "\n";
+        const RunResult clicked = runScript(script, dataDir, exactOptions(c.map, true));
+        EXPECT_EQ(clicked.text(21, 1, 29), "IO91   bearing to scatterer: ");
+        EXPECT_EQ(clicked.text(22, 1, 29), "JO62   bearing to scatterer: ");
+    }
+}
+
+// --- The model's label, the M key and the choice at start -----------------------
+
+TEST(ExactField, LabelShowsTheModelAndMSwitchesIt) {
+    struct Case {
+        const char* what;
+        std::string script;
+        testsupport::RunOptions options;
+        const char* label;  // row 1, columns 43 to 52
+    };
+    testsupport::RunOptions table;
+    testsupport::RunOptions tableAsked;
+    tableAsked.field.kindGiven = true;
+    testsupport::RunOptions epochOnly;
+    epochOnly.field.epochGiven = true;
+    epochOnly.field.epoch = 2027.5;
+    testsupport::RunOptions europe = epochOnly;
+    europe.mapName = "europe";
+    testsupport::RunOptions europeTable = europe;
+    europeTable.field.kindGiven = true;
+    const Case cases[] = {
+        {"default run: nothing shown", "", table, "          "},
+        {"--field table", "", tableAsked, "Dip table "},
+        {"--field exact", "", exactOptions(), "WMM 2026.0"},
+        {"M at the menu", "key m\n", epochOnly, "WMM 2027.5"},
+        {"M twice", "key m\nkey M\n", epochOnly, "Dip table "},
+        {"europe starts exact", "", europe, "WMM 2027.5"},
+        {"europe with --field table", "", europeTable, "Dip table "},
+        {"australia starts exact", "", [] {
+             testsupport::RunOptions o;
+             o.mapName = "australia";
+             o.field.epochGiven = true;
+             o.field.epoch = 2030.0;
+             return o;
+         }(), "WMM 2030.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RunResult run = runScript(c.script, dataDir, c.options);
+        ASSERT_EQ(run.status, 0);
+        EXPECT_EQ(run.text(1, 43, 10), c.label);
+        // Nothing else on the row moved: the height from column 55.
+        EXPECT_EQ(run.text(1, 55, 25), "Scattering height: 110 km");
+    }
+    // M switches what the analyses use.
+    EXPECT_EQ(runScript("key m\n", dataDir, epochOnly).state.fieldModel, scatter::FieldModelKind::Exact);
+    EXPECT_EQ(runScript("", dataDir, table).state.fieldModel, scatter::FieldModelKind::Table);
+}
+
+// With the table chosen on a map outside it, the AU features refuse a station
+// outside the table as they always have.
+TEST(ExactField, TableModelKeepsItsMessageOutsideTheTable) {
+    testsupport::RunOptions options;
+    options.mapName = "europe";
+    options.mouse = false;
+    options.field.kindGiven = true;  // --field table
+    const RunResult run = runScript("key F3\ntype JO62\nenter\n", dataDir, options);
+    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(run.text(21, 1, 39), "Station outside the magnetic data area.");
+}
+
+// The read-out on a southern map keeps the latitude's sign inside its field.
+TEST(ExactField, SouthernReadOutShowsTheSign) {
+    testsupport::RunOptions options = exactOptions("australia", true);
+    const RunResult run = runScript("key F1\nmove 400 150\n", dataDir, options);
+    const std::string row = run.text(1, 1, 40);
+    EXPECT_EQ(row.find('%'), std::string::npos) << row;
+    EXPECT_EQ(row.substr(0, 8), "Lat.: -2") << row;
+}
+
+// --- The command line -------------------------------------------------------------
+
+// Runs the program in `where` (the data folder by default); returns its stderr.
+std::string runBinary(const std::string& arguments, int& status, const std::filesystem::path& where = dataDir) {
+    const auto dir = testsupport::makeTempDir("exact-cli");
+    const std::string errors = (dir / "stderr.txt").string();
+    const std::string command = "cd '" + where.string() + "' && " + std::string(QUORVANE_BINARY) + " " + arguments +
+                                " 2>" + errors + " >/dev/null";
+    status = std::system(command.c_str());
+    std::ifstream in(errors);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(ExactField, CommandLineChoosesModelAndEpochInAnyOrder) {
+    const auto dir = testsupport::makeTempDir("exact-cli-ok");
+    {
+        std::ofstream script(dir / "menu.qvs");
+        script << "# nothing: the menu, then the end of input\n";
+    }
+    for (const auto& [arguments, label] :
+         {std::pair{"--field exact --epoch 2026.5 --script SCRIPT", "WMM 2026.5"},
+          std::pair{"--script SCRIPT --epoch 2029 --field wmm", "WMM 2029.0"},
+          std::pair{"--epoch 2027.25 --script SCRIPT --field table", "Dip table "},
+          std::pair{"--script SCRIPT --epoch 2025 europe", "WMM 2025.0"}}) {
+        SCOPED_TRACE(arguments);
+        std::string line = arguments;
+        line.replace(line.find("SCRIPT"), 6, (dir / "menu.qvs").string());
+        const std::string text = (dir / "screen.txt").string();
+        int status = 0;
+        const std::string errors = runBinary("--exit-text " + text + " " + line, status);
+        EXPECT_EQ(errors, "");
+        std::ifstream in(text);
+        std::string row1;
+        std::getline(in, row1);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(row1.substr(42, 10), label);
+    }
+}
+
+TEST(ExactField, BadFieldOptionsGiveOneLineAndFail) {
+    for (const char* arguments : {"--epoch 1990", "--epoch x", "--field foo", "--script none.qvs --epoch 2031 europe",
+                                  "--field exact --epoch 2024.99"}) {
+        SCOPED_TRACE(arguments);
+        int status = 0;
+        const std::string errors = runBinary(arguments, status);
+        EXPECT_NE(status, 0);
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    }
+}
+
+// --- The AU features in both hemispheres ----------------------------------------
+
+struct AuCase {
+    const char* map;
+    const char* station;
+    const char* keys;  // F3, or F4 with its K
+    const char* golden;
+    int direction;  // +1: the isocline points lie north of the station, -1: south
+};
+const AuCase auCases[] = {
+    {"europe", "JO62", "key F3\n", "exact_f3_europe_jo62.png", +1},
+    {"europe", "JO62", "key F4\ntype 5\nenter\n", "exact_f4_europe_jo62_k5.png", +1},
+    {"australia", "QF22", "key F3\n", "exact_f3_australia_qf22.png", -1},
+    {"australia", "QF22", "key F4\ntype 5\nenter\n", "exact_f4_australia_qf22_k5.png", -1},
+};
+
+TEST(ExactField, AuFeaturesFollowTheStationsHemisphere) {
+    for (const AuCase& c : auCases) {
+        SCOPED_TRACE(c.golden);
+        const RunResult bare = runScript("", dataDir, exactOptions(c.map));
+        const RunResult run = runScript(std::string(c.keys) + "type " + c.station + "\nenter\n", dataDir,
+                                        exactOptions(c.map));
+        ASSERT_EQ(run.status, 0);
+        EXPECT_EQ(run.row(21), std::string(80, ' ')) << "no message";
+        EXPECT_GT(changes(run, bare).size(), 200u);
+        // The isoclines swept lie poleward of the station: the next whole
+        // degree of |dip| above the station's, on the station's meridian.
+        std::string square = c.station;
+        geodesy::GridSquareCodes codes;
+        const geodesy::GeoPoint p = geodesy::gridSquareToGeo(square, codes, [](int) {});
+        const double lat = p.latitude / rad, lon = p.longitude / rad;
+        const scatter::FieldModel model = scatter::exactFieldModel(2026.0);
+        const double dip = scatter::exactDipDegrees(model, lat, lon, 110);
+        auto sampler = scatter::makeIsoclineSampler(model, 110, lat - 10, lat + 10, dip >= 0 ? 1 : -1);
+        const auto isocline = scatter::isoclineLatitude(sampler, lon, std::floor(std::fabs(dip)) + 1);
+        ASSERT_TRUE(isocline);
+        EXPECT_GT((*isocline - lat) * c.direction, 0.1);
+        EXPECT_NEAR(std::fabs(scatter::exactDipDegrees(model, *isocline, lon, 110)), std::floor(std::fabs(dip)) + 1,
+                    0.001);
+        EXPECT_EQ(testsupport::compareWithGolden(run.screen, c.golden), "");
+    }
+}
+
+TEST(ExactField, F1AroundAEuropeanAndAnAustralianScatterer) {
+    for (const auto& [mapName, square, golden] : {std::tuple{"europe", "JO50", "exact_f1_europe_jo50.png"},
+                                                   std::tuple{"australia", "QF34", "exact_f1_australia_qf34.png"}}) {
+        SCOPED_TRACE(golden);
+        const RunResult bare = runScript("", dataDir, exactOptions(mapName));
+        const RunResult run = runScript(std::string("key F1\ntype ") + square + "\nenter\n", dataDir, exactOptions(mapName));
+        ASSERT_EQ(run.status, 0);
+        EXPECT_GT(changes(run, bare).size(), 500u);
+        EXPECT_EQ(testsupport::compareWithGolden(run.screen, golden), "");
+    }
+}
+
+// --- Bad input ----------------------------------------------------------------------
+
+TEST(ExactField, StationAtAPoleOrAFrameWiderThanTheGlobeEndSoundly) {
+    // "AS00" lies at 90 N (no validation: the field letter S is 90 degrees).
+    for (const char* script : {"key F2\ntype AS00\nenter\ntype JO62\nenter\n", "key F3\ntype AS00\nenter\n",
+                               "key F4\ntype 3\nenter\ntype AS00\nenter\n", "key F1\ntype AS00\nenter\n"}) {
+        SCOPED_TRACE(script);
+        const RunResult run = runScript(script, dataDir, exactOptions("europe"));
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.text(24, 2, 21), "F2: FAI Path Analysis") << "back at the menu";
+    }
+    // A frame from 200 W to 200 E and 120 N to 120 S: wider than the globe
+    // and beyond both poles.
+    const auto dir = testsupport::makeTempDir("exact-wide");
+    testsupport::writeFile(dir / "wide.esp", testsupport::mapFileBytes(120, -120, -200, 200, [](int, int) { return 7; }));
+    testsupport::writeFile(dir / "magdipv2.dat", testsupport::simpleDipFile());
+    for (const char* script : {"key F2\ntype JO62\nenter\ntype JO72\nenter\n", "key F3\ntype JO62\nenter\n",
+                               "key F4\ntype 9\nenter\ntype QF22\nenter\n"}) {
+        SCOPED_TRACE(script);
+        const RunResult run = runScript(script, dir, exactOptions("wide"));
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.text(24, 2, 21), "F2: FAI Path Analysis") << "back at the menu";
+    }
+}
+
+}  // namespace
