@@ -186,6 +186,8 @@ int main(int argc, char** argv) {
     }
     if (options.inPictures) {
         // The menu entry starts the program here; pictures land in this folder.
+        // A script named on the command line is still read from where it was named.
+        if (!options.script.empty()) options.script = std::filesystem::absolute(options.script).string();
         const std::string folder = platform::picturesFolder(platform::environmentOfThisProcess());
         std::error_code changeError;
         if (!folder.empty()) std::filesystem::current_path(folder, changeError);

@@ -195,12 +195,12 @@ TEST(CommandLine, InPicturesWorksInThePicturesFolder) {
     writeMap(machine.installed(), 6);
     writeDip(machine.installed());
     fs::create_directories(machine.home / "Pictures");
-    const fs::path script = machine.root / "save.qvs";
-    std::ofstream(script) << "key F6\nkey F10\n";
-    const Outcome outcome = machine.run("--in-pictures --script " + quoted(script), true);
+    // The script is named relative to the folder the program was started in.
+    std::ofstream(machine.work / "save.qvs") << "key F6\nkey F10\n";
+    const Outcome outcome = machine.run("--in-pictures --script save.qvs", true);
     EXPECT_EQ(outcome.status, 0) << outcome.output;
     EXPECT_TRUE(fs::exists(machine.home / "Pictures" / "F-A.PCX"));
-    EXPECT_TRUE(fs::is_empty(machine.work));
+    EXPECT_FALSE(fs::exists(machine.work / "F-A.PCX"));
 }
 
 }  // namespace

@@ -20,11 +20,15 @@
 
 namespace {
 
-// The square of the screen the icon shows: the Great Lakes and the east
-// coast with the marks of the analysis (screen pixels).
-constexpr int cropLeft = 300;
-constexpr int cropTop = 18;
-constexpr int cropSide = 240;
+// The square of the screen the icon shows (screen pixels): the Great Lakes
+// and the east coast with the marks of the analysis; for the small sizes a
+// closer square around the marks, so that they still show.
+struct Crop {
+    int left, top, side;
+};
+constexpr Crop wideCrop{300, 18, 240};
+constexpr Crop closeCrop{380, 70, 120};
+constexpr int largestCloseSize = 64;
 
 constexpr const char* script =
     "key k\n"
@@ -45,6 +49,8 @@ Rgb screenColour(const platform::Screen& screen, int x, int y) {
 
 // Each icon pixel is the mean of the screen pixels its area covers (at least one).
 std::vector<png_byte> scaled(const platform::Screen& screen, int size) {
+    const Crop crop = size <= largestCloseSize ? closeCrop : wideCrop;
+    const int cropLeft = crop.left, cropTop = crop.top, cropSide = crop.side;
     std::vector<png_byte> rgb(static_cast<std::size_t>(size) * size * 3);
     for (int j = 0; j < size; ++j) {
         const int y0 = cropTop + j * cropSide / size;
