@@ -1,10 +1,11 @@
 #!/bin/sh
 # Installs what is missing, builds with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs every test.
+# UndefinedBehaviorSanitizer (and the fuzz targets with clang), and runs
+# every test, each fuzz target for a few seconds.
 set -e
 cd "$(dirname "$0")"
 tools/install-deps test
-cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_SANITIZE=ON >/dev/null
+cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_SANITIZE=ON -DQUORVANE_FUZZ=ON >/dev/null
 cmake --build build-test -j2
 cd build-test
 ctest --output-on-failure -j2 --timeout 600

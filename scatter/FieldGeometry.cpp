@@ -135,8 +135,10 @@ std::optional<geodesy::GeoPoint> groundPointForFieldAngle(const ScatterPoint& sc
     const double sinC = std::sin(static_cast<double>(c));
 
     // Upward component of the unit vector towards the ground point (law of
-    // cosines). Each test is written so that a NaN (r = 0 at height 0) also
-    // counts as no solution.
+    // cosines). A slant range of 0 gives no direction at all: no solution,
+    // as the division by it would give (an infinite or NaN q). Each test is
+    // written so that a NaN also counts as no solution.
+    if (rd == 0.0) return std::nullopt;
     const float q = static_cast<float>((earthRadiusSquared - rd * rd - hr * hr) / (hr * rd * 2.0));
     if (!(std::fabs(q) <= 1.0f)) {
         return std::nullopt;

@@ -17,8 +17,11 @@
 // entry, a wait for a click), one input command at a time; "steps N" lets the
 // program run N step boundaries further (a scan passes one per tested point)
 // and takes the next command there, so that a key can land in the middle of
-// an analysis. When the script has run out, the program goes on as if no key
-// were pressed again, and a wait for input that would last for ever ends the run.
+// an analysis. Nothing runs while the program waits, so every wait for input
+// (the key loop, a typed entry, a wait for a click) lets the boundaries still
+// to pass go by at once. When the script has run out, the program goes on as
+// if no key were pressed again, and a wait for input that would last for ever
+// ends the run.
 #pragma once
 
 #include <deque>

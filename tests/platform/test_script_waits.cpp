@@ -151,10 +151,13 @@ TEST(ScriptWaits, RandomSessionsEndByThemselves) {
     for (const Case& c : cases) {
         SCOPED_TRACE("seed " + std::to_string(c.seed));
         const fs::path dir = runFolder("random-" + std::to_string(c.seed));
-        const auto outcome = runScriptFile(dir, randomSession(c.seed, c.events, c.withEndKeys));
+        // Without Q and F10 the program takes the whole script: its last
+        // command saves the screen text.
+        const auto outcome = runScriptFile(dir, randomSession(c.seed, c.events, c.withEndKeys) + "text end.txt\n");
         EXPECT_FALSE(outcome.timedOut) << "the session never ended";
         EXPECT_EQ(outcome.status, 0) << outcome.output;
         EXPECT_EQ(outcome.output, "") << "nothing to report, no sanitizer finding";
+        if (!c.withEndKeys) EXPECT_TRUE(fs::exists(dir / "end.txt")) << "the whole script was taken";
         fs::remove_all(dir);
     }
 }
