@@ -3,7 +3,9 @@
 //   quorvane [MAP]                       in a window, on MAP.esp (default map.esp)
 //   quorvane --script FILE [MAP]         headless, input from a script
 // Options: --no-mouse, --exit-text FILE, --exit-screenshot FILE.png,
-//          --clock-step SECONDS (headless clock advance per reading).
+//          --clock-step SECONDS (headless clock advance per reading),
+//          --scale sharp|integer (the window's picture: sharp bilinear to
+//          any size, the default, or whole factors only).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -28,7 +30,7 @@ constexpr int closeHintRow = 23;
 
 const char* const usage =
     "usage: quorvane [--script FILE] [--no-mouse] [--exit-text FILE] [--exit-screenshot FILE.png] "
-    "[--clock-step SECONDS] [MAP]";
+    "[--clock-step SECONDS] [--scale sharp|integer] [MAP]";
 
 struct Options {
     std::string script;
@@ -36,6 +38,7 @@ struct Options {
     std::string exitText;
     std::string exitScreenshot;
     float clockStep = 0;
+    platform::sdl::ScaleMode scale = platform::sdl::ScaleMode::SharpBilinear;
     std::string mapName;
 };
 
@@ -69,6 +72,15 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
                 return false;
             }
             options.clockStep = static_cast<float>(step);
+        } else if (arg == "--scale") {
+            std::string mode;
+            if (!value(mode)) return false;
+            if (mode == "integer") options.scale = platform::sdl::ScaleMode::Integer;
+            else if (mode == "sharp") options.scale = platform::sdl::ScaleMode::SharpBilinear;
+            else {
+                error = "--scale needs sharp or integer";
+                return false;
+            }
         } else if (arg.size() > 1 && arg[0] == '-') {
             error = "unknown option " + arg;
             return false;
@@ -130,7 +142,7 @@ int main(int argc, char** argv) {
     if (!options.script.empty()) return runHeadless(options);
 
     std::string whyNot;
-    std::unique_ptr<platform::Platform> window = platform::sdl::openWindow(whyNot);
+    std::unique_ptr<platform::Platform> window = platform::sdl::openWindow(whyNot, options.scale);
     if (!window) {
         std::fprintf(stderr, "quorvane: %s; running the demo script %s headless instead.\n",
                      whyNot.c_str(), demoScript);
