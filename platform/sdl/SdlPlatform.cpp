@@ -22,6 +22,7 @@ namespace {
 // The scans call pump() for every point they test, tens of thousands of times
 // a second; only this often does it look at the window.
 constexpr std::uint64_t pumpInterval_ms = 15;
+constexpr unsigned pumpCallsPerClockReading = 16;
 // While the program works, a changed screen is shown at most this often: a
 // progress line still moves smoothly and a function key's effect is seen at
 // once, while showing what changed takes only a small share of a scan. While
@@ -194,6 +195,10 @@ SdlPlatform::~SdlPlatform() {
 }
 
 void SdlPlatform::pump() {
+    // Even reading the clock costs: at a scan's rate of calls it was near a
+    // tenth of the work. A scan's step takes microseconds, so looking at the
+    // clock every few calls still finds the 15 ms in time.
+    if (++pumpCalls_ % pumpCallsPerClockReading != 0) return;
     const std::uint64_t now = SDL_GetTicks64();
     if (now - lastPumpMs_ < pumpInterval_ms) return;
     lastPumpMs_ = now;

@@ -83,6 +83,7 @@ private:
     bool audioTried_ = false;
 
     std::uint64_t lastPumpMs_ = 0;     // SDL_GetTicks64 of the last real pump
+    unsigned pumpCalls_ = 0;
     std::uint64_t lastPaintMs_ = 0;    // of the last look at what changed
     std::uint64_t paintedGeneration_ = 0;
     bool windowNeedsPaint_ = true;     // first paint, exposed, resized, switched to full screen
