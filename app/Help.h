@@ -23,6 +23,8 @@ inline constexpr const char* optionLines[] = {
     "  --field MODEL           field model: exact (or wmm, WMM2025 anywhere on Earth)",
     "                          or table (the dip table); default table on maps it covers",
     "  --epoch YEAR            epoch of the exact model, 2025.0 to 2030.0 (default today)",
+    "  --scale MODE            window: sharp (sharp bilinear to any size, the default)",
+    "                          or integer (whole factors only)",
     "  --in-pictures           work in the Pictures folder (home when none) and name",
     "                          saved pictures by their full path (the menu entry's way)",
     "  --help                  show this help and end",

@@ -5,7 +5,9 @@
 // Options: --no-mouse, --exit-text FILE, --exit-screenshot FILE.png,
 //          --clock-step SECONDS (headless clock advance per reading),
 //          --field exact|table (wmm = exact), --epoch YEAR (2025.0 to 2030.0);
-//          the whole list is app/Help.h.
+//          --scale sharp|integer (the window's picture: sharp bilinear to
+//          any size, the default, or whole factors only); the whole list is
+//          app/Help.h.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -41,12 +43,15 @@ constexpr int closeHintRow = 23;
 #endif
 const char* const usage = app::usageLine;
 
+enum class ScaleChoice { Sharp, Integer };
+
 struct Options {
     std::string script;
     bool noMouse = false;
     std::string exitText;
     std::string exitScreenshot;
     float clockStep = 0;
+    ScaleChoice scale = ScaleChoice::Sharp;  // the window's scaling (--scale)
     std::string mapName;
     bool help = false;
     bool version = false;
@@ -112,6 +117,15 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
                 return false;
             }
             options.field.epochGiven = true;
+        } else if (arg == "--scale") {
+            std::string mode;
+            if (!value(mode)) return false;
+            if (mode == "integer") options.scale = ScaleChoice::Integer;
+            else if (mode == "sharp") options.scale = ScaleChoice::Sharp;
+            else {
+                error = "--scale needs sharp or integer";
+                return false;
+            }
         } else if (arg.size() > 1 && arg[0] == '-') {
             error = "unknown option " + arg;
             return false;
@@ -199,7 +213,10 @@ int main(int argc, char** argv) {
 #ifdef __EMSCRIPTEN__
     std::unique_ptr<platform::Platform> window = platform::web::openPage(whyNot);
 #else
-    std::unique_ptr<platform::Platform> window = platform::sdl::openWindow(whyNot);
+    const platform::sdl::ScaleMode scale = options.scale == ScaleChoice::Integer
+                                               ? platform::sdl::ScaleMode::Integer
+                                               : platform::sdl::ScaleMode::SharpBilinear;
+    std::unique_ptr<platform::Platform> window = platform::sdl::openWindow(whyNot, scale);
 #endif
     if (!window) {
         std::fprintf(stderr, "quorvane: %s; running the demo script %s headless instead.\n",

@@ -69,12 +69,29 @@ void eraseLastTyped(Screen& screen, std::string& line) {
     setTextPosition(screen, screen.cursorRow, screen.cursorCol - 1);
 }
 
+// Shows the text cursor at the screen's cursor while a line is typed, and
+// takes it away however the entry ends.
+struct ShownTextCursor {
+    Platform& platform;
+    explicit ShownTextCursor(Platform& p) : platform(p) {}
+    ~ShownTextCursor() { platform.textCursor.shown = false; }
+    void follow() {
+        const Screen& screen = platform.screen;
+        // Behind column 80 nothing more is accepted: no cursor either.
+        platform.textCursor = {screen.cursorCol <= textColumns, screen.cursorRow, screen.cursorCol};
+    }
+    ShownTextCursor(const ShownTextCursor&) = delete;
+    ShownTextCursor& operator=(const ShownTextCursor&) = delete;
+};
+
 // Reads one line at the cursor, echoing and editing it; the cursor ends
 // behind the text.
 std::string readRawLine(Platform& platform) {
     Screen& screen = platform.screen;
     std::string line;
+    ShownTextCursor cursor(platform);
     for (;;) {
+        cursor.follow();
         const std::string key = nextKey(platform);
         if (key.size() != 1) continue;  // keys without a character code
         const char ch = key[0];

@@ -32,6 +32,15 @@ struct InputQueue {
     bool quitRequested = false;
 };
 
+// Where typed entry waits for its next character, for a front end that draws
+// a text cursor there. Not part of the screen model: pictures, texts and the
+// headless front end never show it.
+struct TextCursor {
+    bool shown = false;
+    int row = 1;  // 1..25
+    int col = 1;  // 1..80
+};
+
 // Thrown by the input operations when no input will ever come again (the end
 // of a script) or the user asked to quit; the shell ends the program.
 struct InputClosed {};
@@ -50,6 +59,8 @@ public:
     // The picture export names the full path it writes instead of the file
     // name alone (the desktop launcher's choice).
     bool fullPicturePaths = false;
+    // Set by readLine while it waits for a key.
+    TextCursor textCursor;
 
     // Called at every step boundary of the program: takes the input that has
     // arrived into `input` and shows the screen when a repaint is due. Must

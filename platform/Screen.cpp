@@ -61,6 +61,18 @@ void appendUtf8(std::string& out, char32_t code) {
 
 // ----- Coordinates -----------------------------------------------------------
 
+// std::nearbyint in the default rounding mode (to nearest, exact halves to
+// even), without the library call: adding and taking away 2^52 leaves no
+// fraction bits, so the hardware rounds exactly as nearbyint does. The sign
+// is put back so that -0.3 gives -0, as nearbyint does; values too large to
+// have a fraction, infinities and NaN come back as they are.
+double nearestWhole(double v) {
+    constexpr double noFraction = 4503599627370496.0;  // 2^52
+    if (!(std::fabs(v) < noFraction)) return v;
+    const double big = std::copysign(noFraction, v);
+    return std::copysign((v + big) - big, v);
+}
+
 // The drawable rectangle: the viewport cut to the screen (empty when x1 > x2).
 struct Clip {
     int x1, y1, x2, y2;
@@ -89,10 +101,10 @@ double scaleX(const Screen& screen) {
 // Large, infinite or NaN values come back as they are, for the callers to clip.
 double toPixelX(const Screen& screen, double x) {
     const Viewport& v = screen.viewport;
-    if (!screen.world.set) return v.x1 + std::nearbyint(x);
+    if (!screen.world.set) return v.x1 + nearestWhole(x);
     const double span = screen.world.right - screen.world.left;
     const double offset = span != 0 ? (x - screen.world.left) * (v.x2 - v.x1) / span : 0.0;
-    return v.x1 + std::nearbyint(offset);
+    return v.x1 + nearestWhole(offset);
 }
 
 // Screen row of y, upward in world units: the window's top edge lands on the
@@ -100,10 +112,10 @@ double toPixelX(const Screen& screen, double x) {
 // py = y1 + round((top - y) * (height - 1) / (top - bottom)).
 double toPixelY(const Screen& screen, double y) {
     const Viewport& v = screen.viewport;
-    if (!screen.world.set) return v.y1 + std::nearbyint(y);
+    if (!screen.world.set) return v.y1 + nearestWhole(y);
     const double span = screen.world.top - screen.world.bottom;
     const double offset = span != 0 ? (screen.world.top - y) * (v.y2 - v.y1) / span : 0.0;
-    return v.y1 + std::nearbyint(offset);
+    return v.y1 + nearestWhole(offset);
 }
 
 // ----- Lines -----------------------------------------------------------------
@@ -134,7 +146,7 @@ bool clipSegment(const Clip& clip, double& x0, double& y0, double& x1, double& y
     return true;
 }
 
-int clampedPixel(double v, int low, int high) { return std::clamp(static_cast<int>(std::nearbyint(std::clamp(v, double(low), double(high)))), low, high); }
+int clampedPixel(double v, int low, int high) { return std::clamp(static_cast<int>(nearestWhole(std::clamp(v, double(low), double(high)))), low, high); }
 
 // Bresenham between two points that both lie inside the clip rectangle.
 void rasterLine(Screen& screen, int x0, int y0, int x1, int y1, std::uint8_t colour) {
@@ -156,7 +168,15 @@ void drawScreenLine(Screen& screen, double x0, double y0, double x1, double y1, 
     const Clip clip = clipOf(screen);
     if (clip.empty()) return;
     if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return;
-    if (!clipSegment(clip, x0, y0, x1, y1)) return;
+    // Both ends inside (the short steps of a traced locus, nearly always):
+    // the clipping would keep the whole segment, ending at x0 + (x1 - x0)
+    // exactly as below, without its four divisions.
+    if (clip.holds(x0, y0) && clip.holds(x1, y1)) {
+        x1 = x0 + (x1 - x0);
+        y1 = y0 + (y1 - y0);
+    } else if (!clipSegment(clip, x0, y0, x1, y1)) {
+        return;
+    }
     rasterLine(screen, clampedPixel(x0, clip.x1, clip.x2), clampedPixel(y0, clip.y1, clip.y2),
                clampedPixel(x1, clip.x1, clip.x2), clampedPixel(y1, clip.y1, clip.y2),
                static_cast<std::uint8_t>(colour & colourMask));

@@ -1,6 +1,8 @@
 #include "scatter/DipTable.h"
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 
 #include "scatter/Constants.h"
 
@@ -32,6 +34,67 @@ int clampIndex(int v, int lo, int hi) {
 float dipDegrees(const DipTable& table, int j, int i) {
     return static_cast<float>(static_cast<double>(table.element(j, i)) / dipUnitsPerDegree);
 }
+
+// dipAt along one meridian, for the searches that call it a hundred times
+// there: the column pair and its fraction are worked out once, and the four
+// corners are read (and divided by 300) again only when the latitude enters
+// another cell. Every value it returns is the one dipAt returns, bit for bit:
+// the same clamps, the same corners, the same steps in the same order.
+class MeridianDip {
+public:
+    MeridianDip(const DipTable& table, float westLongitude) : table_(table) {
+        const float west = clampInto(westLongitude, firstWestLongitude, lastWestLongitude);
+        const float floorWest = std::floor(west);
+        j0_ = static_cast<int>(floorWest) - 55;
+        j1_ = j0_ < lastColumn ? j0_ + 1 : lastColumn;
+        fx_ = west - floorWest;
+    }
+
+    float at(float latitude) {
+        const float lat = clampInto(latitude, firstLatitude, lastLatitude);
+        const float floorLat = std::floor(lat);
+        const int i0 = static_cast<int>(floorLat) - 10;
+        const float c00 = west(i0), c10 = east(i0);
+        const float fy = lat - floorLat;
+        if (fy == 0.0f) {
+            return static_cast<float>(c00 + (static_cast<double>(c10) - c00) * fx_);
+        }
+        const int i1 = i0 < lastRow ? i0 + 1 : lastRow;
+        const float c01 = west(i1);
+        if (fx_ == 0.0f) {
+            return static_cast<float>(c00 + (static_cast<double>(c01) - c00) * fy);
+        }
+        const float c11 = east(i1);
+        const float a = static_cast<float>(c00 + (static_cast<double>(c01) - c00) * fy);
+        const float b = static_cast<float>(c10 + (static_cast<double>(c11) - c10) * fy);
+        return static_cast<float>(a + (static_cast<double>(b) - a) * fx_);
+    }
+
+private:
+    // Row i of the two columns in degrees, divided once a search.
+    float west(int i) {
+        const auto k = static_cast<std::size_t>(i);
+        if (!(readWest_ >> k & 1u)) {
+            west_[k] = dipDegrees(table_, j0_, i);
+            readWest_ |= std::uint64_t{1} << k;
+        }
+        return west_[k];
+    }
+    float east(int i) {
+        const auto k = static_cast<std::size_t>(i);
+        if (!(readEast_ >> k & 1u)) {
+            east_[k] = dipDegrees(table_, j1_, i);
+            readEast_ |= std::uint64_t{1} << k;
+        }
+        return east_[k];
+    }
+
+    const DipTable& table_;
+    int j0_ = 0, j1_ = 0;
+    float fx_ = 0;
+    std::uint64_t readWest_ = 0, readEast_ = 0;  // bit i: row i is held
+    std::array<float, dipRows> west_{}, east_{};
+};
 
 }  // namespace
 
@@ -79,9 +142,10 @@ DipLatitude latitudeOfDip(const DipTable& table, float westLongitude, float dip,
     // back one degree. A crossing south of the first row backs off to 9 N; the
     // fine steps there read the table's first row through the clamp of dipAt,
     // so their dip is constant and the search stops at 9.01.
+    MeridianDip meridian(table, westLongitude);
     int x = dipSearchFirstLatitude;
     for (; x <= dipSearchLastLatitude; ++x) {
-        const float above = static_cast<float>(static_cast<double>(dipAt(table, static_cast<float>(x), westLongitude)) - dip);
+        const float above = static_cast<float>(static_cast<double>(meridian.at(static_cast<float>(x))) - dip);
         if (above > 0.0f) {
             break;
         }
@@ -99,7 +163,7 @@ DipLatitude latitudeOfDip(const DipTable& table, float westLongitude, float dip,
     float best = dipSearchInitialError;
     float lat = start;
     while (lat <= limit) {
-        const float error = std::fabs(static_cast<float>(static_cast<double>(dip) - dipAt(table, lat, westLongitude)));
+        const float error = std::fabs(static_cast<float>(static_cast<double>(dip) - meridian.at(lat)));
         if (error >= best) {
             break;
         }

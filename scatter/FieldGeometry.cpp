@@ -35,6 +35,43 @@ void cellAndNode(float v, int first, int last, int& cellIndex, int& node) {
     }
 }
 
+// The sines, cosines and tangents groundPointForFieldAngle takes of its
+// scatter point and angle. A trace solves for hundreds of ranges with the
+// same scatter point and angle: the last set is kept and used again while
+// they stay the same (compared bit for bit, so the values are exactly those
+// a fresh computation gives; a NaN never matches and is computed afresh).
+struct ConeTrig {
+    float groundLatitude = 0, dip = 0, declination = 0, alpha = 0;
+    bool valid = false;
+    double cosC = 0, sinC = 0, cosAlphaOverCosDip = 0, tanDip = 0, cosRotation = 0, sinRotation = 0;
+};
+
+bool sameBits(float a, float b) { return a == b && std::signbit(a) == std::signbit(b); }
+
+const ConeTrig& coneTrig(const ScatterPoint& scatterPoint, float alpha) {
+    thread_local ConeTrig kept;
+    if (kept.valid && sameBits(kept.groundLatitude, scatterPoint.ground.latitude) &&
+        sameBits(kept.dip, scatterPoint.field.dip) && sameBits(kept.declination, scatterPoint.field.declination) &&
+        sameBits(kept.alpha, alpha)) {
+        return kept;
+    }
+    kept.groundLatitude = scatterPoint.ground.latitude;
+    kept.dip = scatterPoint.field.dip;
+    kept.declination = scatterPoint.field.declination;
+    kept.alpha = alpha;
+    const double rotation = scatterPoint.field.declination;
+    const double dip = scatterPoint.field.dip;
+    const float c = static_cast<float>(halfPi - scatterPoint.ground.latitude);
+    kept.cosC = std::cos(static_cast<double>(c));
+    kept.sinC = std::sin(static_cast<double>(c));
+    kept.cosAlphaOverCosDip = std::cos(static_cast<double>(alpha)) / std::cos(dip);
+    kept.tanDip = std::tan(dip);
+    kept.cosRotation = std::cos(rotation);
+    kept.sinRotation = std::sin(rotation);
+    kept.valid = true;
+    return kept;
+}
+
 }  // namespace
 
 float nearestNodeDip(float latitude, float longitude, const DipTable& table, DipCell& cell) {
@@ -125,14 +162,12 @@ FieldAngle fieldAngle(geodesy::GeoPoint station, const ScatterPoint& scatterPoin
 std::optional<geodesy::GeoPoint> groundPointForFieldAngle(const ScatterPoint& scatterPoint, float alpha, float r,
                                                           int branch, float height) {
     const double h = height;
-    const double rotation = scatterPoint.field.declination;
-    const double dip = scatterPoint.field.dip;
     const double hr = h + earthRadiusKm;
     const double rd = r;
 
-    const float c = static_cast<float>(halfPi - scatterPoint.ground.latitude);
-    const double cosC = std::cos(static_cast<double>(c));
-    const double sinC = std::sin(static_cast<double>(c));
+    const ConeTrig& trig = coneTrig(scatterPoint, alpha);
+    const double cosC = trig.cosC;
+    const double sinC = trig.sinC;
 
     // Upward component of the unit vector towards the ground point (law of
     // cosines). A slant range of 0 gives no direction at all: no solution,
@@ -144,7 +179,7 @@ std::optional<geodesy::GeoPoint> groundPointForFieldAngle(const ScatterPoint& sc
         return std::nullopt;
     }
     // Component along magnetic south that makes the angle to the field alpha.
-    const float p = static_cast<float>(std::cos(static_cast<double>(alpha)) / std::cos(dip) - std::tan(dip) * q);
+    const float p = static_cast<float>(trig.cosAlphaOverCosDip - trig.tanDip * q);
     if (!(std::fabs(p) <= 1.0f)) {
         return std::nullopt;
     }
@@ -161,8 +196,8 @@ std::optional<geodesy::GeoPoint> groundPointForFieldAngle(const ScatterPoint& sc
     const float z = static_cast<float>(rd * q + hr);
 
     // Back through the declination, then off the z axis.
-    const float bigX = static_cast<float>(std::cos(rotation) * xm + std::sin(rotation) * ym);
-    const float bigY = static_cast<float>(-xm * std::sin(rotation) + std::cos(rotation) * ym);
+    const float bigX = static_cast<float>(trig.cosRotation * xm + trig.sinRotation * ym);
+    const float bigY = static_cast<float>(-xm * trig.sinRotation + trig.cosRotation * ym);
     const float x1 = static_cast<float>(cosC * bigX + sinC * z);
     const float y1 = bigY;
     const float z1 = static_cast<float>(-bigX * sinC + cosC * z);

@@ -43,6 +43,47 @@ inline PixelRect letterbox(int widthPx, int heightPx) {
     return r;
 }
 
+// How the screen is scaled into its box: "sharp bilinear" into the largest
+// 4:3 box (SharpScale.h), or only by whole factors (--scale integer).
+enum class ScaleMode { SharpBilinear, Integer };
+
+// For whole-factor scaling: kx x 640 by ky x 350 pixels, centred, the largest
+// that fits the window while its shape stays within 20 % of 4:3 (the screen's
+// pixels are not square, so kx and ky differ); when no size fits within 20 %,
+// the fitting size nearest to 4:3. Empty when not even 640 x 350 fits.
+inline PixelRect integerBox(int widthPx, int heightPx) {
+    constexpr double wanted = double(aspectWidth) / aspectHeight;
+    constexpr double tolerance = 0.2;
+    PixelRect best, nearest;
+    double nearestError = 1e9;
+    for (int kx = 1; kx * screenWidthPx <= widthPx; ++kx) {
+        for (int ky = 1; ky * screenHeightPx <= heightPx; ++ky) {
+            const int w = kx * screenWidthPx, h = ky * screenHeightPx;
+            const double error = std::abs(double(w) / h - wanted) / wanted;
+            if (error <= tolerance && std::int64_t{w} * h > std::int64_t{best.w} * best.h) best = {0, 0, w, h};
+            if (error < nearestError) {
+                nearestError = error;
+                nearest = {0, 0, w, h};
+            }
+        }
+    }
+    PixelRect r = best.w > 0 ? best : nearest;
+    if (r.w == 0) return {};
+    r.x = (widthPx - r.w) / 2;
+    r.y = (heightPx - r.h) / 2;
+    return r;
+}
+
+// Where the picture lies in a window of widthPx x heightPx. Whole-factor
+// scaling in a window too small for it falls back to the 4:3 box.
+inline PixelRect pictureBox(int widthPx, int heightPx, ScaleMode mode) {
+    if (mode == ScaleMode::Integer) {
+        const PixelRect r = integerBox(widthPx, heightPx);
+        if (r.w > 0) return r;
+    }
+    return letterbox(widthPx, heightPx);
+}
+
 // A pixel rectangle of the screen (inclusive corners), as the mouse driver's
 // range functions 7 and 8 set it.
 struct ScreenRange {

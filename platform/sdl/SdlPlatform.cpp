@@ -22,12 +22,16 @@ namespace {
 // The scans call pump() for every point they test, tens of thousands of times
 // a second; only this often does it look at the window.
 constexpr std::uint64_t pumpInterval_ms = 15;
-// A changed screen is shown at most this often during long work. With pumps
-// 15 ms apart that is every third one, 45 ms: a progress line still moves
-// smoothly and a function key's effect is seen at once, while the repaint (a
-// few milliseconds with a software renderer, mostly the present) takes only
-// a small share of a scan.
+constexpr unsigned pumpCallsPerClockReading = 16;
+// While the program works, a changed screen is shown at most this often: a
+// progress line still moves smoothly and a function key's effect is seen at
+// once, while showing what changed takes only a small share of a scan. While
+// it waits for input, changes are shown at most once per display refresh.
 constexpr std::uint64_t repaintInterval_ms = 40;
+// The text cursor: on and off for this long each.
+constexpr std::uint64_t cursorBlink_ms = 265;
+// The cursor's pixel rows in its cell: the two bottom ones, an underline.
+constexpr int cursorTopRowInCell = 12;
 // How long waitForInput sleeps when nothing happens.
 constexpr int waitTimeout_ms = 100;
 // A click that came and went between two looks at the mouse still counts as
@@ -171,42 +175,63 @@ bool initWindowingDriver(std::string& reasons) {
 
 }  // namespace
 
-SdlPlatform::SdlPlatform(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture)
-    : window_(window), renderer_(renderer), texture_(texture) {
+SdlPlatform::SdlPlatform(SDL_Window* window, ScaleMode scaleMode) : window_(window), scaleMode_(scaleMode) {
     SDL_GetMouseState(&pointerWindowX_, &pointerWindowY_);
     // Like the mouse driver before its first "show": no pointer.
     SDL_ShowCursor(SDL_DISABLE);
     pointerShown_ = false;
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
+        frameInterval_ms_ = std::max(1, 1000 / mode.refresh_rate);
     SDL_StartTextInput();
     repaint();
 }
 
 SdlPlatform::~SdlPlatform() {
     if (audioDevice_ != 0) SDL_CloseAudioDevice(audioDevice_);
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (frame_) SDL_FreeSurface(frame_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_Quit();
 }
 
 void SdlPlatform::pump() {
+    // Even reading the clock costs: at a scan's rate of calls it was near a
+    // tenth of the work. A scan's step takes microseconds, so looking at the
+    // clock every few calls still finds the 15 ms in time.
+    if (++pumpCalls_ % pumpCallsPerClockReading != 0) return;
     const std::uint64_t now = SDL_GetTicks64();
     if (now - lastPumpMs_ < pumpInterval_ms) return;
     lastPumpMs_ = now;
     takeEvents();
-    repaintIfDue();
+    if (windowNeedsPaint_ || (now - lastPaintMs_ >= repaintInterval_ms && paintDue())) repaint();
 }
 
 bool SdlPlatform::waitForInput() {
-    // Whatever the program printed before it went idle must be visible now.
-    if (windowNeedsPaint_ || screen.generation != paintedGeneration_ || !paintedOnce_) repaint();
+    // What the program printed before it went idle is shown now, or at the
+    // next display refresh when the last showing was less than one ago.
+    std::uint64_t now = SDL_GetTicks64();
+    const bool due = paintDue();
+    int timeout_ms = waitTimeout_ms;
+    if (due) {
+        const std::uint64_t since = now - lastPaintMs_;
+        if (since >= static_cast<std::uint64_t>(frameInterval_ms_)) repaint();
+        else timeout_ms = frameInterval_ms_ - static_cast<int>(since);
+    }
+    if (textCursor.shown) {
+        const std::uint64_t intoPhase = (now - cursorSinceMs_) % cursorBlink_ms;
+        timeout_ms = std::min(timeout_ms, static_cast<int>(cursorBlink_ms - intoPhase));
+    }
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, waitTimeout_ms) != 0) {
+    if (SDL_WaitEventTimeout(&event, std::max(timeout_ms, 1)) != 0) {
+        // Everything waiting is taken at once: a burst of pointer motion
+        // costs the program one pass, not one a motion.
         handleEvent(event);
         takeEvents();
     }
-    lastPumpMs_ = SDL_GetTicks64();
-    if (windowNeedsPaint_) repaint();
+    now = SDL_GetTicks64();
+    lastPumpMs_ = now;
+    if (windowNeedsPaint_ || (now - lastPaintMs_ >= static_cast<std::uint64_t>(frameInterval_ms_) && paintDue()))
+        repaint();
     return true;
 }
 
@@ -307,46 +332,103 @@ void SdlPlatform::handleEvent(const SDL_Event& event) {
     }
 }
 
-void SdlPlatform::repaintIfDue() {
-    const bool changed = screen.generation != paintedGeneration_ || !paintedOnce_;
-    if (windowNeedsPaint_ || (changed && SDL_GetTicks64() - lastPaintMs_ >= repaintInterval_ms)) repaint();
+bool SdlPlatform::cursorVisibleAt(std::uint64_t now_ms) const {
+    return textCursor.shown && ((now_ms - cursorSinceMs_) / cursorBlink_ms) % 2 == 0;
+}
+
+bool SdlPlatform::paintDue() {
+    const std::uint64_t now = SDL_GetTicks64();
+    if (textCursor.shown != lastCursor_.shown || textCursor.row != lastCursor_.row ||
+        textCursor.col != lastCursor_.col) {
+        // Moved (a key typed): shown at once, blinking from now.
+        lastCursor_ = textCursor;
+        cursorSinceMs_ = now;
+    }
+    return windowNeedsPaint_ || screen.generation != paintedGeneration_ || cursorVisibleAt(now) != shownCursorVisible_ ||
+           (shownCursorVisible_ && (textCursor.row != shownCursor_.row || textCursor.col != shownCursor_.col));
+}
+
+void SdlPlatform::fullRepaint() {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    box_ = pictureBox(width, height, scaleMode_);
+    across_ = sharpBilinearTaps(screenWidthPx, box_.w);
+    down_ = sharpBilinearTaps(screenHeightPx, box_.h);
+    scaledRows_.assign(static_cast<std::size_t>(box_.w) * screenHeightPx, 0);
+    if (!frame_ || frame_->w != width || frame_->h != height) {
+        if (frame_) SDL_FreeSurface(frame_);
+        frame_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(width, 1), std::max(height, 1), 32, SDL_PIXELFORMAT_XRGB8888);
+    }
+    if (frame_) SDL_FillRect(frame_, nullptr, 0);
 }
 
 void SdlPlatform::repaint() {
-    bool present = windowNeedsPaint_ || !paintedOnce_;
-    if (screen.generation != paintedGeneration_ || !paintedOnce_) {
-        paintedGeneration_ = screen.generation;
-        // A readout printed again with the same text changes the generation
-        // but not one pixel: then there is nothing to show.
-        if (!paintedOnce_ || screen.pixels != shownPixels_) {
-            static const std::array<std::uint32_t, 16> argb = texturePalette();
-            void* texturePixels = nullptr;
-            int pitch = 0;
-            if (SDL_LockTexture(texture_, nullptr, &texturePixels, &pitch) == 0) {
-                const std::uint8_t* source = screen.pixels.data();
-                for (int y = 0; y < screenHeightPx; ++y) {
-                    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(texturePixels) +
-                                                                 static_cast<std::ptrdiff_t>(y) * pitch);
-                    for (int x = 0; x < screenWidthPx; ++x) row[x] = argb[*source++ & 0x0F];
-                }
-                SDL_UnlockTexture(texture_);
-                shownPixels_ = screen.pixels;
-                paintedOnce_ = true;
-            }
-            present = true;
-        }
-    }
-    lastPaintMs_ = SDL_GetTicks64();
-    if (!present) return;
-    int outputWidth = 0, outputHeight = 0;
-    SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
-    const PixelRect box = letterbox(outputWidth, outputHeight);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    const SDL_Rect destination{box.x, box.y, box.w, box.h};
-    SDL_RenderCopy(renderer_, texture_, nullptr, &destination);
-    SDL_RenderPresent(renderer_);
+    static const std::array<std::uint32_t, 16> argb = texturePalette();
+    const std::uint64_t now = SDL_GetTicks64();
+    paintDue();  // notes a cursor that moved
+    lastPaintMs_ = now;
+    const bool whole = windowNeedsPaint_ || !frame_;
+    if (whole) fullRepaint();
     windowNeedsPaint_ = false;
+    paintedGeneration_ = screen.generation;
+    if (!frame_) return;
+
+    // Which rows of the screen changed: their pixels, or the cursor's cell.
+    std::array<bool, screenHeightPx> changed{};
+    bool anyChanged = whole;
+    for (int y = 0; y < screenHeightPx; ++y) {
+        const std::size_t at = static_cast<std::size_t>(y) * screenWidthPx;
+        changed[static_cast<std::size_t>(y)] =
+            whole || std::memcmp(&screen.pixels[at], &shownPixels_[at], screenWidthPx) != 0;
+    }
+    const bool cursorVisible = cursorVisibleAt(now);
+    const auto markCursorRows = [&](const TextCursor& cursor) {
+        for (int r = cursorTopRowInCell; r < cellHeightPx; ++r) changed[static_cast<std::size_t>((cursor.row - 1) * cellHeightPx + r)] = true;
+    };
+    if (cursorVisible != shownCursorVisible_ || (cursorVisible && (textCursor.row != shownCursor_.row || textCursor.col != shownCursor_.col))) {
+        if (shownCursorVisible_) markCursorRows(shownCursor_);
+        if (cursorVisible) markCursorRows(textCursor);
+    }
+    for (int y = 0; y < screenHeightPx; ++y) {
+        if (!changed[static_cast<std::size_t>(y)]) continue;
+        anyChanged = true;
+        const std::size_t at = static_cast<std::size_t>(y) * screenWidthPx;
+        std::memcpy(&shownPixels_[at], &screen.pixels[at], screenWidthPx);
+        std::uint32_t* row = &shownArgb_[at];
+        for (int x = 0; x < screenWidthPx; ++x) row[x] = argb[shownPixels_[at + static_cast<std::size_t>(x)] & 0x0F];
+        // The text cursor is laid over the copy, never into the screen model.
+        if (cursorVisible && y >= (textCursor.row - 1) * cellHeightPx + cursorTopRowInCell &&
+            y < textCursor.row * cellHeightPx) {
+            const std::uint32_t colour = argb[static_cast<std::size_t>(screen.foreground & 0x0F)];
+            std::fill_n(row + (textCursor.col - 1) * cellWidthPx, cellWidthPx, colour);
+        }
+        scaleRow(row, across_, &scaledRows_[static_cast<std::size_t>(y) * static_cast<std::size_t>(box_.w)]);
+    }
+    shownCursorVisible_ = cursorVisible;
+    shownCursor_ = textCursor;
+    if (!anyChanged) return;
+
+    // The window rows that show a changed row, mixed again from the rows scaled across.
+    int firstRow = box_.h, lastRow = -1;
+    auto* pixels = static_cast<std::uint8_t*>(frame_->pixels);
+    const auto width = static_cast<std::size_t>(box_.w);
+    for (int j = 0; j < box_.h; ++j) {
+        const ScaleTap& tap = down_[static_cast<std::size_t>(j)];
+        if (!changed[static_cast<std::size_t>(tap.first)] && !changed[static_cast<std::size_t>(tap.second)]) continue;
+        firstRow = std::min(firstRow, j);
+        lastRow = j;
+        auto* target = reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(box_.y + j) * frame_->pitch) + box_.x;
+        mixRows(&scaledRows_[static_cast<std::size_t>(tap.first) * width],
+                &scaledRows_[static_cast<std::size_t>(tap.second) * width], tap.weight, target, width);
+    }
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) return;
+    SDL_Rect area = whole ? SDL_Rect{0, 0, frame_->w, frame_->h}
+                          : SDL_Rect{box_.x, box_.y + firstRow, box_.w, lastRow - firstRow + 1};
+    if (!whole && lastRow < 0) return;
+    SDL_Rect into = area;
+    SDL_BlitSurface(frame_, &area, surface, &into);
+    SDL_UpdateWindowSurfaceRects(window_, &area, 1);
 }
 
 bool SdlPlatform::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
@@ -360,7 +442,7 @@ void SdlPlatform::toggleFullscreen() {
 PixelRect SdlPlatform::pictureInWindow() const {
     int width = 0, height = 0;
     SDL_GetWindowSize(window_, &width, &height);
-    return letterbox(width, height);
+    return pictureBox(width, height, scaleMode_);
 }
 
 // In full screen the real pointer is held inside the range, as the mouse
@@ -455,7 +537,7 @@ float SdlPlatform::secondsSinceMidnight() {
     return static_cast<float>(total);
 }
 
-std::unique_ptr<platform::Platform> openWindow(std::string& whyNot) {
+std::unique_ptr<platform::Platform> openWindow(std::string& whyNot, ScaleMode scaleMode) {
     // With neither X11 nor Wayland named there is no display to open; SDL's
     // own probing would only add noise to the one line that says so.
     if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY") && !isSet("SDL_VIDEODRIVER")) {
@@ -476,10 +558,11 @@ std::unique_ptr<platform::Platform> openWindow(std::string& whyNot) {
         }
     }
     // Set only now: SDL_Quit after a driver that failed forgets every hint.
-    // Nearest-neighbour scaling: the pixels stay sharp at any window size.
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     // Switching away from full screen must not minimise the program.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // The window surface straight on the display (X11: shared memory), not
+    // through an OpenGL texture that Mesa may have to draw in software.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     int desktopWidth = 0, desktopHeight = 0;
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
@@ -495,26 +578,7 @@ std::unique_ptr<platform::Platform> openWindow(std::string& whyNot) {
         return nullptr;
     }
     SDL_SetWindowMinimumSize(window, screenWidthPx / 2, screenWidthPx / 2 * aspectHeight / aspectWidth);
-    // Without vsync: a repaint must never hold a scan up for a frame.
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer) {
-        whyNot = "cannot draw into the window: " + sdlError();
-        SDL_DestroyWindow(window);
-        SDL_Quit();
-        return nullptr;
-    }
-    SDL_Texture* texture =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, screenWidthPx, screenHeightPx);
-    if (!texture) {
-        whyNot = "cannot make the screen texture: " + sdlError();
-        SDL_DestroyRenderer(renderer);
-        SDL_DestroyWindow(window);
-        SDL_Quit();
-        return nullptr;
-    }
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-    return std::make_unique<SdlPlatform>(window, renderer, texture);
+    return std::make_unique<SdlPlatform>(window, scaleMode);
 }
 
 }  // namespace platform::sdl

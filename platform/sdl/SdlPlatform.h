@@ -6,36 +6,47 @@
 // Keys of the window: F11 or Alt+Enter switch between window and full screen
 // (the program itself uses F1 to F10, letters, digits, Enter, Backspace and
 // Esc). Closing the window asks the program to end.
+//
+// Drawing: no SDL renderer. The picture is scaled in software ("sharp
+// bilinear", SharpScale.h, or whole factors) into a frame of the window's
+// size, and only the rows that changed are copied to the window's own
+// surface and sent to the display, at most once per display refresh. SDL is
+// told not to put an OpenGL texture behind the window surface
+// (SDL_HINT_FRAMEBUFFER_ACCELERATION = 0): with Mesa's software OpenGL that
+// costs more than the whole picture. So SDL_RENDER_DRIVER does not matter here.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Platform.h"
 #include "platform/sdl/Letterbox.h"
+#include "platform/sdl/SharpScale.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
+struct SDL_Surface;
 union SDL_Event;
 
 namespace platform::sdl {
 
 class SdlPlatform final : public platform::Platform {
 public:
-    // Use openWindow(); the constructor only takes over what it opened.
-    SdlPlatform(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture);
+    // Use openWindow(); the constructor only takes over the window it opened.
+    SdlPlatform(SDL_Window* window, ScaleMode scaleMode);
     ~SdlPlatform() override;
     SdlPlatform(const SdlPlatform&) = delete;
     SdlPlatform& operator=(const SdlPlatform&) = delete;
 
     // Cheap when called again within a few milliseconds: only then are the
-    // window's events taken and the picture repainted.
+    // window's events taken and, when the screen changed, the picture shown
+    // (at most every 40 ms while the program works).
     void pump() override;
-    // Repaints when needed, then sleeps in SDL until an event arrives or
-    // 100 ms pass. Always true: a window's input never ends (closing it sets
+    // Shows what changed (at most once per display refresh), then sleeps in
+    // SDL until an event arrives, the text cursor blinks or 100 ms pass.
+    // Always true: a window's input never ends (closing it sets
     // input.quitRequested instead).
     bool waitForInput() override;
 
@@ -57,25 +68,40 @@ public:
 private:
     void takeEvents();                 // every waiting event, without blocking
     void handleEvent(const SDL_Event& event);
-    void repaint();
-    void repaintIfDue();               // repaint when the screen model changed or the window needs it
+    bool paintDue();                   // something to show: the screen, the cursor or the window changed
+    void repaint();                    // shows what changed, all of it after a change of the window
+    void fullRepaint();
     void toggleFullscreen();
     bool fullscreen() const;
-    PixelRect pictureInWindow() const;  // the 4:3 box in window coordinates (the mouse's)
+    PixelRect pictureInWindow() const;  // the picture's box in window coordinates (the mouse's)
     void holdPointerInRange();
+    bool cursorVisibleAt(std::uint64_t now_ms) const;
 
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
+    ScaleMode scaleMode_ = ScaleMode::SharpBilinear;
     std::uint32_t audioDevice_ = 0;    // SDL_AudioDeviceID; 0 = not open
     bool audioTried_ = false;
 
     std::uint64_t lastPumpMs_ = 0;     // SDL_GetTicks64 of the last real pump
-    std::uint64_t lastPaintMs_ = 0;
+    unsigned pumpCalls_ = 0;
+    std::uint64_t lastPaintMs_ = 0;    // of the last look at what changed
     std::uint64_t paintedGeneration_ = 0;
-    bool paintedOnce_ = false;
-    std::array<std::uint8_t, screenWidthPx * screenHeightPx> shownPixels_{};  // what the texture holds
-    bool windowNeedsPaint_ = true;     // exposed, resized, switched to full screen
+    bool windowNeedsPaint_ = true;     // first paint, exposed, resized, switched to full screen
+    int frameInterval_ms_ = 16;        // one display refresh
+
+    // What is shown: the screen's colour numbers and the cursor as last
+    // painted, the screen as 32-bit pixels, each of its rows scaled across
+    // the box, and the window's picture (box and bars) to copy from.
+    std::array<std::uint8_t, screenWidthPx * screenHeightPx> shownPixels_{};
+    std::array<std::uint32_t, screenWidthPx * screenHeightPx> shownArgb_{};
+    TextCursor shownCursor_;
+    bool shownCursorVisible_ = false;
+    std::uint64_t cursorSinceMs_ = 0;  // when the cursor came to its place: it blinks from there
+    TextCursor lastCursor_;
+    PixelRect box_;
+    std::vector<ScaleTap> across_, down_;
+    std::vector<std::uint32_t> scaledRows_;  // screenHeightPx rows of box_.w
+    SDL_Surface* frame_ = nullptr;           // the window's size
 
     ScreenRange range_;
     int pointerWindowX_ = 0, pointerWindowY_ = 0;  // last known pointer position in window coordinates
@@ -85,11 +111,11 @@ private:
     bool pointerShown_ = true;
 };
 
-// Opens the Quorvane window. Without a display it returns nullptr and puts a
-// one-line reason into whyNot: "no display (...)" when neither DISPLAY nor
-// WAYLAND_DISPLAY is set, "cannot open display NAME: driver: reason; ..."
-// when one is set but no windowing video driver of SDL comes up, else what
-// failed (the window, the renderer, the texture).
-std::unique_ptr<platform::Platform> openWindow(std::string& whyNot);
+// Opens the Quorvane window, its picture scaled as `scaleMode` says. Without
+// a display it returns nullptr and puts a one-line reason into whyNot: "no
+// display (...)" when neither DISPLAY nor WAYLAND_DISPLAY is set, "cannot
+// open display NAME: driver: reason; ..." when one is set but no windowing
+// video driver of SDL comes up, else what failed.
+std::unique_ptr<platform::Platform> openWindow(std::string& whyNot, ScaleMode scaleMode = ScaleMode::SharpBilinear);
 
 }  // namespace platform::sdl
