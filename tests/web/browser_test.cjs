@@ -18,10 +18,18 @@ const W = 640, H = 350;
 let failures = 0;
 const fail = (what) => { failures++; console.log('FAIL: ' + what); };
 
+// The 16 colours as the program's screenshots and the page show them.
+const palette = [[0, 0, 0], [0, 0, 170], [0, 170, 0], [0, 170, 170], [170, 0, 0], [170, 0, 170], [170, 170, 0], [170, 170, 170],
+  [85, 85, 85], [85, 85, 255], [85, 255, 85], [85, 255, 255], [255, 85, 85], [255, 85, 255], [255, 255, 85], [255, 255, 255]];
+const colourNumber = (r, g, b) => {
+  const c = palette.findIndex((p) => p[0] === r && p[1] === g && p[2] === b);
+  return c < 0 ? 255 : c;
+};
+
 // ---- The headless runner's pictures ----
 // An 8-bit palette PNG as colour numbers (the screenshots are written so).
 function readPng(file) {
-  const bytes = fs.readFileSync(file);
+  const bytes = Buffer.isBuffer(file) ? file : fs.readFileSync(file);
   let at = 8, width = 0, height = 0, depth = 0, type = 0;
   const idat = [];
   while (at < bytes.length) {
@@ -31,28 +39,29 @@ function readPng(file) {
     if (kind === 'IDAT') idat.push(body);
     at += 12 + length;
   }
-  if (depth !== 8 || type !== 3) throw new Error(file + ': not an 8-bit palette PNG');
+  // Palette pictures (the headless runner's) or RGBA ones (the page's Save PNG).
+  const bpp = type === 3 ? 1 : type === 6 ? 4 : 0;
+  if (depth !== 8 || bpp === 0) throw new Error('not an 8-bit palette or RGBA PNG');
   const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = width * bpp;
   const out = new Uint8Array(width * height);
-  const prev = new Uint8Array(width), cur = new Uint8Array(width);
+  const prev = new Uint8Array(stride), cur = new Uint8Array(stride);
   for (let y = 0; y < height; y++) {
-    const filter = raw[y * (width + 1)];
-    for (let x = 0; x < width; x++) {
-      const v = raw[y * (width + 1) + 1 + x];
-      const a = x > 0 ? cur[x - 1] : 0, b = prev[x], c = x > 0 ? prev[x - 1] : 0;
+    const filter = raw[y * (stride + 1)];
+    for (let x = 0; x < stride; x++) {
+      const v = raw[y * (stride + 1) + 1 + x];
+      const a = x >= bpp ? cur[x - bpp] : 0, b = prev[x], c = x >= bpp ? prev[x - bpp] : 0;
       let p = 0;
       if (filter === 1) p = a; else if (filter === 2) p = b; else if (filter === 3) p = (a + b) >> 1;
       else if (filter === 4) { const q = a + b - c, pa = Math.abs(q - a), pb = Math.abs(q - b), pc = Math.abs(q - c); p = pa <= pb && pa <= pc ? a : pb <= pc ? b : c; }
       cur[x] = (v + p) & 255;
     }
-    out.set(cur, y * width);
+    if (bpp === 1) out.set(cur, y * width);
+    else for (let x = 0; x < width; x++) out[y * width + x] = colourNumber(cur[4 * x], cur[4 * x + 1], cur[4 * x + 2]);
     prev.set(cur);
   }
   return out;
 }
-
-const palette = [[0, 0, 0], [0, 0, 170], [0, 170, 0], [0, 170, 170], [170, 0, 0], [170, 0, 170], [170, 170, 0], [170, 170, 170],
-  [85, 85, 85], [85, 85, 255], [85, 255, 85], [85, 255, 255], [255, 85, 85], [255, 85, 255], [255, 255, 85], [255, 255, 255]];
 
 // Runs the native headless program with a script; returns the folder it ran in.
 function runHeadless(name, lines, args) {
@@ -133,7 +142,8 @@ async function runCase(browser, c, downloads) {
   const lines = [];
   const checks = [];
   for (const step of c.steps) {
-    if (step.check) { checks.push(step.check); lines.push('screenshot ' + step.check + '.png'); } else lines.push(scriptLine(step));
+    if (step.check) { checks.push(step.check); lines.push('screenshot ' + step.check + '.png'); }
+    else if (!step.pointerAt && !step.pointerHidden) lines.push(scriptLine(step));
   }
   const dir = runHeadless(c.name, lines, c.args);
   const { page, startToMenu } = await openPage(browser, c.query, c.viewport);
@@ -142,6 +152,26 @@ async function runCase(browser, c, downloads) {
   for (const step of c.steps) {
     if (step.check) {
       compare(c.name + ': ' + step.check, await canvasColours(page), readPng(path.join(dir, step.check + '.png')));
+      continue;
+    }
+    if (step.pointerAt) {
+      // The page's own pointer: drawn with its tip on the pixel the program reads.
+      const tip = await page.evaluate((x, y) => {
+        const d = document.getElementById('pointer').getContext('2d').getImageData(0, 0, 640, 350).data;
+        let shown = 0;
+        for (let k = 3; k < d.length; k += 4) if (d[k] !== 0) shown++;
+        return { shown, tip: d[4 * (y * 640 + x) + 3] !== 0 };
+      }, ...step.pointerAt);
+      if (tip.shown > 0 && tip.tip) console.log('ok: ' + c.name + ': the pointer is drawn at ' + step.pointerAt.join(', '));
+      else fail(c.name + ': pointer not drawn at ' + step.pointerAt.join(', ') + ' (' + tip.shown + ' pointer pixels)');
+      continue;
+    }
+    if (step.pointerHidden) {
+      const shown = await page.evaluate(() => {
+        const d = document.getElementById('pointer').getContext('2d').getImageData(0, 0, 640, 350).data;
+        return d.some((v, k) => k % 4 === 3 && v !== 0);
+      });
+      if (shown) fail(c.name + ': the pointer is drawn while the program hides it'); else console.log('ok: ' + c.name + ': no pointer while hidden');
       continue;
     }
     await send(page, step);
@@ -217,9 +247,14 @@ async function runCase(browser, c, downloads) {
     // pointer, the click marks the pixel under it.
     const pick = await runCase(browser, {
       name: 'pick', viewport: { width: 900, height: 500 }, steps: [
-        { key: 'F7' }, { move: [300, 150] }, { check: 'pick-move' }, { move: [301, 151] }, { check: 'pick-move-next' },
-        { move: [5, 340] }, { check: 'pick-held-in-range' }, { click: [452, 201] }, { check: 'pick-click' }],
+        { pointerHidden: true }, { key: 'F7' }, { move: [300, 150] }, { check: 'pick-move' }, { pointerAt: [300, 150] },
+        { move: [301, 151] }, { check: 'pick-move-next' },
+        { move: [5, 340] }, { check: 'pick-held-in-range' }, { pointerAt: [20, 262] },
+        { click: [452, 201] }, { check: 'pick-click' }, { pointerHidden: true }],
     });
+    // Save PNG: the screen as the page saves it.
+    await pick.page.click('#save-png');
+    compare('pick: Save PNG', readPng(await downloaded('quorvane-screen.png')), readPng(path.join(pick.dir, 'pick-click.png')));
     await pick.page.close();
 
     // The map chosen in the URL.
