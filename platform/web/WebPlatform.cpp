@@ -43,9 +43,12 @@ namespace {
 // page get a turn: the picture is painted and input taken at least every
 // 50 ms while an analysis runs, and the turns take a small share of it.
 constexpr double pageTurnInterval_ms = 25;
-// Reading the clock costs a call into the page; a scan's points are a few
-// microseconds apart, so it is read at every 16th boundary only.
-constexpr unsigned clockReadEvery = 16;
+// Reading the clock costs a call into the page. The boundaries of a scan are
+// a few microseconds apart, those of the AU scans up to milliseconds: the
+// clock is read every so many boundaries, that number adjusted so that the
+// readings fall about a millisecond apart.
+constexpr double clockReadSpacing_ms = 1.0;
+constexpr unsigned maxBoundariesPerClockRead = 256;
 constexpr int waitTimeout_ms = 100;
 
 constexpr int extendedKeyBase = 0x100;
@@ -122,13 +125,21 @@ void WebPlatform::pageTurn() {
     offerWrittenPictures();
     qv_turn();
     takeEvents();
-    lastTurnMs_ = emscripten_get_now();
+    lastTurnMs_ = lastClockReadMs_ = emscripten_get_now();
 }
 
 void WebPlatform::pump() {
-    if (++pumpsSinceClock_ < clockReadEvery) return;
+    if (++pumpsSinceClock_ < pumpsPerClockRead_) return;
     pumpsSinceClock_ = 0;
-    if (emscripten_get_now() - lastTurnMs_ < pageTurnInterval_ms) return;
+    const double now = emscripten_get_now();
+    const double sinceRead = now - lastClockReadMs_;
+    lastClockReadMs_ = now;
+    if (sinceRead < clockReadSpacing_ms / 2) {
+        pumpsPerClockRead_ = std::min(pumpsPerClockRead_ * 2, maxBoundariesPerClockRead);
+    } else if (sinceRead > clockReadSpacing_ms * 2) {
+        pumpsPerClockRead_ = std::max(pumpsPerClockRead_ / 4, 1u);
+    }
+    if (now - lastTurnMs_ < pageTurnInterval_ms) return;
     pageTurn();
 }
 
@@ -140,7 +151,9 @@ bool WebPlatform::waitForInput() {
         qv_wait(waitTimeout_ms, 1);
         takeEvents();
     }
-    lastTurnMs_ = emscripten_get_now();
+    lastTurnMs_ = lastClockReadMs_ = emscripten_get_now();
+    // A wait for a click passes one boundary a poll: the clock is read at each.
+    pumpsPerClockRead_ = 1;
     return true;
 }
 

@@ -143,7 +143,7 @@ async function runCase(browser, c, downloads) {
   const checks = [];
   for (const step of c.steps) {
     if (step.check) { checks.push(step.check); lines.push('screenshot ' + step.check + '.png'); }
-    else if (!step.pointerAt && !step.pointerHidden) lines.push(scriptLine(step));
+    else if (!step.pointerAt && !step.pointerHidden && !step.resetBusy && !step.busy) lines.push(scriptLine(step));
   }
   const dir = runHeadless(c.name, lines, c.args);
   const { page, startToMenu } = await openPage(browser, c.query, c.viewport);
@@ -166,6 +166,8 @@ async function runCase(browser, c, downloads) {
       else fail(c.name + ': pointer not drawn at ' + step.pointerAt.join(', ') + ' (' + tip.shown + ' pointer pixels)');
       continue;
     }
+    if (step.resetBusy) { await page.evaluate(() => quorvane.resetBusy()); continue; }
+    if (step.busy) { result[step.busy + 'Busy'] = await page.evaluate(() => quorvane.longestBusy); continue; }
     if (step.pointerHidden) {
       const shown = await page.evaluate(() => {
         const d = document.getElementById('pointer').getContext('2d').getImageData(0, 0, 640, 350).data;
@@ -236,7 +238,8 @@ async function runCase(browser, c, downloads) {
 
     // F3, and its picture through F6: the golden PCX of the native tests.
     const f3 = await runCase(browser, {
-      name: 'f3', steps: [{ key: 'k' }, { key: 'F3' }, { type: 'FN31PR' }, { key: 'Enter' }, { check: 'f3' }, { key: 'F6' }, { check: 'f3-f6' }],
+      name: 'f3', steps: [{ key: 'k' }, { key: 'F3' }, { type: 'FN31PR' }, { resetBusy: true }, { key: 'Enter', timed: 'scan' },
+        { busy: 'scan' }, { check: 'f3' }, { key: 'F6' }, { check: 'f3-f6' }],
     });
     const f3pcx = await downloaded('FN31PRau.PCX');
     if (Buffer.compare(f3pcx, fs.readFileSync(path.join(config.golden, 'f3_fn31pr.pcx'))) === 0) console.log('ok: f3: F6 offered FN31PRau.PCX, equal to the golden PCX');
@@ -300,6 +303,8 @@ async function runCase(browser, c, downloads) {
     const before = ['key k', 'key F2', 'type FN31PR', 'enter', 'type EM79UT'];
     const native = timeNative(before.concat(['enter'])) - timeNative(before);
     console.log('speed: start to menu in the browser ' + f2.startToMenu.toFixed(0) + ' ms (goal under 1000 ms)');
+    console.log('speed: F3 FN31PR in the browser ' + f3.scan.toFixed(0) + ' ms; the page painted and took input at least every ' +
+                f3.scanBusy.toFixed(0) + ' ms meanwhile (goal 50 ms)');
     console.log('speed: F2 FN31PR-EM79UT, Enter to the last mark: browser ' + f2.search.toFixed(0) + ' ms, native headless ' +
                 native.toFixed(0) + ' ms' + (config.nativeSanitized ? ' (native built with sanitizers)' : '') +
                 ', ratio ' + (f2.search / Math.max(native, 1)).toFixed(1) + ' (goal within 3)');
