@@ -230,7 +230,9 @@ async function runCase(browser, c, downloads) {
 
     // F1 with the user's own location: the golden picture of the native tests.
     const f1 = await runCase(browser, {
-      name: 'f1', steps: [{ key: 'k' }, { key: 'F7' }, { type: 'EM79UT' }, { key: 'Enter' }, { key: 'F1' }, { type: 'EN61' },
+      // The user's location typed with Esc (wipes the entry) and Backspace.
+      name: 'f1', steps: [{ key: 'k' }, { key: 'F7' }, { type: 'ZZ' }, { key: 'Escape' }, { type: 'EM79UX' }, { key: 'Backspace' },
+        { type: 'T' }, { key: 'Enter' }, { key: 'F1' }, { type: 'EN61' },
         { key: 'Enter' }, { check: 'f1' }],
     });
     compare('f1: golden picture', await canvasColours(f1.page), readPng(path.join(config.golden, 'f1_en61_user_em79ut.png')));
