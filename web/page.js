@@ -154,6 +154,8 @@
   };
   $('save-png').addEventListener('click', (e) => { saveScreenPng(); e.currentTarget.blur(); });
 
+  // Keys typed faster than the program takes them wait here, up to a limit.
+  const queueLimit = 256;
   window.addEventListener('keydown', (e) => {
     if (e.target instanceof HTMLSelectElement) return;
     if ((e.ctrlKey || e.metaKey) && (e.key === 's' || e.key === 'S')) {
@@ -172,6 +174,7 @@
     }
     if (code < 0) return;  // the browser's own keys (F11, Ctrl+R, Tab) stay the browser's
     e.preventDefault();
+    if (ended || queue.length >= queueLimit) return;
     queue.push(code);
     arrived();
   });
