@@ -147,10 +147,14 @@ bool WebPlatform::waitForInput() {
     paintIfChanged();
     offerWrittenPictures();
     takeEvents();
-    if (input.keys.empty() && input.functionKeys.empty()) {
-        qv_wait(waitTimeout_ms, 1);
-        takeEvents();
+    if (!input.keys.empty() || !input.functionKeys.empty()) {
+        // Input is waiting already (a loop that waits for the button's
+        // release while keys are queued): no sleep, a turn only when due.
+        if (emscripten_get_now() - lastTurnMs_ >= pageTurnInterval_ms) pageTurn();
+        return true;
     }
+    qv_wait(waitTimeout_ms, 1);
+    takeEvents();
     lastTurnMs_ = lastClockReadMs_ = emscripten_get_now();
     // A wait for a click passes one boundary a poll: the clock is read at each.
     pumpsPerClockRead_ = 1;
