@@ -248,6 +248,30 @@ async function runCase(browser, c, downloads) {
     else fail('f3: the downloaded FN31PRau.PCX differs from the golden PCX');
     await f3.page.close();
 
+    // F10 felt during a long analysis: the F3 scan stops part-way and the
+    // menu comes back (the page takes input while the scan runs).
+    {
+      const { page } = await openPage(browser, '');
+      for (const k of ['k', 'F3']) await page.keyboard.press(k);
+      await page.keyboard.type('FN31PR');
+      await page.evaluate(() => quorvane.settled());
+      await page.keyboard.press('Enter');
+      await page.keyboard.press('F10');
+      await page.evaluate(() => quorvane.settled());
+      const stopped = await canvasColours(page);
+      const full = readPng(path.join(f3.dir, 'f3.png'));
+      let mapDiffers = 0, menuDiffers = 0;
+      for (let k = 0; k < W * H; k++) {
+        const y = Math.floor(k / W);
+        if (stopped[k] === full[k]) continue;
+        if (y >= 14 && y <= 262) mapDiffers++; else if (y >= 308) menuDiffers++;
+      }
+      const ended = await page.evaluate(() => quorvane.notice());
+      if (mapDiffers > 0 && menuDiffers === 0 && !/ended/.test(ended)) console.log('ok: F10 stopped F3 part-way; the menu is back');
+      else fail('F10 during F3: ' + mapDiffers + ' map pixels differ from the finished scan, ' + menuDiffers + ' menu pixels differ; notice "' + ended + '"');
+      await page.close();
+    }
+
     // A mouse pick on a letterboxed, scaled picture: the read-out follows the
     // pointer, the click marks the pixel under it.
     const pick = await runCase(browser, {
