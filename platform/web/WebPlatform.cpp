@@ -112,6 +112,11 @@ void WebPlatform::offerWrittenPictures() {
         if (entry.is_regular_file(error) && isPictureFile(entry.path())) written.push_back(entry.path());
     }
     for (const auto& path : written) {
+        // The browser's file system reports a file creation mask of 0777, so
+        // a file made with the mask applied has no permissions at all: the
+        // page is its only reader.
+        std::filesystem::permissions(path, std::filesystem::perms::owner_read, std::filesystem::perm_options::add,
+                                     error);
         std::ifstream file(path, std::ios::binary);
         const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
         file.close();
