@@ -317,23 +317,43 @@ async function runCase(browser, c, downloads) {
     }
 
     // Speed: the F2 search from Enter to the last mark, in the browser and natively.
-    const timeNative = (lines) => {
-      let best = Infinity;
-      for (let k = 0; k < 5; k++) {
-        const t = process.hrtime.bigint();
-        runHeadless('timing', lines, []);
-        best = Math.min(best, Number(process.hrtime.bigint() - t) / 1e6);
-      }
-      return best;
-    };
+    // Natively: the same input with and without the last Enter, run in turn
+    // in one prepared folder; the difference of the fastest runs.
+    const timingDir = runHeadless('timing', [], []);
     const before = ['key k', 'key F2', 'type FN31PR', 'enter', 'type EM79UT'];
-    const native = timeNative(before.concat(['enter'])) - timeNative(before);
+    fs.writeFileSync(path.join(timingDir, 'with.qvs'), before.concat(['enter']).join('\n') + '\n');
+    fs.writeFileSync(path.join(timingDir, 'without.qvs'), before.join('\n') + '\n');
+    const runTimed = (script) => {
+      const t = process.hrtime.bigint();
+      execFileSync(config.quorvane, ['--script', script], { cwd: timingDir, stdio: 'pipe' });
+      return Number(process.hrtime.bigint() - t) / 1e6;
+    };
+    let withEnter = Infinity, withoutEnter = Infinity;
+    for (let k = 0; k < 9; k++) {
+      withEnter = Math.min(withEnter, runTimed('with.qvs'));
+      withoutEnter = Math.min(withoutEnter, runTimed('without.qvs'));
+    }
+    const native = Math.max(withEnter - withoutEnter, 0);
+    // In the browser: the fastest of the F2 case and three fresh pages.
+    let browserSearch = f2.search;
+    for (let k = 0; k < 3; k++) {
+      const { page } = await openPage(browser, '');
+      for (const key of ['k', 'F2']) await page.keyboard.press(key);
+      await page.keyboard.type('FN31PR');
+      await page.keyboard.press('Enter');
+      await page.keyboard.type('EM79UT');
+      await page.evaluate(() => quorvane.settled());
+      await page.keyboard.press('Enter');
+      const s = await page.evaluate(() => quorvane.settled());
+      browserSearch = Math.min(browserSearch, s.time - s.lastInputTime);
+      await page.close();
+    }
     console.log('speed: start to menu in the browser ' + f2.startToMenu.toFixed(0) + ' ms (goal under 1000 ms)');
     console.log('speed: F3 FN31PR in the browser ' + f3.scan.toFixed(0) + ' ms; the page painted and took input at least every ' +
                 f3.scanBusy.toFixed(0) + ' ms meanwhile (goal 50 ms)');
-    console.log('speed: F2 FN31PR-EM79UT, Enter to the last mark: browser ' + f2.search.toFixed(0) + ' ms, native headless ' +
+    console.log('speed: F2 FN31PR-EM79UT, Enter to the last mark: browser ' + browserSearch.toFixed(0) + ' ms, native headless ' +
                 native.toFixed(0) + ' ms' + (config.nativeSanitized ? ' (native built with sanitizers)' : '') +
-                ', ratio ' + (f2.search / Math.max(native, 1)).toFixed(1) + ' (goal within 3)');
+                ', ratio ' + (browserSearch / Math.max(native, 1)).toFixed(1) + ' (goal within 3; fastest of 4 and of 9 runs)');
   } catch (e) {
     fail(String(e && e.stack || e));
   } finally {
