@@ -1,7 +1,8 @@
 // The one platform interface: what the program needs of a machine besides the
-// screen model (input, pointer, tone, clock, command line). Two front ends
-// implement it: the SDL window (platform/sdl) and the headless script runner
-// (platform/headless). Nothing outside platform/sdl includes SDL.
+// screen model (input, pointer, tone, clock, command line). Three front ends
+// implement it: the SDL window (platform/sdl), the headless script runner
+// (platform/headless) and the browser page (platform/web, built only for
+// WebAssembly). Nothing outside platform/sdl includes SDL.
 #pragma once
 
 #include <cstdint>

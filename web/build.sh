@@ -18,11 +18,15 @@ if ! command -v emcc >/dev/null 2>&1; then
 fi
 # Debian's emscripten finds its JavaScript packages there, with no network.
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
-# The compiled system libraries are kept; a cache the user cannot write is
-# replaced by one in the output folder.
+# Emscripten locks and fills its cache of system libraries; where the user
+# cannot write Debian's (prebuilt) one, a copy in the output folder is used.
 if [ -z "$EM_CACHE" ]; then
   system_cache=$(em-config CACHE 2>/dev/null || true)
   if [ -n "$system_cache" ] && [ ! -w "$system_cache" ]; then
+    if [ ! -d "$out/emcache" ]; then
+      cp -R "$system_cache" "$out/emcache.part"
+      mv "$out/emcache.part" "$out/emcache"
+    fi
     export EM_CACHE="$out/emcache"
   fi
 fi

@@ -154,6 +154,8 @@
   };
   $('save-png').addEventListener('click', (e) => { saveScreenPng(); e.currentTarget.blur(); });
 
+  // Keys typed faster than the program takes them wait here, up to a limit.
+  const queueLimit = 256;
   window.addEventListener('keydown', (e) => {
     if (e.target instanceof HTMLSelectElement) return;
     if ((e.ctrlKey || e.metaKey) && (e.key === 's' || e.key === 'S')) {
@@ -172,6 +174,7 @@
     }
     if (code < 0) return;  // the browser's own keys (F11, Ctrl+R, Tab) stay the browser's
     e.preventDefault();
+    if (ended || queue.length >= queueLimit) return;
     queue.push(code);
     arrived();
   });
@@ -239,13 +242,18 @@
     ended() { return ended ? Promise.resolve(ended) : new Promise((resolve) => endWaiters.push(resolve)); },
     build,
     downloads: [],
-    turns: 0,
-    turnTime: 0,
+    // The longest time the program kept the page from painting and taking
+    // input since the last reset (ms).
+    longestBusy: 0,
+    resetBusy() { hooks.longestBusy = 0; },
     notice() { return $('notice').textContent; },
   };
   let resolveFirst;
   hooks.firstSettle = new Promise((resolve) => { resolveFirst = resolve; });
   window.quorvane = hooks;
+
+  let resumed = performance.now();
+  const busyUntil = (now) => { hooks.longestBusy = Math.max(hooks.longestBusy, now - resumed); };
 
   // A turn for the page without the 4 ms floor of nested timers.
   const channel = new MessageChannel();
@@ -302,17 +310,17 @@
       endWaiters = [];
     },
     turn() {
-      const start = performance.now();
-      hooks.turns++;
+      busyUntil(performance.now());
       return new Promise((resolve) => {
-        turnWaiters.push(() => { hooks.turnTime += performance.now() - start; resolve(); });
+        turnWaiters.push(() => { resumed = performance.now(); resolve(); });
         channel.port2.postMessage(0);
       });
     },
     wait(timeout, settled) {
+      busyUntil(performance.now());
       return new Promise((resolve) => {
         let timer = 0;
-        waker = () => { waker = null; clearTimeout(timer); resolve(); };
+        waker = () => { waker = null; clearTimeout(timer); resumed = performance.now(); resolve(); };
         timer = setTimeout(waker, timeout);
         if (settled && queue.length === 0 && takenSeq === inputSeq) {
           if (!lastSettle || lastSettle.seq !== takenSeq) lastSettle = { time: performance.now(), lastInputTime, seq: takenSeq };

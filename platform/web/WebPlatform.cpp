@@ -43,9 +43,12 @@ namespace {
 // page get a turn: the picture is painted and input taken at least every
 // 50 ms while an analysis runs, and the turns take a small share of it.
 constexpr double pageTurnInterval_ms = 25;
-// Reading the clock costs a call into the page; a scan's points are a few
-// microseconds apart, so it is read at every 16th boundary only.
-constexpr unsigned clockReadEvery = 16;
+// Reading the clock costs a call into the page. The boundaries of a scan are
+// a few microseconds apart, those of the AU scans up to milliseconds: the
+// clock is read every so many boundaries, that number adjusted so that the
+// readings fall about a millisecond apart.
+constexpr double clockReadSpacing_ms = 1.0;
+constexpr unsigned maxBoundariesPerClockRead = 256;
 constexpr int waitTimeout_ms = 100;
 
 constexpr int extendedKeyBase = 0x100;
@@ -109,6 +112,11 @@ void WebPlatform::offerWrittenPictures() {
         if (entry.is_regular_file(error) && isPictureFile(entry.path())) written.push_back(entry.path());
     }
     for (const auto& path : written) {
+        // The browser's file system reports a file creation mask of 0777, so
+        // a file made with the mask applied has no permissions at all: the
+        // page is its only reader.
+        std::filesystem::permissions(path, std::filesystem::perms::owner_read, std::filesystem::perm_options::add,
+                                     error);
         std::ifstream file(path, std::ios::binary);
         const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
         file.close();
@@ -122,13 +130,21 @@ void WebPlatform::pageTurn() {
     offerWrittenPictures();
     qv_turn();
     takeEvents();
-    lastTurnMs_ = emscripten_get_now();
+    lastTurnMs_ = lastClockReadMs_ = emscripten_get_now();
 }
 
 void WebPlatform::pump() {
-    if (++pumpsSinceClock_ < clockReadEvery) return;
+    if (++pumpsSinceClock_ < pumpsPerClockRead_) return;
     pumpsSinceClock_ = 0;
-    if (emscripten_get_now() - lastTurnMs_ < pageTurnInterval_ms) return;
+    const double now = emscripten_get_now();
+    const double sinceRead = now - lastClockReadMs_;
+    lastClockReadMs_ = now;
+    if (sinceRead < clockReadSpacing_ms / 2) {
+        pumpsPerClockRead_ = std::min(pumpsPerClockRead_ * 2, maxBoundariesPerClockRead);
+    } else if (sinceRead > clockReadSpacing_ms * 2) {
+        pumpsPerClockRead_ = std::max(pumpsPerClockRead_ / 4, 1u);
+    }
+    if (now - lastTurnMs_ < pageTurnInterval_ms) return;
     pageTurn();
 }
 
@@ -136,11 +152,17 @@ bool WebPlatform::waitForInput() {
     paintIfChanged();
     offerWrittenPictures();
     takeEvents();
-    if (input.keys.empty() && input.functionKeys.empty()) {
-        qv_wait(waitTimeout_ms, 1);
-        takeEvents();
+    if (!input.keys.empty() || !input.functionKeys.empty()) {
+        // Input is waiting already (a loop that waits for the button's
+        // release while keys are queued): no sleep, a turn only when due.
+        if (emscripten_get_now() - lastTurnMs_ >= pageTurnInterval_ms) pageTurn();
+        return true;
     }
-    lastTurnMs_ = emscripten_get_now();
+    qv_wait(waitTimeout_ms, 1);
+    takeEvents();
+    lastTurnMs_ = lastClockReadMs_ = emscripten_get_now();
+    // A wait for a click passes one boundary a poll: the clock is read at each.
+    pumpsPerClockRead_ = 1;
     return true;
 }
 

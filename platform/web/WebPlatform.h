@@ -57,7 +57,9 @@ private:
     void pageTurn();
 
     double lastTurnMs_ = 0;
+    double lastClockReadMs_ = 0;
     unsigned pumpsSinceClock_ = 0;
+    unsigned pumpsPerClockRead_ = 1;
     std::array<std::uint32_t, 16> paletteWords_{};
     std::vector<std::uint32_t> rgba_;  // what the canvas is given
     std::uint64_t paintedGeneration_ = 0;

@@ -18,10 +18,18 @@ const W = 640, H = 350;
 let failures = 0;
 const fail = (what) => { failures++; console.log('FAIL: ' + what); };
 
+// The 16 colours as the program's screenshots and the page show them.
+const palette = [[0, 0, 0], [0, 0, 170], [0, 170, 0], [0, 170, 170], [170, 0, 0], [170, 0, 170], [170, 170, 0], [170, 170, 170],
+  [85, 85, 85], [85, 85, 255], [85, 255, 85], [85, 255, 255], [255, 85, 85], [255, 85, 255], [255, 255, 85], [255, 255, 255]];
+const colourNumber = (r, g, b) => {
+  const c = palette.findIndex((p) => p[0] === r && p[1] === g && p[2] === b);
+  return c < 0 ? 255 : c;
+};
+
 // ---- The headless runner's pictures ----
 // An 8-bit palette PNG as colour numbers (the screenshots are written so).
 function readPng(file) {
-  const bytes = fs.readFileSync(file);
+  const bytes = Buffer.isBuffer(file) ? file : fs.readFileSync(file);
   let at = 8, width = 0, height = 0, depth = 0, type = 0;
   const idat = [];
   while (at < bytes.length) {
@@ -31,28 +39,29 @@ function readPng(file) {
     if (kind === 'IDAT') idat.push(body);
     at += 12 + length;
   }
-  if (depth !== 8 || type !== 3) throw new Error(file + ': not an 8-bit palette PNG');
+  // Palette pictures (the headless runner's) or RGBA ones (the page's Save PNG).
+  const bpp = type === 3 ? 1 : type === 6 ? 4 : 0;
+  if (depth !== 8 || bpp === 0) throw new Error('not an 8-bit palette or RGBA PNG');
   const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = width * bpp;
   const out = new Uint8Array(width * height);
-  const prev = new Uint8Array(width), cur = new Uint8Array(width);
+  const prev = new Uint8Array(stride), cur = new Uint8Array(stride);
   for (let y = 0; y < height; y++) {
-    const filter = raw[y * (width + 1)];
-    for (let x = 0; x < width; x++) {
-      const v = raw[y * (width + 1) + 1 + x];
-      const a = x > 0 ? cur[x - 1] : 0, b = prev[x], c = x > 0 ? prev[x - 1] : 0;
+    const filter = raw[y * (stride + 1)];
+    for (let x = 0; x < stride; x++) {
+      const v = raw[y * (stride + 1) + 1 + x];
+      const a = x >= bpp ? cur[x - bpp] : 0, b = prev[x], c = x >= bpp ? prev[x - bpp] : 0;
       let p = 0;
       if (filter === 1) p = a; else if (filter === 2) p = b; else if (filter === 3) p = (a + b) >> 1;
       else if (filter === 4) { const q = a + b - c, pa = Math.abs(q - a), pb = Math.abs(q - b), pc = Math.abs(q - c); p = pa <= pb && pa <= pc ? a : pb <= pc ? b : c; }
       cur[x] = (v + p) & 255;
     }
-    out.set(cur, y * width);
+    if (bpp === 1) out.set(cur, y * width);
+    else for (let x = 0; x < width; x++) out[y * width + x] = colourNumber(cur[4 * x], cur[4 * x + 1], cur[4 * x + 2]);
     prev.set(cur);
   }
   return out;
 }
-
-const palette = [[0, 0, 0], [0, 0, 170], [0, 170, 0], [0, 170, 170], [170, 0, 0], [170, 0, 170], [170, 170, 0], [170, 170, 170],
-  [85, 85, 85], [85, 85, 255], [85, 255, 85], [85, 255, 255], [255, 85, 85], [255, 85, 255], [255, 255, 85], [255, 255, 255]];
 
 // Runs the native headless program with a script; returns the folder it ran in.
 function runHeadless(name, lines, args) {
@@ -133,7 +142,8 @@ async function runCase(browser, c, downloads) {
   const lines = [];
   const checks = [];
   for (const step of c.steps) {
-    if (step.check) { checks.push(step.check); lines.push('screenshot ' + step.check + '.png'); } else lines.push(scriptLine(step));
+    if (step.check) { checks.push(step.check); lines.push('screenshot ' + step.check + '.png'); }
+    else if (!step.pointerAt && !step.pointerHidden && !step.resetBusy && !step.busy) lines.push(scriptLine(step));
   }
   const dir = runHeadless(c.name, lines, c.args);
   const { page, startToMenu } = await openPage(browser, c.query, c.viewport);
@@ -142,6 +152,28 @@ async function runCase(browser, c, downloads) {
   for (const step of c.steps) {
     if (step.check) {
       compare(c.name + ': ' + step.check, await canvasColours(page), readPng(path.join(dir, step.check + '.png')));
+      continue;
+    }
+    if (step.pointerAt) {
+      // The page's own pointer: drawn with its tip on the pixel the program reads.
+      const tip = await page.evaluate((x, y) => {
+        const d = document.getElementById('pointer').getContext('2d').getImageData(0, 0, 640, 350).data;
+        let shown = 0;
+        for (let k = 3; k < d.length; k += 4) if (d[k] !== 0) shown++;
+        return { shown, tip: d[4 * (y * 640 + x) + 3] !== 0 };
+      }, ...step.pointerAt);
+      if (tip.shown > 0 && tip.tip) console.log('ok: ' + c.name + ': the pointer is drawn at ' + step.pointerAt.join(', '));
+      else fail(c.name + ': pointer not drawn at ' + step.pointerAt.join(', ') + ' (' + tip.shown + ' pointer pixels)');
+      continue;
+    }
+    if (step.resetBusy) { await page.evaluate(() => quorvane.resetBusy()); continue; }
+    if (step.busy) { result[step.busy + 'Busy'] = await page.evaluate(() => quorvane.longestBusy); continue; }
+    if (step.pointerHidden) {
+      const shown = await page.evaluate(() => {
+        const d = document.getElementById('pointer').getContext('2d').getImageData(0, 0, 640, 350).data;
+        return d.some((v, k) => k % 4 === 3 && v !== 0);
+      });
+      if (shown) fail(c.name + ': the pointer is drawn while the program hides it'); else console.log('ok: ' + c.name + ': no pointer while hidden');
       continue;
     }
     await send(page, step);
@@ -198,7 +230,9 @@ async function runCase(browser, c, downloads) {
 
     // F1 with the user's own location: the golden picture of the native tests.
     const f1 = await runCase(browser, {
-      name: 'f1', steps: [{ key: 'k' }, { key: 'F7' }, { type: 'EM79UT' }, { key: 'Enter' }, { key: 'F1' }, { type: 'EN61' },
+      // The user's location typed with Esc (wipes the entry) and Backspace.
+      name: 'f1', steps: [{ key: 'k' }, { key: 'F7' }, { type: 'ZZ' }, { key: 'Escape' }, { type: 'EM79UX' }, { key: 'Backspace' },
+        { type: 'T' }, { key: 'Enter' }, { key: 'F1' }, { type: 'EN61' },
         { key: 'Enter' }, { check: 'f1' }],
     });
     compare('f1: golden picture', await canvasColours(f1.page), readPng(path.join(config.golden, 'f1_en61_user_em79ut.png')));
@@ -206,20 +240,50 @@ async function runCase(browser, c, downloads) {
 
     // F3, and its picture through F6: the golden PCX of the native tests.
     const f3 = await runCase(browser, {
-      name: 'f3', steps: [{ key: 'k' }, { key: 'F3' }, { type: 'FN31PR' }, { key: 'Enter' }, { check: 'f3' }, { key: 'F6' }, { check: 'f3-f6' }],
+      name: 'f3', steps: [{ key: 'k' }, { key: 'F3' }, { type: 'FN31PR' }, { resetBusy: true }, { key: 'Enter', timed: 'scan' },
+        { busy: 'scan' }, { check: 'f3' }, { key: 'F6' }, { check: 'f3-f6' }],
     });
     const f3pcx = await downloaded('FN31PRau.PCX');
     if (Buffer.compare(f3pcx, fs.readFileSync(path.join(config.golden, 'f3_fn31pr.pcx'))) === 0) console.log('ok: f3: F6 offered FN31PRau.PCX, equal to the golden PCX');
     else fail('f3: the downloaded FN31PRau.PCX differs from the golden PCX');
     await f3.page.close();
 
+    // F10 felt during a long analysis: the F3 scan stops part-way and the
+    // menu comes back (the page takes input while the scan runs).
+    {
+      const { page } = await openPage(browser, '');
+      for (const k of ['k', 'F3']) await page.keyboard.press(k);
+      await page.keyboard.type('FN31PR');
+      await page.evaluate(() => quorvane.settled());
+      await page.keyboard.press('Enter');
+      await page.keyboard.press('F10');
+      await page.evaluate(() => quorvane.settled());
+      const stopped = await canvasColours(page);
+      const full = readPng(path.join(f3.dir, 'f3.png'));
+      let mapDiffers = 0, menuDiffers = 0;
+      for (let k = 0; k < W * H; k++) {
+        const y = Math.floor(k / W);
+        if (stopped[k] === full[k]) continue;
+        if (y >= 14 && y <= 262) mapDiffers++; else if (y >= 308) menuDiffers++;
+      }
+      const ended = await page.evaluate(() => quorvane.notice());
+      if (mapDiffers > 0 && menuDiffers === 0 && !/ended/.test(ended)) console.log('ok: F10 stopped F3 part-way; the menu is back');
+      else fail('F10 during F3: ' + mapDiffers + ' map pixels differ from the finished scan, ' + menuDiffers + ' menu pixels differ; notice "' + ended + '"');
+      await page.close();
+    }
+
     // A mouse pick on a letterboxed, scaled picture: the read-out follows the
     // pointer, the click marks the pixel under it.
     const pick = await runCase(browser, {
       name: 'pick', viewport: { width: 900, height: 500 }, steps: [
-        { key: 'F7' }, { move: [300, 150] }, { check: 'pick-move' }, { move: [301, 151] }, { check: 'pick-move-next' },
-        { move: [5, 340] }, { check: 'pick-held-in-range' }, { click: [452, 201] }, { check: 'pick-click' }],
+        { pointerHidden: true }, { key: 'F7' }, { move: [300, 150] }, { check: 'pick-move' }, { pointerAt: [300, 150] },
+        { move: [301, 151] }, { check: 'pick-move-next' },
+        { move: [5, 340] }, { check: 'pick-held-in-range' }, { pointerAt: [20, 262] },
+        { click: [452, 201] }, { check: 'pick-click' }, { pointerHidden: true }],
     });
+    // Save PNG: the screen as the page saves it.
+    await pick.page.click('#save-png');
+    compare('pick: Save PNG', readPng(await downloaded('quorvane-screen.png')), readPng(path.join(pick.dir, 'pick-click.png')));
     await pick.page.close();
 
     // The map chosen in the URL.
@@ -253,21 +317,43 @@ async function runCase(browser, c, downloads) {
     }
 
     // Speed: the F2 search from Enter to the last mark, in the browser and natively.
-    const timeNative = (lines) => {
-      let best = Infinity;
-      for (let k = 0; k < 5; k++) {
-        const t = process.hrtime.bigint();
-        runHeadless('timing', lines, []);
-        best = Math.min(best, Number(process.hrtime.bigint() - t) / 1e6);
-      }
-      return best;
-    };
+    // Natively: the same input with and without the last Enter, run in turn
+    // in one prepared folder; the difference of the fastest runs.
+    const timingDir = runHeadless('timing', [], []);
     const before = ['key k', 'key F2', 'type FN31PR', 'enter', 'type EM79UT'];
-    const native = timeNative(before.concat(['enter'])) - timeNative(before);
+    fs.writeFileSync(path.join(timingDir, 'with.qvs'), before.concat(['enter']).join('\n') + '\n');
+    fs.writeFileSync(path.join(timingDir, 'without.qvs'), before.join('\n') + '\n');
+    const runTimed = (script) => {
+      const t = process.hrtime.bigint();
+      execFileSync(config.quorvane, ['--script', script], { cwd: timingDir, stdio: 'pipe' });
+      return Number(process.hrtime.bigint() - t) / 1e6;
+    };
+    let withEnter = Infinity, withoutEnter = Infinity;
+    for (let k = 0; k < 9; k++) {
+      withEnter = Math.min(withEnter, runTimed('with.qvs'));
+      withoutEnter = Math.min(withoutEnter, runTimed('without.qvs'));
+    }
+    const native = Math.max(withEnter - withoutEnter, 0);
+    // In the browser: the fastest of the F2 case and three fresh pages.
+    let browserSearch = f2.search;
+    for (let k = 0; k < 3; k++) {
+      const { page } = await openPage(browser, '');
+      for (const key of ['k', 'F2']) await page.keyboard.press(key);
+      await page.keyboard.type('FN31PR');
+      await page.keyboard.press('Enter');
+      await page.keyboard.type('EM79UT');
+      await page.evaluate(() => quorvane.settled());
+      await page.keyboard.press('Enter');
+      const s = await page.evaluate(() => quorvane.settled());
+      browserSearch = Math.min(browserSearch, s.time - s.lastInputTime);
+      await page.close();
+    }
     console.log('speed: start to menu in the browser ' + f2.startToMenu.toFixed(0) + ' ms (goal under 1000 ms)');
-    console.log('speed: F2 FN31PR-EM79UT, Enter to the last mark: browser ' + f2.search.toFixed(0) + ' ms, native headless ' +
+    console.log('speed: F3 FN31PR in the browser ' + f3.scan.toFixed(0) + ' ms; the page painted and took input at least every ' +
+                f3.scanBusy.toFixed(0) + ' ms meanwhile (goal 50 ms)');
+    console.log('speed: F2 FN31PR-EM79UT, Enter to the last mark: browser ' + browserSearch.toFixed(0) + ' ms, native headless ' +
                 native.toFixed(0) + ' ms' + (config.nativeSanitized ? ' (native built with sanitizers)' : '') +
-                ', ratio ' + (f2.search / Math.max(native, 1)).toFixed(1) + ' (goal within 3)');
+                ', ratio ' + (browserSearch / Math.max(native, 1)).toFixed(1) + ' (goal within 3; fastest of 4 and of 9 runs)');
   } catch (e) {
     fail(String(e && e.stack || e));
   } finally {

@@ -16,7 +16,11 @@ mkdir -p "$work"
 work=$(cd "$work" && pwd)
 
 SECONDS=0
-"$src/web/build.sh" "$work/build-web" | tail -n 1
+# The page is built where web/build.sh puts it by default, so that the test
+# and a developer's build share one tree (Emscripten hands the compiler paths
+# relative to the build folder, so a second tree would compile everything again).
+web_build=${QUORVANE_WEB_BUILD_DIR:-$src/build-web}
+"$src/web/build.sh" "$web_build" | tail -n 1
 echo "browser build: ${SECONDS} s"
 
 # puppeteer-core as the lock file pins it; installed again only when the lock changes.
@@ -29,7 +33,7 @@ if ! cmp -s "$src/tests/web/package-lock.json" "$npm_dir/package-lock.json" || [
 fi
 
 cat >"$work/config.json" <<JSON
-{ "html": "$work/build-web/quorvane.html", "quorvane": "$quorvane", "data": "$src/data",
+{ "html": "$web_build/quorvane.html", "quorvane": "$quorvane", "data": "$src/data",
   "work": "$work/run", "golden": "$src/tests/golden", "chromium": "$chromium",
   "nativeSanitized": $([ "$sanitized" = 1 ] && echo true || echo false) }
 JSON
