@@ -12,9 +12,13 @@
   const screenCanvas = $('screen');
   const pointerCanvas = $('pointer');
   const stage = $('stage');
+  // One line of notices: each said once, a few at most (an address can
+  // repeat a parameter many thousand times).
   const notices = [];
+  const noticeLimit = 4;
   const showNotice = (text) => {
-    notices.push(text);
+    if (notices.includes(text) || notices.length > noticeLimit) return;
+    notices.push(notices.length === noticeLimit ? '...' : text);
     $('notice').textContent = notices.join(' ');
   };
   // A value from the URL as it may be shown: short, one line.
@@ -27,7 +31,7 @@
   const args = [];
   let mapName = '', fieldModel = '';
   const params = new URLSearchParams(window.location.search);
-  const unknown = [];
+  const unknown = new Set();
   // (The build's JavaScript minifier knows no destructuring.)
   for (const entry of params) {
     const key = entry[0], value = entry[1];
@@ -41,11 +45,14 @@
       if (!build.fieldOption) showNotice('This build has one field model: ' + shown(value) + ' is not used.');
       else if (fieldModels.includes(model)) fieldModel = model;
       else { fieldModel = ''; showNotice('No field model ' + shown(value) + ': the default model is used.'); }
-    } else if (!unknown.includes(key)) {
-      unknown.push(key);
+    } else {
+      unknown.add(key);
     }
   }
-  if (unknown.length > 0) showNotice('Ignored: ' + unknown.slice(0, 3).map(shown).join(', ') + (unknown.length > 3 ? ' and more.' : '.'));
+  if (unknown.size > 0) {
+    const names = Array.from(unknown).slice(0, 3).map(shown);
+    showNotice('Ignored: ' + names.join(', ') + (unknown.size > 3 ? ' and more.' : '.'));
+  }
   if (fieldModel !== '') args.push('--field', fieldModel);
   if (mapName !== '') args.push(mapName);
   Module.arguments = args;

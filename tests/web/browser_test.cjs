@@ -292,7 +292,8 @@ async function runCase(browser, c, downloads) {
 
     // Bad URLs: the default map and a one-line notice, nothing else.
     const defaultStart = runHeadless('default', [], []);
-    const bad = ['?map=nowhere', '?map=..%2F..%2Fetc%2Fpasswd', '?field=sideways', '?junk=1&map=%00%FF%FE&map=', '?' + 'x'.repeat(5000),
+    const many = Array.from({ length: 20000 }, (_, k) => (k % 2 ? 'map=no' + k : 'p' + k + '=1')).join('&');
+    const bad = ['?' + many, '?map=nowhere', '?map=..%2F..%2Fetc%2Fpasswd', '?field=sideways', '?junk=1&map=%00%FF%FE&map=', '?' + 'x'.repeat(5000),
                  '?map=' + encodeURIComponent('<img src=x onerror=alert(1)>')];
     for (const query of bad) {
       const { page } = await openPage(browser, query);
