@@ -241,6 +241,7 @@
     // and waits for more: { time, lastInputTime } (performance.now()), the
     // time of the first such wait.
     settled() {
+      if (ended) return Promise.resolve({ ended: true });
       const need = inputSeq;
       if (lastSettle && lastSettle.seq >= need) return Promise.resolve(lastSettle);
       return new Promise((resolve) => settleWaiters.push({ need, resolve }));
@@ -253,12 +254,17 @@
     // input since the last reset (ms).
     longestBusy: 0,
     resetBusy() { hooks.longestBusy = 0; },
+    // Holds the program at its next turn in the middle of its work (not at a
+    // wait) until resume(): input sent meanwhile arrives mid-analysis.
+    pauseAtNextTurn() { return new Promise((resolve) => { pauseRequest = resolve; }); },
+    resume() { if (pausedTurn) { const r = pausedTurn; pausedTurn = null; r(); } },
     notice() { return $('notice').textContent; },
   };
   let resolveFirst;
   hooks.firstSettle = new Promise((resolve) => { resolveFirst = resolve; });
   window.quorvane = hooks;
 
+  let pauseRequest = null, pausedTurn = null;
   let resumed = performance.now();
   const busyUntil = (now) => { hooks.longestBusy = Math.max(hooks.longestBusy, now - resumed); };
 
@@ -310,6 +316,9 @@
     },
     programEnded() {
       ended = { time: performance.now() };
+      // No wait will come again: whoever waits for one is told.
+      for (const w of settleWaiters) w.resolve({ ended: true });
+      settleWaiters = [];
       mouse.shown = false;
       drawPointer();
       showNotice('Quorvane has ended: reload the page to start again.');
@@ -318,6 +327,14 @@
     },
     turn() {
       busyUntil(performance.now());
+      if (pauseRequest) {
+        const paused = pauseRequest;
+        pauseRequest = null;
+        return new Promise((resolve) => {
+          pausedTurn = () => { resumed = performance.now(); resolve(); };
+          paused();
+        });
+      }
       return new Promise((resolve) => {
         turnWaiters.push(() => { resumed = performance.now(); resolve(); });
         channel.port2.postMessage(0);
