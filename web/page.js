@@ -12,9 +12,13 @@
   const screenCanvas = $('screen');
   const pointerCanvas = $('pointer');
   const stage = $('stage');
+  // One line of notices: each said once, a few at most (an address can
+  // repeat a parameter many thousand times).
   const notices = [];
+  const noticeLimit = 4;
   const showNotice = (text) => {
-    notices.push(text);
+    if (notices.includes(text) || notices.length > noticeLimit) return;
+    notices.push(notices.length === noticeLimit ? '...' : text);
     $('notice').textContent = notices.join(' ');
   };
   // A value from the URL as it may be shown: short, one line.
@@ -27,7 +31,7 @@
   const args = [];
   let mapName = '', fieldModel = '';
   const params = new URLSearchParams(window.location.search);
-  const unknown = [];
+  const unknown = new Set();
   // (The build's JavaScript minifier knows no destructuring.)
   for (const entry of params) {
     const key = entry[0], value = entry[1];
@@ -41,11 +45,14 @@
       if (!build.fieldOption) showNotice('This build has one field model: ' + shown(value) + ' is not used.');
       else if (fieldModels.includes(model)) fieldModel = model;
       else { fieldModel = ''; showNotice('No field model ' + shown(value) + ': the default model is used.'); }
-    } else if (!unknown.includes(key)) {
-      unknown.push(key);
+    } else {
+      unknown.add(key);
     }
   }
-  if (unknown.length > 0) showNotice('Ignored: ' + unknown.slice(0, 3).map(shown).join(', ') + (unknown.length > 3 ? ' and more.' : '.'));
+  if (unknown.size > 0) {
+    const names = Array.from(unknown).slice(0, 3).map(shown);
+    showNotice('Ignored: ' + names.join(', ') + (unknown.size > 3 ? ' and more.' : '.'));
+  }
   if (fieldModel !== '') args.push('--field', fieldModel);
   if (mapName !== '') args.push(mapName);
   Module.arguments = args;
@@ -234,6 +241,7 @@
     // and waits for more: { time, lastInputTime } (performance.now()), the
     // time of the first such wait.
     settled() {
+      if (ended) return Promise.resolve({ ended: true });
       const need = inputSeq;
       if (lastSettle && lastSettle.seq >= need) return Promise.resolve(lastSettle);
       return new Promise((resolve) => settleWaiters.push({ need, resolve }));
@@ -246,12 +254,17 @@
     // input since the last reset (ms).
     longestBusy: 0,
     resetBusy() { hooks.longestBusy = 0; },
+    // Holds the program at its next turn in the middle of its work (not at a
+    // wait) until resume(): input sent meanwhile arrives mid-analysis.
+    pauseAtNextTurn() { return new Promise((resolve) => { pauseRequest = resolve; }); },
+    resume() { if (pausedTurn) { const r = pausedTurn; pausedTurn = null; r(); } },
     notice() { return $('notice').textContent; },
   };
   let resolveFirst;
   hooks.firstSettle = new Promise((resolve) => { resolveFirst = resolve; });
   window.quorvane = hooks;
 
+  let pauseRequest = null, pausedTurn = null;
   let resumed = performance.now();
   const busyUntil = (now) => { hooks.longestBusy = Math.max(hooks.longestBusy, now - resumed); };
 
@@ -303,6 +316,9 @@
     },
     programEnded() {
       ended = { time: performance.now() };
+      // No wait will come again: whoever waits for one is told.
+      for (const w of settleWaiters) w.resolve({ ended: true });
+      settleWaiters = [];
       mouse.shown = false;
       drawPointer();
       showNotice('Quorvane has ended: reload the page to start again.');
@@ -311,6 +327,14 @@
     },
     turn() {
       busyUntil(performance.now());
+      if (pauseRequest) {
+        const paused = pauseRequest;
+        pauseRequest = null;
+        return new Promise((resolve) => {
+          pausedTurn = () => { resumed = performance.now(); resolve(); };
+          paused();
+        });
+      }
       return new Promise((resolve) => {
         turnWaiters.push(() => { resumed = performance.now(); resolve(); });
         channel.port2.postMessage(0);

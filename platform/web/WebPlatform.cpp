@@ -82,6 +82,7 @@ void WebPlatform::takeEvents() {
     for (;;) {
         const int event = qv_next_event();
         if (event < 0) return;
+        takenSinceWait_ = true;
         if (event >= functionKeyBase) {
             input.functionKeys.push_back(event - functionKeyBase);
         } else if (event >= extendedKeyBase) {
@@ -151,15 +152,18 @@ void WebPlatform::pump() {
 bool WebPlatform::waitForInput() {
     paintIfChanged();
     offerWrittenPictures();
+    // Input that arrived since the last wait ends this one at once (it may
+    // have been taken at a turn just before). Input that was there already
+    // does not: a function key pressed during a typed entry waits for the
+    // Enter, and the wait for that must sleep.
     takeEvents();
-    if (!input.keys.empty() || !input.functionKeys.empty()) {
-        // Input is waiting already (a loop that waits for the button's
-        // release while keys are queued): no sleep, a turn only when due.
-        if (emscripten_get_now() - lastTurnMs_ >= pageTurnInterval_ms) pageTurn();
-        return true;
+    if (!takenSinceWait_) {
+        // Settled: every key taken so far has been used (function keys may
+        // wait for the end of an entry).
+        qv_wait(waitTimeout_ms, input.keys.empty() ? 1 : 0);
+        takeEvents();
     }
-    qv_wait(waitTimeout_ms, 1);
-    takeEvents();
+    takenSinceWait_ = false;
     lastTurnMs_ = lastClockReadMs_ = emscripten_get_now();
     // A wait for a click passes one boundary a poll: the clock is read at each.
     pumpsPerClockRead_ = 1;

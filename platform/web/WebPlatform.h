@@ -60,6 +60,7 @@ private:
     double lastClockReadMs_ = 0;
     unsigned pumpsSinceClock_ = 0;
     unsigned pumpsPerClockRead_ = 1;
+    bool takenSinceWait_ = false;  // input taken since the last waitForInput
     std::array<std::uint32_t, 16> paletteWords_{};
     std::vector<std::uint32_t> rgba_;  // what the canvas is given
     std::uint64_t paintedGeneration_ = 0;

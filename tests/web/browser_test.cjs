@@ -178,6 +178,7 @@ async function runCase(browser, c, downloads) {
     }
     await send(page, step);
     const s = await page.evaluate(() => quorvane.settled());
+    if (s.ended) { fail(c.name + ': the program ended after ' + JSON.stringify(step)); break; }
     if (step.timed) result[step.timed] = s.time - s.lastInputTime;
   }
   if (!(await page.evaluate(() => window.stillTheSamePage === true))) fail(c.name + ': the page was reloaded or left');
@@ -186,7 +187,7 @@ async function runCase(browser, c, downloads) {
 
 (async () => {
   const browser = await puppeteer.launch({
-    executablePath: config.chromium, headless: true,
+    executablePath: config.chromium, headless: true, protocolTimeout: 60000,
     args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage', '--mute-audio'],
   });
   const downloadDir = path.join(config.work, 'downloads');
@@ -248,16 +249,27 @@ async function runCase(browser, c, downloads) {
     else fail('f3: the downloaded FN31PRau.PCX differs from the golden PCX');
     await f3.page.close();
 
-    // F10 felt during a long analysis: the F3 scan stops part-way and the
-    // menu comes back (the page takes input while the scan runs).
+    // F10 typed while the station is entered acts once the entry has ended:
+    // the F3 scan stops at its first check.
+    await (await runCase(browser, {
+      name: 'f3-f10', steps: [{ key: 'k' }, { key: 'F3' }, { type: 'FN31PR' }, { key: 'F10' }, { key: 'Enter' }, { check: 'f3-f10' }],
+    })).page.close();
+
+    // F10 felt in the middle of a long analysis: the program is held at a
+    // turn of the page inside the F3 scan, F10 is pressed, and the scan
+    // stops part-way with the menu back.
     {
       const { page } = await openPage(browser, '');
       for (const k of ['k', 'F3']) await page.keyboard.press(k);
       await page.keyboard.type('FN31PR');
       await page.evaluate(() => quorvane.settled());
+      const paused = page.evaluate(() => quorvane.pauseAtNextTurn());
       await page.keyboard.press('Enter');
+      await paused;
       await page.keyboard.press('F10');
-      await page.evaluate(() => quorvane.settled());
+      await page.evaluate(() => quorvane.resume());
+      const s = await page.evaluate(() => quorvane.settled());
+      if (s.ended) fail('F10 during F3 ended the program');
       const stopped = await canvasColours(page);
       const full = readPng(path.join(f3.dir, 'f3.png'));
       let mapDiffers = 0, menuDiffers = 0;
@@ -292,7 +304,8 @@ async function runCase(browser, c, downloads) {
 
     // Bad URLs: the default map and a one-line notice, nothing else.
     const defaultStart = runHeadless('default', [], []);
-    const bad = ['?map=nowhere', '?map=..%2F..%2Fetc%2Fpasswd', '?field=sideways', '?junk=1&map=%00%FF%FE&map=', '?' + 'x'.repeat(5000),
+    const many = Array.from({ length: 20000 }, (_, k) => (k % 2 ? 'map=no' + k : 'p' + k + '=1')).join('&');
+    const bad = ['?' + many, '?map=nowhere', '?map=..%2F..%2Fetc%2Fpasswd', '?field=sideways', '?junk=1&map=%00%FF%FE&map=', '?' + 'x'.repeat(5000),
                  '?map=' + encodeURIComponent('<img src=x onerror=alert(1)>')];
     for (const query of bad) {
       const { page } = await openPage(browser, query);

@@ -5,7 +5,7 @@
 # headless Chromium against the native headless runner.
 # Usage: browser_test.sh QUORVANE_BINARY SOURCE_DIR WORK_DIR [sanitized]
 # Exit 77 (skipped) where Emscripten, Chromium or Node.js is missing.
-set -e
+set -e -o pipefail
 quorvane=$1 src=$2 work=$3 sanitized=${4:-0}
 chromium=$(command -v chromium || command -v chromium-browser || true)
 for tool in emcc node npm; do
@@ -29,7 +29,9 @@ if ! cmp -s "$src/tests/web/package-lock.json" "$npm_dir/package-lock.json" || [
   rm -rf "$npm_dir"
   mkdir -p "$npm_dir"
   cp "$src/tests/web/package.json" "$src/tests/web/package-lock.json" "$npm_dir/"
-  (cd "$npm_dir" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+  # npm's cache beside it: a CI run may have no home folder.
+  (cd "$npm_dir" && PUPPETEER_SKIP_DOWNLOAD=1 npm_config_cache="$work/npm-cache" \
+     npm ci --no-audit --no-fund --loglevel=error)
 fi
 
 cat >"$work/config.json" <<JSON
