@@ -93,7 +93,9 @@ private:
     int j0_ = 0, j1_ = 0;
     float fx_ = 0;
     std::uint64_t readWest_ = 0, readEast_ = 0;  // bit i: row i is held
-    std::array<float, dipRows> west_{}, east_{};
+    // Rows are written before they are read (the bits above say which), so
+    // the arrays are left unset: clearing them cost more than the search.
+    std::array<float, dipRows> west_, east_;
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -191,7 +192,13 @@ SdlPlatform::~SdlPlatform() {
     if (audioDevice_ != 0) SDL_CloseAudioDevice(audioDevice_);
     if (frame_) SDL_FreeSurface(frame_);
     if (window_) SDL_DestroyWindow(window_);
-    SDL_Quit();
+    // No SDL_Quit: the program ends right after this. SDL's X11 driver wakes
+    // a wait by sending an event to the window through a second display
+    // connection; one sent for the last key (F10) can reach the X server
+    // after the window is gone. SDL_Quit would then close that connection,
+    // read the server's BadWindow and let Xlib end the program with status 1.
+    // Leaving SDL open, nobody reads the error and the process ends cleanly;
+    // the system closes the connections.
 }
 
 void SdlPlatform::pump() {
@@ -402,7 +409,8 @@ void SdlPlatform::repaint() {
             const std::uint32_t colour = argb[static_cast<std::size_t>(screen.foreground & 0x0F)];
             std::fill_n(row + (textCursor.col - 1) * cellWidthPx, cellWidthPx, colour);
         }
-        scaleRow(row, across_, &scaledRows_[static_cast<std::size_t>(y) * static_cast<std::size_t>(box_.w)]);
+        // (A minimised window has an empty box: nothing to scale.)
+        if (box_.w > 0) scaleRow(row, across_, scaledRows_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(box_.w));
     }
     shownCursorVisible_ = cursorVisible;
     shownCursor_ = textCursor;
@@ -418,8 +426,8 @@ void SdlPlatform::repaint() {
         firstRow = std::min(firstRow, j);
         lastRow = j;
         auto* target = reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(box_.y + j) * frame_->pitch) + box_.x;
-        mixRows(&scaledRows_[static_cast<std::size_t>(tap.first) * width],
-                &scaledRows_[static_cast<std::size_t>(tap.second) * width], tap.weight, target, width);
+        mixRows(scaledRows_.data() + static_cast<std::size_t>(tap.first) * width,
+                scaledRows_.data() + static_cast<std::size_t>(tap.second) * width, tap.weight, target, width);
     }
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return;

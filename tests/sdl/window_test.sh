@@ -14,6 +14,8 @@
 #   - K at the menu prints "kybd" at text row 20, column 76, in light grey,
 #     and K again blanks it; both in a window of 4:3 size and after the
 #     window is made wider, where the picture is letterboxed between black bars;
+#   - in keyboard mode F7's typed entry shows a blinking text cursor where
+#     the next character goes;
 #   - F7 in mouse mode shows the live position readout on text row 1 and a
 #     click puts the white marker exactly at the screen pixel under the pointer;
 #   - F10 ends the program with exit status 0 within a few seconds.
@@ -303,6 +305,27 @@ note "picture letterboxed at 4:3 after the resize"
 xdotool key k
 wait_for 20 kybd-off kybd_blank || fail "K again did not blank 'kybd' ($kybd pixels left)"
 note "K again blanks 'kybd'"
+
+# --- Typed entry: the window's blinking text cursor ---------------------------------
+# Keyboard mode, F7: "Enter Grid Square: ? " on row 20, the cursor under
+# column 22 (its two bottom pixel rows), on and off in turn.
+cursor_count() {
+    screen_rect 168 $((14 * 19 + 12)) 176 $((14 * 20))
+    cursor=$(count_pixels $rx0 $ry0 $rx1 $ry1 "$1")
+}
+cursor_on() { cursor_count "$grey"; [ "$cursor" -ge 4 ]; }
+cursor_off() { cursor_count nonblack; [ "$cursor" -eq 0 ]; }
+cursor=-
+xdotool key k
+wait_for 20 kybd-again kybd_shown || fail "K did not show 'kybd' again ($kybd grey pixels)"
+xdotool key F7
+wait_for 20 cursor-on cursor_on || fail "no text cursor under column 22 of the typed entry ($cursor grey pixels)"
+wait_for 20 cursor-off cursor_off || fail "the text cursor did not blink off ($cursor pixels left)"
+note "typed entry shows a blinking text cursor"
+# An empty reply cancels the entry; K goes back to the mouse.
+xdotool key Return
+xdotool key k
+wait_for 20 kybd-off-again kybd_blank || fail "K did not blank 'kybd' after the typed entry ($kybd pixels left)"
 
 # --- F7 with the mouse: readout and a marker where the click was -------------------
 readout_blank || fail "row 1 shows text before any mouse entry ($readout pixels)"
