@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/Help.h"
+#include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/Png.h"
 #include "platform/headless/ScriptPlatform.h"
@@ -66,7 +67,7 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
         const std::string arg = argv[k];
         auto value = [&](std::string& into) {
             if (k + 1 >= argc) {
-                error = arg + " needs a value";
+                error = platform::printableExcerpt(arg) + " needs a value";
                 return false;
             }
             into = argv[++k];
@@ -104,7 +105,7 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
             } else if (text == "table") {
                 options.field.kind = scatter::FieldModelKind::Table;
             } else {
-                error = "--field takes exact (or wmm) or table, not \"" + text + "\"";
+                error = "--field takes exact (or wmm) or table, not \"" + platform::printableExcerpt(text) + "\"";
                 options.badValue = true;
                 return false;
             }
@@ -127,7 +128,7 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
                 return false;
             }
         } else if (arg.size() > 1 && arg[0] == '-') {
-            error = "unknown option " + arg;
+            error = "unknown option " + platform::printableExcerpt(arg);
             return false;
         } else if (haveMap) {
             error = "only one map name can be given";

@@ -67,7 +67,9 @@ std::optional<Field> fieldAt(std::string_view format, std::size_t at) {
 // The buffer is sized by the first call; GCC cannot see that and warns that
 // the second might be cut short.
 #pragma GCC diagnostic push
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wformat-truncation"
+#endif
 std::string fixedDecimals(double magnitude, int decimals) {
     const int size = std::snprintf(nullptr, 0, "%.*f", decimals, magnitude);
     std::vector<char> buffer(static_cast<std::size_t>(size) + 1);

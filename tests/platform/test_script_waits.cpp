@@ -157,7 +157,9 @@ TEST(ScriptWaits, RandomSessionsEndByThemselves) {
         EXPECT_FALSE(outcome.timedOut) << "the session never ended";
         EXPECT_EQ(outcome.status, 0) << outcome.output;
         EXPECT_EQ(outcome.output, "") << "nothing to report, no sanitizer finding";
-        if (!c.withEndKeys) EXPECT_TRUE(fs::exists(dir / "end.txt")) << "the whole script was taken";
+        if (!c.withEndKeys) {
+            EXPECT_TRUE(fs::exists(dir / "end.txt")) << "the whole script was taken";
+        }
         fs::remove_all(dir);
     }
 }
