@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "../support/ProgramRun.h"
 #include "../support/ScriptRun.h"
 #include "platform/Screen.h"
 
@@ -22,10 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status = -1;
-    std::string output;
-};
+using Outcome = testsupport::ProcessOutcome;
 
 std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
@@ -59,14 +57,7 @@ struct Machine {
         std::string command = "cd " + quoted(work) + " && env -u DISPLAY -u WAYLAND_DISPLAY ";
         command += setXdg ? "XDG_DATA_HOME=" + quoted(xdg) : std::string("-u XDG_DATA_HOME");
         command += " HOME=" + quoted(home) + " " + quoted(prefix / "bin" / "quorvane") + " " + arguments + " 2>&1";
-        Outcome outcome;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (pipe == nullptr) return outcome;
-        char buffer[512];
-        while (fgets(buffer, sizeof buffer, pipe)) outcome.output += buffer;
-        const int status = pclose(pipe);
-        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return outcome;
+        return testsupport::runShellCommand(command);
     }
 };
 

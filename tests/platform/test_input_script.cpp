@@ -7,6 +7,7 @@
 #include <sstream>
 #include <sys/wait.h>
 
+#include "../support/ProgramRun.h"
 #include "platform/Platform.h"
 #include "platform/headless/ScriptPlatform.h"
 
@@ -174,22 +175,12 @@ TEST(CommandTail, LeadingBlanksGoLettersGoUp) {
 
 // --- The program's command line, run as a separate process -------------------
 
-struct Outcome {
-    int status = -1;
-    std::string output;
-};
+using Outcome = testsupport::ProcessOutcome;
 
 Outcome runBinary(const std::string& arguments) {
     const std::string command = std::string("cd '") + QUORVANE_DATA_DIR + "' && '" + QUORVANE_BINARY + "' " +
                                 arguments + " 2>&1";
-    Outcome outcome;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return outcome;
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, pipe)) outcome.output += buffer;
-    const int status = pclose(pipe);
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return outcome;
+    return testsupport::runShellCommand(command);
 }
 
 std::filesystem::path scratch(const std::string& name) {

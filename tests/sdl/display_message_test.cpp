@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "../support/ProgramRun.h"
 #include "../support/ScriptRun.h"
 
 namespace {
@@ -23,10 +24,7 @@ int unusedDisplayNumber() {
     return -1;
 }
 
-struct Outcome {
-    int status = -1;
-    std::string output;  // stdout and stderr
-};
+using Outcome = testsupport::ProcessOutcome;
 
 // Runs the program without a script in `dir`, with the environment settings
 // `environment` (words for env(1)) in front.
@@ -34,14 +32,7 @@ Outcome runWindowed(const std::filesystem::path& dir, const std::string& environ
     // SDL and the D-Bus library keep allocations until exit.
     const std::string command = "cd '" + dir.string() + "' && env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
                                 environment + " ASAN_OPTIONS=detect_leaks=0 '" + QUORVANE_BINARY + "' 2>&1";
-    Outcome outcome;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return outcome;
-    std::array<char, 512> buffer{};
-    while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), pipe) != nullptr) outcome.output += buffer.data();
-    const int status = ::pclose(pipe);
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return outcome;
+    return testsupport::runShellCommand(command);
 }
 
 TEST(DisplayMessage, SaysWhyNoWindowOpenedThenRunsTheDemoWhereStarted) {

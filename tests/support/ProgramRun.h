@@ -27,6 +27,19 @@ inline std::string shellQuoted(const std::string& word) {
     return quoted + "'";
 }
 
+// Runs `command` through sh and collects what it prints; the status is -1
+// when a signal ended it.
+inline ProcessOutcome runShellCommand(const std::string& command) {
+    ProcessOutcome outcome;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return outcome;
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, pipe)) outcome.output += buffer;
+    const int status = pclose(pipe);
+    if (WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
+    return outcome;
+}
+
 // `arguments` are passed to sh as they stand (quote names with shellQuoted);
 // `prefix` runs before the program in the same shell (for example a ulimit).
 inline ProcessOutcome runProgramIn(const std::filesystem::path& dir, const std::string& arguments,
@@ -34,16 +47,8 @@ inline ProcessOutcome runProgramIn(const std::filesystem::path& dir, const std::
     const std::string command = "cd " + shellQuoted(dir.string()) + " && " + (prefix.empty() ? "" : prefix + "; ") +
                                 "exec timeout -s KILL " + std::to_string(limitSeconds) + " " +
                                 shellQuoted(QUORVANE_BINARY) + " " + arguments + " 2>&1";
-    ProcessOutcome outcome;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return outcome;
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, pipe)) outcome.output += buffer;
-    const int status = pclose(pipe);
-    if (WIFEXITED(status)) {
-        outcome.status = WEXITSTATUS(status);
-        outcome.timedOut = outcome.status == 137;  // timeout -s KILL, seen through exec
-    }
+    ProcessOutcome outcome = runShellCommand(command);
+    outcome.timedOut = outcome.status == 137;  // timeout -s KILL, seen through exec
     return outcome;
 }
 
