@@ -1,8 +1,10 @@
 #include "scatter/DipTable.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 #include "scatter/Constants.h"
 
@@ -200,15 +202,20 @@ float dipAt(const DipTable& table, float latitude, float westLongitude) {
     return static_cast<float>(a + (static_cast<double>(b) - a) * fx);
 }
 
-DipLatitude latitudeOfDip(const DipTable& table, float westLongitude, float dip, float previous) {
+namespace {
+
+// latitudeOfDip on one meridian. `coarse`, when given, holds the meridian's
+// dip at the whole latitudes 10 to 64 (meridian.at of each, kept from an
+// earlier search).
+DipLatitude searchMeridian(MeridianDip& meridian, const float* coarse, float dip, float previous) {
     // Coarse: the first whole latitude whose dip exceeds the wanted one, then
     // back one degree. A crossing south of the first row backs off to 9 N; the
     // fine steps there read the table's first row through the clamp of dipAt,
     // so their dip is constant and the search stops at 9.01.
-    MeridianDip meridian(table, westLongitude);
     int x = dipSearchFirstLatitude;
     for (; x <= dipSearchLastLatitude; ++x) {
-        const float above = static_cast<float>(static_cast<double>(meridian.at(static_cast<float>(x))) - dip);
+        const float at = coarse != nullptr ? coarse[x - dipSearchFirstLatitude] : meridian.at(static_cast<float>(x));
+        const float above = static_cast<float>(static_cast<double>(at) - dip);
         if (above > 0.0f) {
             break;
         }
@@ -248,6 +255,35 @@ DipLatitude latitudeOfDip(const DipTable& table, float westLongitude, float dip,
         lat = static_cast<float>(static_cast<double>(lat) + dipSearchFineStep);
     }
     return DipLatitude{lat, true};
+}
+
+}  // namespace
+
+DipLatitude latitudeOfDip(const DipTable& table, float westLongitude, float dip, float previous) {
+    MeridianDip meridian(table, westLongitude);
+    return searchMeridian(meridian, nullptr, dip, previous);
+}
+
+// A meridian of a sweep: its column reader and its dips at the whole
+// latitudes, read once for every search on it.
+struct DipSearchMeridian {
+    MeridianDip meridian;
+    std::array<float, dipSearchLastLatitude - dipSearchFirstLatitude + 1> coarse{};
+    DipSearchMeridian(const DipTable& table, float westLongitude) : meridian(table, westLongitude) {
+        for (int x = dipSearchFirstLatitude; x <= dipSearchLastLatitude; ++x) {
+            coarse[static_cast<std::size_t>(x - dipSearchFirstLatitude)] = meridian.at(static_cast<float>(x));
+        }
+    }
+};
+
+DipSearchCache::DipSearchCache(const DipTable& searched) : table(searched) {}
+DipSearchCache::~DipSearchCache() = default;
+
+DipLatitude latitudeOfDip(DipSearchCache& cache, float westLongitude, float dip, float previous) {
+    // Meridians are told apart by their bits: equal bits give equal searches.
+    auto& kept = cache.meridians[std::bit_cast<std::uint32_t>(westLongitude)];
+    if (!kept) kept = std::make_unique<DipSearchMeridian>(cache.table, westLongitude);
+    return searchMeridian(kept->meridian, kept->coarse.data(), dip, previous);
 }
 
 void refineDipCell(const DipTable& table, int j, int i, DipCell& cell) {

@@ -238,12 +238,17 @@ TEST(LatitudeOfDip, SameBitsAsTheStepByStepSearch) {
 
     for (const auto& [name, table] : tables) {
         SCOPED_TRACE(name);
-        for (float west = 50.0f; west <= 140.0f; west = static_cast<float>(west + 0.43f)) {
-            for (float dip = 5.0f; dip <= 92.0f; dip = static_cast<float>(dip + 0.137f)) {
+        // A sweep's cache keeps every meridian's readings from one dip to the next.
+        scatter::DipSearchCache searches(*table);
+        for (float dip = 5.0f; dip <= 92.0f; dip = static_cast<float>(dip + 0.137f)) {
+            for (float west = 50.0f; west <= 140.0f; west = static_cast<float>(west + 0.43f)) {
                 const scatter::DipLatitude expected = stepByStepLatitudeOfDip(*table, west, dip, 7.5f);
                 const scatter::DipLatitude got = latitudeOfDip(*table, west, dip, 7.5f);
                 ASSERT_EQ(got.found, expected.found) << west << " W, dip " << dip;
                 ASSERT_EQ(got.latitude, expected.latitude) << west << " W, dip " << dip;
+                const scatter::DipLatitude kept = latitudeOfDip(searches, west, dip, 7.5f);
+                ASSERT_EQ(kept.found, expected.found) << west << " W, dip " << dip << ", cached";
+                ASSERT_EQ(kept.latitude, expected.latitude) << west << " W, dip " << dip << ", cached";
             }
         }
     }
