@@ -391,11 +391,18 @@ struct LineEnd {
     double px = 0, py = 0;
 };
 
+// The bits of a double (std::bit_cast is missing from the web build's library).
+std::uint64_t bitsOf(double v) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
 bool sameWindow(const WorldWindow& a, const WorldWindow& b) {
-    return a.set == b.set && std::bit_cast<std::uint64_t>(a.left) == std::bit_cast<std::uint64_t>(b.left) &&
-           std::bit_cast<std::uint64_t>(a.bottom) == std::bit_cast<std::uint64_t>(b.bottom) &&
-           std::bit_cast<std::uint64_t>(a.right) == std::bit_cast<std::uint64_t>(b.right) &&
-           std::bit_cast<std::uint64_t>(a.top) == std::bit_cast<std::uint64_t>(b.top);
+    return a.set == b.set && bitsOf(a.left) == bitsOf(b.left) &&
+           bitsOf(a.bottom) == bitsOf(b.bottom) &&
+           bitsOf(a.right) == bitsOf(b.right) &&
+           bitsOf(a.top) == bitsOf(b.top);
 }
 
 bool sameViewport(const Viewport& a, const Viewport& b) {
@@ -407,8 +414,8 @@ bool sameViewport(const Viewport& a, const Viewport& b) {
 void drawLine(Screen& screen, double x1, double y1, double x2, double y2, int colour) {
     thread_local LineEnd last;
     double px1 = 0, py1 = 0;
-    if (last.screen == &screen && last.x == std::bit_cast<std::uint64_t>(x1) &&
-        last.y == std::bit_cast<std::uint64_t>(y1) && sameViewport(last.viewport, screen.viewport) &&
+    if (last.screen == &screen && last.x == bitsOf(x1) &&
+        last.y == bitsOf(y1) && sameViewport(last.viewport, screen.viewport) &&
         sameWindow(last.world, screen.world)) {
         px1 = last.px;
         py1 = last.py;
@@ -417,7 +424,7 @@ void drawLine(Screen& screen, double x1, double y1, double x2, double y2, int co
         py1 = toPixelY(screen, y1);
     }
     const double px2 = toPixelX(screen, x2), py2 = toPixelY(screen, y2);
-    last = LineEnd{&screen, std::bit_cast<std::uint64_t>(x2), std::bit_cast<std::uint64_t>(y2), screen.viewport,
+    last = LineEnd{&screen, bitsOf(x2), bitsOf(y2), screen.viewport,
                    screen.world, px2, py2};
     drawScreenLine(screen, px1, py1, px2, py2, colour);
 }

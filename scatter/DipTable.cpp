@@ -1,9 +1,9 @@
 #include "scatter/DipTable.h"
 
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "scatter/Constants.h"
@@ -281,7 +281,10 @@ DipSearchCache::~DipSearchCache() = default;
 
 DipLatitude latitudeOfDip(DipSearchCache& cache, float westLongitude, float dip, float previous) {
     // Meridians are told apart by their bits: equal bits give equal searches.
-    auto& kept = cache.meridians[std::bit_cast<std::uint32_t>(westLongitude)];
+    // (memcpy, not std::bit_cast, which the web build's library lacks.)
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &westLongitude, sizeof bits);
+    auto& kept = cache.meridians[bits];
     if (!kept) kept = std::make_unique<DipSearchMeridian>(cache.table, westLongitude);
     return searchMeridian(kept->meridian, kept->coarse.data(), dip, previous);
 }
