@@ -64,15 +64,20 @@ AuStation setUpAuStation(shell::Program& program, const char* labelFormat,
     return station;
 }
 
-bool scanIsocline(shell::Program& program, const AuStation& station, float dip, float step, int locusColour) {
+bool scanIsocline(shell::Program& program, const AuStation& station, float dip, float step, int locusColour,
+                  scatter::DipSearchCache* searches) {
     shell::ProgramState& state = program.state;
+    auto latitudeOfDip = [&](float westLongitude, float previous) {
+        return searches != nullptr ? scatter::latitudeOfDip(*searches, westLongitude, dip, previous)
+                                   : scatter::latitudeOfDip(state.dipTable, westLongitude, dip, previous);
+    };
     bool found = false;
     // The neighbour latitudes keep their last values when a search finds
     // nothing, as the course computed from them then does.
     float latitudeA = 0, latitudeB = 0;
     const geodesy::GeoPoint stationRadian = geodesy::radianOf(station.mapForm);
     for (float meridian = firstMeridian; meridian <= lastMeridian; meridian = static_cast<float>(meridian + step)) {
-        const scatter::DipLatitude crossing = scatter::latitudeOfDip(state.dipTable, meridian, dip);
+        const scatter::DipLatitude crossing = latitudeOfDip(meridian, 0.0f);
         if (crossing.found) {
             const float latitude = crossing.latitude;
             const float distance =
@@ -87,8 +92,8 @@ bool scanIsocline(shell::Program& program, const AuStation& station, float dip, 
                 platform::drawPixel(program.screen(), -meridian, latitude, isoclinePointColour);
                 const auto west = static_cast<float>(meridian + courseOffset);
                 const auto east = static_cast<float>(meridian - courseOffset);
-                latitudeA = scatter::latitudeOfDip(state.dipTable, west, dip, latitudeA).latitude;
-                latitudeB = scatter::latitudeOfDip(state.dipTable, east, dip, latitudeB).latitude;
+                latitudeA = latitudeOfDip(west, latitudeA).latitude;
+                latitudeB = latitudeOfDip(east, latitudeB).latitude;
                 // The course's longitudes are -L - 0.1 and -L + 0.1 taken to
                 // radians in one step each, not the searches' rounded L +- 0.1:
                 // the two differ in the last bit on about half the meridians.

@@ -7,6 +7,7 @@
 
 #include "geodesy/GeoPoint.h"
 #include "platform/Format.h"
+#include "scatter/DipTable.h"
 #include "scatter/Isocline.h"
 #include "shell/Program.h"
 
@@ -29,8 +30,11 @@ AuStation setUpAuStation(shell::Program& program, const char* labelFormat,
 // 55.1 + step, ... up to 134.9 W; marks its points within the station's
 // range in colour 11 and traces each point's partner locus in
 // `locusColour`. Returns whether any point was in range. Ends the feature
-// (back to the menu) when F10 stopped the analysis.
-bool scanIsocline(shell::Program& program, const AuStation& station, float dip, float step, int locusColour);
+// (back to the menu) when F10 stopped the analysis. A sweep over many dips
+// passes one `searches` for all of them (made on state.dipTable): the
+// meridians' table readings are then kept from one isocline to the next.
+bool scanIsocline(shell::Program& program, const AuStation& station, float dip, float step, int locusColour,
+                  scatter::DipSearchCache* searches = nullptr);
 
 // The exact model's side of the AU features: the station's dip and
 // hemisphere from the model, and the isoclines found along meridians across

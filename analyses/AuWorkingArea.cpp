@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "analyses/AuScan.h"
+#include "scatter/DipTable.h"
 #include "scatter/FieldGeometry.h"
 
 namespace analyses {
@@ -44,9 +45,11 @@ void plotAuWorkingArea(shell::Program& program) {
                                                      state.dipTable, state.dipCell);
     float dip = static_cast<float>(std::floor(stationDip) + 1);
     bool found = false;
+    // Every isocline is followed over the same meridians.
+    scatter::DipSearchCache searches(state.dipTable);
     do {
         const int colour = dip < colourChangeDip ? 1 : 5;
-        found = scanIsocline(program, station, dip, step, colour);
+        found = scanIsocline(program, station, dip, step, colour, &searches);
         dip = static_cast<float>(dip + step);
     } while (found && dip < highestIsocline);
     finishAuFeature(program, station);

@@ -167,16 +167,19 @@ void rasterLine(Screen& screen, int x0, int y0, int x1, int y1, std::uint8_t col
 void drawScreenLine(Screen& screen, double x0, double y0, double x1, double y1, int colour) {
     const Clip clip = clipOf(screen);
     if (clip.empty()) return;
-    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return;
     // Both ends inside (the short steps of a traced locus, nearly always):
     // the clipping would keep the whole segment, ending at x0 + (x1 - x0)
-    // exactly as below, without its four divisions.
+    // exactly as below, without its four divisions. The ends are whole
+    // numbers inside the clip (a NaN or an infinity is never inside), where
+    // rounding and clamping them to pixels would leave them as they are.
     if (clip.holds(x0, y0) && clip.holds(x1, y1)) {
-        x1 = x0 + (x1 - x0);
-        y1 = y0 + (y1 - y0);
-    } else if (!clipSegment(clip, x0, y0, x1, y1)) {
+        rasterLine(screen, static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x0 + (x1 - x0)),
+                   static_cast<int>(y0 + (y1 - y0)), static_cast<std::uint8_t>(colour & colourMask));
+        ++screen.generation;
         return;
     }
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return;
+    if (!clipSegment(clip, x0, y0, x1, y1)) return;
     rasterLine(screen, clampedPixel(x0, clip.x1, clip.x2), clampedPixel(y0, clip.y1, clip.y2),
                clampedPixel(x1, clip.x1, clip.x2), clampedPixel(y1, clip.y1, clip.y2),
                static_cast<std::uint8_t>(colour & colourMask));
@@ -373,8 +376,57 @@ void drawPixel(Screen& screen, double x, double y, int colour) {
     ++screen.generation;
 }
 
+namespace {
+
+// The pixel position of the last line's end. A polyline (a traced locus)
+// starts each line where the last one ended: its start is then taken from
+// here instead of being worked out again. The position depends on the point,
+// the world window and the viewport only, so all of them must match, bit for
+// bit, for the kept position to be used.
+struct LineEnd {
+    const Screen* screen = nullptr;
+    std::uint64_t x = 0, y = 0;  // the world point's bits
+    Viewport viewport;
+    WorldWindow world;
+    double px = 0, py = 0;
+};
+
+// The bits of a double (std::bit_cast is missing from the web build's library).
+std::uint64_t bitsOf(double v) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
+bool sameWindow(const WorldWindow& a, const WorldWindow& b) {
+    return a.set == b.set && bitsOf(a.left) == bitsOf(b.left) &&
+           bitsOf(a.bottom) == bitsOf(b.bottom) &&
+           bitsOf(a.right) == bitsOf(b.right) &&
+           bitsOf(a.top) == bitsOf(b.top);
+}
+
+bool sameViewport(const Viewport& a, const Viewport& b) {
+    return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
+}
+
+}  // namespace
+
 void drawLine(Screen& screen, double x1, double y1, double x2, double y2, int colour) {
-    drawScreenLine(screen, toPixelX(screen, x1), toPixelY(screen, y1), toPixelX(screen, x2), toPixelY(screen, y2), colour);
+    thread_local LineEnd last;
+    double px1 = 0, py1 = 0;
+    if (last.screen == &screen && last.x == bitsOf(x1) &&
+        last.y == bitsOf(y1) && sameViewport(last.viewport, screen.viewport) &&
+        sameWindow(last.world, screen.world)) {
+        px1 = last.px;
+        py1 = last.py;
+    } else {
+        px1 = toPixelX(screen, x1);
+        py1 = toPixelY(screen, y1);
+    }
+    const double px2 = toPixelX(screen, x2), py2 = toPixelY(screen, y2);
+    last = LineEnd{&screen, bitsOf(x2), bitsOf(y2), screen.viewport,
+                   screen.world, px2, py2};
+    drawScreenLine(screen, px1, py1, px2, py2, colour);
 }
 
 void drawBox(Screen& screen, double x1, double y1, double x2, double y2, int colour) {

@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 
 #include "scatter/Constants.h"
 
@@ -33,6 +35,35 @@ int clampIndex(int v, int lo, int hi) {
 // Element (j, i) in degrees: every reader divides by 300 as it reads.
 float dipDegrees(const DipTable& table, int j, int i) {
     return static_cast<float>(static_cast<double>(table.element(j, i)) / dipUnitsPerDegree);
+}
+
+// The latitudes the fine search visits from a whole degree x: x, then steps
+// of 0.01 added in double and stored as singles, while they stay within
+// x + 0.99. The same sequence for every search from x, so it is made once.
+constexpr int maxFineSteps = 128;
+// Twice the rounding of the search's dip and error (2 x 10^-5), with room.
+constexpr double fineSettledMargin = 1e-4;
+struct FineSteps {
+    std::array<std::array<float, maxFineSteps>, dipRows> latitudes{};  // [x - 9]
+    std::array<int, dipRows> counts{};
+};
+const FineSteps& fineSteps() {
+    static const FineSteps steps = [] {
+        FineSteps s;
+        for (int x = dipSearchFirstLatitude - 1; x < dipSearchLastLatitude; ++x) {
+            const auto r = static_cast<std::size_t>(x - (dipSearchFirstLatitude - 1));
+            const float start = static_cast<float>(x);
+            const float limit = static_cast<float>(static_cast<double>(start) + dipSearchFineSpan);
+            int n = 0;
+            for (float lat = start; lat <= limit && n < maxFineSteps;
+                 lat = static_cast<float>(static_cast<double>(lat) + dipSearchFineStep)) {
+                s.latitudes[r][static_cast<std::size_t>(n++)] = lat;
+            }
+            s.counts[r] = n;
+        }
+        return s;
+    }();
+    return steps;
 }
 
 // dipAt along one meridian, for the searches that call it a hundred times
@@ -68,6 +99,38 @@ public:
         const float a = static_cast<float>(c00 + (static_cast<double>(c01) - c00) * fy);
         const float b = static_cast<float>(c10 + (static_cast<double>(c11) - c10) * fy);
         return static_cast<float>(a + (static_cast<double>(b) - a) * fx_);
+    }
+
+    // The first fine step of the search from whole latitude x (10..63) whose
+    // outcome is not already settled, as an index into `steps`: every step
+    // before it lies south of the crossing by a clear margin, where the
+    // error is certain to fall (so the search would not stop there).
+    int firstOpenFineStep(int x, float dip, const std::array<float, maxFineSteps>& steps, int count) {
+        const int i0 = x - 10;
+        const int i1 = i0 < lastRow ? i0 + 1 : lastRow;
+        // The bilinear dip along the meridian in this cell, in exact form:
+        // a straight line in the latitude. The singles the search computes
+        // lie within 2 x 10^-5 of it (three roundings of values below 128 to
+        // single precision), and so does the rounded error it compares.
+        const double c00 = west(i0), c10 = east(i0), c01 = west(i1), c11 = east(i1);
+        const double fx = fx_;
+        const double atStart = c00 + (c10 - c00) * fx;
+        const double slope = (c01 - c00) + ((c11 - c10) - (c01 - c00)) * fx;  // degrees of dip a degree
+        const double target = static_cast<double>(dip) - fineSettledMargin;
+        // Falling by more than twice the rounding at each step (the steps are
+        // at least 0.0099 apart), and starting below the search's first error
+        // bound: otherwise nothing is skipped.
+        if (!(slope * 0.0099 > fineSettledMargin) || !(static_cast<double>(dip) - atStart < 89.9)) {
+            return 0;
+        }
+        auto south = [&](int k) {
+            return atStart + slope * (static_cast<double>(steps[static_cast<std::size_t>(k)]) - x) <= target;
+        };
+        const double guess = std::floor((target - atStart) / slope / 0.01);
+        int k = guess > 0 ? (guess < count - 1 ? static_cast<int>(guess) : count - 1) : 0;
+        while (k > 0 && !south(k)) --k;
+        while (k + 1 < count && south(k + 1)) ++k;
+        return south(k) ? k : 0;
     }
 
 private:
@@ -139,15 +202,20 @@ float dipAt(const DipTable& table, float latitude, float westLongitude) {
     return static_cast<float>(a + (static_cast<double>(b) - a) * fx);
 }
 
-DipLatitude latitudeOfDip(const DipTable& table, float westLongitude, float dip, float previous) {
+namespace {
+
+// latitudeOfDip on one meridian. `coarse`, when given, holds the meridian's
+// dip at the whole latitudes 10 to 64 (meridian.at of each, kept from an
+// earlier search).
+DipLatitude searchMeridian(MeridianDip& meridian, const float* coarse, float dip, float previous) {
     // Coarse: the first whole latitude whose dip exceeds the wanted one, then
     // back one degree. A crossing south of the first row backs off to 9 N; the
     // fine steps there read the table's first row through the clamp of dipAt,
     // so their dip is constant and the search stops at 9.01.
-    MeridianDip meridian(table, westLongitude);
     int x = dipSearchFirstLatitude;
     for (; x <= dipSearchLastLatitude; ++x) {
-        const float above = static_cast<float>(static_cast<double>(meridian.at(static_cast<float>(x))) - dip);
+        const float at = coarse != nullptr ? coarse[x - dipSearchFirstLatitude] : meridian.at(static_cast<float>(x));
+        const float above = static_cast<float>(static_cast<double>(at) - dip);
         if (above > 0.0f) {
             break;
         }
@@ -164,6 +232,20 @@ DipLatitude latitudeOfDip(const DipTable& table, float westLongitude, float dip,
     const float limit = static_cast<float>(static_cast<double>(start) + dipSearchFineSpan);
     float best = dipSearchInitialError;
     float lat = start;
+    // Inside the table the first steps, well south of the crossing, are
+    // skipped: there the error falls at every step whatever its rounding, so
+    // the search runs on through them. It resumes where the outcome is open,
+    // with the same latitude it would have reached and an error bound the
+    // skipped steps' errors all lie below, so it stops at the same step.
+    if (x >= dipSearchFirstLatitude) {
+        const FineSteps& steps = fineSteps();
+        const auto r = static_cast<std::size_t>(x - (dipSearchFirstLatitude - 1));
+        const int count = steps.counts[r];
+        if (count > 0 && steps.latitudes[r][static_cast<std::size_t>(count - 1)] <= limit) {
+            lat = steps.latitudes[r][static_cast<std::size_t>(
+                meridian.firstOpenFineStep(x, dip, steps.latitudes[r], count))];
+        }
+    }
     while (lat <= limit) {
         const float error = std::fabs(static_cast<float>(static_cast<double>(dip) - meridian.at(lat)));
         if (error >= best) {
@@ -173,6 +255,38 @@ DipLatitude latitudeOfDip(const DipTable& table, float westLongitude, float dip,
         lat = static_cast<float>(static_cast<double>(lat) + dipSearchFineStep);
     }
     return DipLatitude{lat, true};
+}
+
+}  // namespace
+
+DipLatitude latitudeOfDip(const DipTable& table, float westLongitude, float dip, float previous) {
+    MeridianDip meridian(table, westLongitude);
+    return searchMeridian(meridian, nullptr, dip, previous);
+}
+
+// A meridian of a sweep: its column reader and its dips at the whole
+// latitudes, read once for every search on it.
+struct DipSearchMeridian {
+    MeridianDip meridian;
+    std::array<float, dipSearchLastLatitude - dipSearchFirstLatitude + 1> coarse{};
+    DipSearchMeridian(const DipTable& table, float westLongitude) : meridian(table, westLongitude) {
+        for (int x = dipSearchFirstLatitude; x <= dipSearchLastLatitude; ++x) {
+            coarse[static_cast<std::size_t>(x - dipSearchFirstLatitude)] = meridian.at(static_cast<float>(x));
+        }
+    }
+};
+
+DipSearchCache::DipSearchCache(const DipTable& searched) : table(searched) {}
+DipSearchCache::~DipSearchCache() = default;
+
+DipLatitude latitudeOfDip(DipSearchCache& cache, float westLongitude, float dip, float previous) {
+    // Meridians are told apart by their bits: equal bits give equal searches.
+    // (memcpy, not std::bit_cast, which the web build's library lacks.)
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &westLongitude, sizeof bits);
+    auto& kept = cache.meridians[bits];
+    if (!kept) kept = std::make_unique<DipSearchMeridian>(cache.table, westLongitude);
+    return searchMeridian(kept->meridian, kept->coarse.data(), dip, previous);
 }
 
 void refineDipCell(const DipTable& table, int j, int i, DipCell& cell) {

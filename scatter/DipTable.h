@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <unordered_map>
 
 namespace scatter {
 
@@ -56,6 +58,21 @@ struct DipLatitude {
 // result is one fine step past the best. When not found, `latitude` is the
 // `previous` value passed in (the caller's variable stays unchanged).
 DipLatitude latitudeOfDip(const DipTable& table, float westLongitude, float dip, float previous = 0);
+
+// For a sweep that searches the same meridians for one dip after another:
+// each meridian's table columns and whole-degree dips are read once and kept.
+// The table must not change while the cache is in use. latitudeOfDip with a
+// cache gives the same result as without, bit for bit.
+struct DipSearchMeridian;
+struct DipSearchCache {
+    explicit DipSearchCache(const DipTable& searched);
+    ~DipSearchCache();
+    DipSearchCache(const DipSearchCache&) = delete;
+    DipSearchCache& operator=(const DipSearchCache&) = delete;
+    const DipTable& table;
+    std::unordered_map<std::uint32_t, std::unique_ptr<DipSearchMeridian>> meridians;  // by the west longitude's bits
+};
+DipLatitude latitudeOfDip(DipSearchCache& cache, float westLongitude, float dip, float previous = 0);
 
 // Refines cell (j, i) into `cell` by linear edges and a relaxation that
 // starts from the interior left by the previous refinement.

@@ -5,6 +5,10 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "scatter/DipTable.h"
@@ -187,6 +191,67 @@ TEST(LatitudeOfDip, MeridiansOutsideTheTableReadItsEdge) {
     EXPECT_EQ(latitudeOfDip(*table, 150.0f, 70.0f).latitude, latitudeOfDip(*table, 135.0f, 70.0f).latitude);
     EXPECT_EQ(latitudeOfDip(*table, 20.0f, 70.0f).latitude, latitudeOfDip(*table, 55.0f, 70.0f).latitude);
     EXPECT_TRUE(std::isfinite(latitudeOfDip(*table, NAN, 70.0f).latitude));
+}
+
+// The search as its definition states it, one step at a time on dipAt:
+// coarse whole degrees from 10 N to 64 N, back one, then 0.01-degree steps
+// (added in double, stored as singles) while the error keeps falling.
+scatter::DipLatitude stepByStepLatitudeOfDip(const DipTable& table, float westLongitude, float dip, float previous) {
+    int x = 10;
+    for (; x <= 64; ++x) {
+        if (static_cast<float>(static_cast<double>(dipAt(table, static_cast<float>(x), westLongitude)) - dip) > 0.0f) {
+            break;
+        }
+    }
+    if (x > 64) return {previous, false};
+    const float start = static_cast<float>(x - 1);
+    const float limit = static_cast<float>(static_cast<double>(start) + 0.99f);
+    float best = 90.0f;
+    float lat = start;
+    while (lat <= limit) {
+        const float error = std::fabs(static_cast<float>(static_cast<double>(dip) - dipAt(table, lat, westLongitude)));
+        if (error >= best) break;
+        best = error;
+        lat = static_cast<float>(static_cast<double>(lat) + 0.01f);
+    }
+    return {lat, true};
+}
+
+TEST(LatitudeOfDip, SameBitsAsTheStepByStepSearch) {
+    // The search skips the fine steps whose outcome is settled; it must land
+    // on the very single the step-by-step search gives, on smooth tables, on
+    // rough ones (dip falling northwards, flat cells, jumps of a few units)
+    // and on the program's own table.
+    std::vector<std::pair<const char*, std::unique_ptr<DipTable>>> tables;
+    tables.emplace_back("latitude only", latitudeOnlyTable());
+    tables.emplace_back("gentle slope", makeDipTable([](double west, double lat) { return 50.0 + 0.02 * lat + 0.01 * west; }));
+    std::uint32_t seed = 12345;
+    tables.emplace_back("rough", makeDipTable([&seed](double, double lat) {
+        seed = seed * 1664525u + 1013904223u;
+        return lat * 1.2 + static_cast<double>(seed >> 24) / 64.0 - 2.0;
+    }));
+    std::ifstream file(std::filesystem::path(QUORVANE_DATA_DIR) / "magdipv2.dat", std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    auto own = std::make_unique<DipTable>();
+    ASSERT_TRUE(scatter::parseDipTable(bytes, *own));
+    tables.emplace_back("magdipv2.dat", std::move(own));
+
+    for (const auto& [name, table] : tables) {
+        SCOPED_TRACE(name);
+        // A sweep's cache keeps every meridian's readings from one dip to the next.
+        scatter::DipSearchCache searches(*table);
+        for (float dip = 5.0f; dip <= 92.0f; dip = static_cast<float>(dip + 0.137f)) {
+            for (float west = 50.0f; west <= 140.0f; west = static_cast<float>(west + 0.43f)) {
+                const scatter::DipLatitude expected = stepByStepLatitudeOfDip(*table, west, dip, 7.5f);
+                const scatter::DipLatitude got = latitudeOfDip(*table, west, dip, 7.5f);
+                ASSERT_EQ(got.found, expected.found) << west << " W, dip " << dip;
+                ASSERT_EQ(got.latitude, expected.latitude) << west << " W, dip " << dip;
+                const scatter::DipLatitude kept = latitudeOfDip(searches, west, dip, 7.5f);
+                ASSERT_EQ(kept.found, expected.found) << west << " W, dip " << dip << ", cached";
+                ASSERT_EQ(kept.latitude, expected.latitude) << west << " W, dip " << dip << ", cached";
+            }
+        }
+    }
 }
 
 // Corners 10 (j, i), 20 (j + 1, i), 30 (j, i + 1) and 50 (j + 1, i + 1) degrees

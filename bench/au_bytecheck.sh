@@ -1,0 +1,42 @@
+#!/bin/sh
+# Runs a set of F3/F4 analyses headless and writes their screenshots into a
+# folder, so that two builds of the program can be compared byte for byte:
+#   bench/au_bytecheck.sh PROGRAM OUTDIR            (writes OUTDIR/*.png)
+#   cmp -s OLD/x.png NEW/x.png for each file, or:  bench/au_bytecheck.sh --compare OLD NEW
+# Run from the worktree root (the data folder is ./data).
+set -eu
+if [ "$1" = "--compare" ]; then
+    status=0
+    for f in "$2"/*.png; do
+        n=$(basename "$f")
+        if cmp -s "$f" "$3/$n"; then echo "same     $n"; else echo "DIFFERENT $n"; status=1; fi
+    done
+    exit $status
+fi
+prog=$(realpath "$1"); out=$(realpath -m "$2"); mkdir -p "$out"
+data=$(realpath data)
+work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
+run() {  # name map field script
+    name=$1; mapname=$2; field=$3; shift 3
+    printf '%b' "$*" > "$work/$name.qvs"
+    (cd "$data" && "$prog" --script "$work/$name.qvs" --no-mouse --field "$field" --exit-screenshot "$out/$name.png" $mapname \
+        > /dev/null 2>&1) || true
+}
+run f3_fn31pr ""  table 'key F3\ntype FN31PR\nenter\n'
+run f3_em79ut ""  table 'key F3\ntype EM79UT\nenter\n'
+run f3_do21   ""  table 'key F3\ntype DO21\nenter\n'
+run f3_en61_h90 "" table 'key F8\nkey F8\nkey F3\ntype EN61\nenter\n'
+run f3_fn31pr_h100 "" table 'key F8\nkey F8\nkey F8\nkey F3\ntype FN31PR\nenter\n'
+run f3_fn31pr_midf8 "" table 'key F3\ntype FN31PR\nenter\nsteps 3000\nkey F8\n'
+run f3_cn87 ""    table 'key F3\ntype CN87\nenter\n'
+run f4_fn31pr_k5 "" table 'key F4\ntype 5\nenter\ntype FN31PR\nenter\n'
+run f4_em79_k3 ""  table 'key F4\ntype 3\nenter\ntype EM79\nenter\n'
+run f4_fn31_k8_h120 "" table 'key F8\nkey F4\ntype 8\nenter\ntype FN31\nenter\n'
+run f3_west_fn31pr west table 'key F3\ntype FN31PR\nenter\n'
+run f3_east_fn42 east table 'key F3\ntype FN42\nenter\n'
+run f3_eu_jo62 europe exact 'key F3\ntype JO62\nenter\n'
+run f4_eu_jo62_k5 europe exact 'key F4\ntype 5\nenter\ntype JO62\nenter\n'
+run f3_au_qf22 australia exact 'key F3\ntype QF22\nenter\n'
+run f4_au_qf22_k4_h90 australia exact 'key F8\nkey F8\nkey F4\ntype 4\nenter\ntype QF22\nenter\n'
+run f3_exact_fn31pr "" exact 'key F3\ntype FN31PR\nenter\n'
+ls "$out" | wc -l
