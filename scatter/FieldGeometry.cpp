@@ -216,4 +216,60 @@ std::optional<geodesy::GeoPoint> groundPointForFieldAngle(const ScatterPoint& sc
     return ground;
 }
 
+int groundPointsForFieldAngle(const ScatterPoint& scatterPoint, float alpha, const float* ranges, int count,
+                              int branch, float height, std::optional<geodesy::GeoPoint>* results) {
+    // The steps of groundPointForFieldAngle, each taken for every range before
+    // the next, with the same operations on the same values.
+    if (count > maxRangesAtOnce) count = maxRangesAtOnce;
+    const double h = height;
+    const double hr = h + earthRadiusKm;
+    const ConeTrig& trig = coneTrig(scatterPoint, alpha);
+    const double cosC = trig.cosC;
+    const double sinC = trig.sinC;
+
+    float q[maxRangesAtOnce];
+    for (int i = 0; i < count; ++i) {
+        const double rd = ranges[i];
+        q[i] = rd == 0.0 ? 2.0f : static_cast<float>((earthRadiusSquared - rd * rd - hr * hr) / (hr * rd * 2.0));
+    }
+    float zOverRadius[maxRangesAtOnce];
+    float x1s[maxRangesAtOnce];
+    float y1s[maxRangesAtOnce];
+    int solved = count;
+    for (int i = 0; i < count; ++i) {
+        const double rd = ranges[i];
+        const float p = static_cast<float>(trig.cosAlphaOverCosDip - trig.tanDip * q[i]);
+        const float s = static_cast<float>(1.0 - static_cast<double>(p) * p - static_cast<double>(q[i]) * q[i]);
+        if (rd == 0.0 || !(std::fabs(q[i]) <= 1.0f) || !(std::fabs(p) <= 1.0f) || !(s >= 0.0f)) {
+            solved = i;
+            break;
+        }
+        const float v = static_cast<float>(std::sqrt(static_cast<double>(s)) * branch);
+        const float xm = static_cast<float>(rd * p);
+        const float ym = static_cast<float>(rd * v);
+        const float z = static_cast<float>(rd * q[i] + hr);
+        const float bigX = static_cast<float>(trig.cosRotation * xm + trig.sinRotation * ym);
+        const float bigY = static_cast<float>(-xm * trig.sinRotation + trig.cosRotation * ym);
+        x1s[i] = static_cast<float>(cosC * bigX + sinC * z);
+        y1s[i] = bigY;
+        const float z1 = static_cast<float>(-bigX * sinC + cosC * z);
+        zOverRadius[i] = static_cast<float>(static_cast<double>(z1) / earthRadiusKm);
+    }
+    for (int i = 0; i < solved; ++i) {
+        geodesy::GeoPoint ground;
+        ground.latitude = static_cast<float>(halfPi - geodesy::arccos(zOverRadius[i]));
+        double turn = 0.0;
+        if (x1s[i] != 0.0f || y1s[i] != 0.0f) {
+            turn = std::atan(static_cast<double>(y1s[i]) / x1s[i]);
+        }
+        ground.longitude = static_cast<float>(static_cast<double>(scatterPoint.ground.longitude) - turn);
+        results[i] = ground;
+    }
+    if (solved < count) {
+        results[solved] = std::nullopt;
+        return solved + 1;
+    }
+    return count;
+}
+
 }  // namespace scatter

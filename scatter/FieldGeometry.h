@@ -41,4 +41,13 @@ FieldAngle fieldAngle(geodesy::GeoPoint station, const ScatterPoint& scatterPoin
 std::optional<geodesy::GeoPoint> groundPointForFieldAngle(const ScatterPoint& scatterPoint, float alpha, float r,
                                                           int branch, float height);
 
+// The same solve for `count` ranges at once (at most maxRangesAtOnce), each
+// result the same bits as groundPointForFieldAngle gives for its range. The
+// solves are independent, so their divisions and arctangents overlap. The
+// batch ends early, after the first range without a solution: a trace stops
+// there. Returns how many results were written.
+constexpr int maxRangesAtOnce = 8;
+int groundPointsForFieldAngle(const ScatterPoint& scatterPoint, float alpha, const float* ranges, int count,
+                              int branch, float height, std::optional<geodesy::GeoPoint>* results);
+
 }  // namespace scatter

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -122,6 +126,167 @@ TEST(TraceLocus, TwoPolylinesFromTheHorizonInwards) {
         } else {
             EXPECT_GT(vertexCount, 40u);
             EXPECT_GT(changed, 30);
+        }
+    }
+}
+
+bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+TEST(GroundPointsForFieldAngle, EachResultTheBitsOfTheSingleSolve) {
+    // Runs of ranges stepping down by 20 km and by 1 km from near the horizon,
+    // across the end of the solutions, and runs holding a range of 0 or a NaN
+    // scatter point: every result written is the single solve's, and the run
+    // ends right after the first range without a solution.
+    struct Case {
+        const char* name;
+        scatter::ScatterPoint point;
+        float angleDeg;
+        float height;
+        float firstRange;
+        float step;
+    };
+    scatter::ScatterPoint nanPoint = scatterPointAt(45.0f, 95.0f, 70.0f, 0.0f);
+    nanPoint.field.dip = std::nanf("");
+    const Case cases[] = {
+        {"coarse steps, 102 degrees", scatterPointAt(45.0f, 95.0f, 70.0f, 0.3f), 102, 110, 1190.0f, 20.0f},
+        {"fine steps, 84 degrees", scatterPointAt(52.5f, 70.25f, 74.0f, -0.2f), 84, 110, 900.0f, 1.0f},
+        {"fine steps down to 0", scatterPointAt(40.0f, 100.0f, 66.0f, 0.05f), 95, 90, 5.0f, 1.0f},
+        {"78 degrees: no solution near the horizon", scatterPointAt(45.0f, 95.0f, 70.0f, 0.0f), 78, 110, 1150.0f, 20.0f},
+        {"the end of a coarse pass", scatterPointAt(47.0f, 88.0f, 72.0f, 0.1f), 92, 100, 400.0f, 20.0f},
+        {"NaN dip", nanPoint, 92, 110, 800.0f, 20.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto alpha = static_cast<float>(c.angleDeg * geodesy::degToRad);
+        for (int branch : {+1, -1}) {
+            for (float start = c.firstRange; start >= 0.0f; start = static_cast<float>(start - c.step)) {
+                for (int count = 1; count <= scatter::maxRangesAtOnce; ++count) {
+                    float ranges[scatter::maxRangesAtOnce];
+                    for (int k = 0; k < count; ++k) ranges[k] = std::fmax(0.0f, static_cast<float>(start - k * c.step));
+                    std::optional<geodesy::GeoPoint> results[scatter::maxRangesAtOnce];
+                    const int written =
+                        scatter::groundPointsForFieldAngle(c.point, alpha, ranges, count, branch, c.height, results);
+                    int expectedWritten = count;
+                    for (int k = 0; k < count; ++k) {
+                        if (!scatter::groundPointForFieldAngle(c.point, alpha, ranges[k], branch, c.height)) {
+                            expectedWritten = k + 1;
+                            break;
+                        }
+                    }
+                    ASSERT_EQ(written, expectedWritten) << "from " << start << " km, " << count << " ranges";
+                    for (int k = 0; k < written; ++k) {
+                        const auto single = scatter::groundPointForFieldAngle(c.point, alpha, ranges[k], branch, c.height);
+                        ASSERT_EQ(results[k].has_value(), single.has_value()) << ranges[k] << " km";
+                        if (single) {
+                            EXPECT_TRUE(sameBits(results[k]->latitude, single->latitude)) << ranges[k] << " km";
+                            EXPECT_TRUE(sameBits(results[k]->longitude, single->longitude)) << ranges[k] << " km";
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The trace by the range rule, one solve at a time, asking goOn before each
+// and reading the scatter point and height afresh for it.
+std::vector<scatter::LocusPoint> stepByStepTrace(const scatter::ScatterPoint& scatterPoint, float angleDeg,
+                                                 const scatter::ScatterGeometry& geometry,
+                                                 const std::function<bool()>& goOn) {
+    std::vector<scatter::LocusPoint> points;
+    const auto alpha = static_cast<float>(angleDeg * geodesy::degToRad);
+    for (int branch : {+1, -1}) {
+        bool joined = false;
+        const auto solve = [&](float r) {
+            if (!goOn()) return std::optional<bool>{};
+            const auto point = scatter::groundPointForFieldAngle(scatterPoint, alpha, r, branch, geometry.height);
+            if (!point) return std::optional<bool>{false};
+            points.push_back({static_cast<float>(-point->longitude * geodesy::radToDeg),
+                              static_cast<float>(point->latitude * geodesy::radToDeg), joined});
+            joined = true;
+            return std::optional<bool>{true};
+        };
+        float r = geometry.horizonSlantRange;
+        for (; r >= 20.0f; r = static_cast<float>(r - 20.0f)) {
+            const auto solved = solve(r);
+            if (!solved) return points;
+            if (!*solved) break;
+        }
+        for (r = static_cast<float>(r + 20.0f); r >= 1.0f; r = static_cast<float>(r - 1.0f)) {
+            const auto solved = solve(r);
+            if (!solved) return points;
+            if (!*solved) break;
+        }
+    }
+    return points;
+}
+
+TEST(TraceLocus, ChangesBetweenPointsTakeEffectAtTheNextPoint) {
+    // The step before each solve may change the height, the scatter point or
+    // stop the trace, at any point of either pass: the trace gives the points
+    // of the one-solve-at-a-time trace under the same changes.
+    struct Case {
+        const char* name;
+        int atStep;
+        int change;  // 0 height up 10 km, 1 declination, 2 dip, 3 longitude, 4 stop, 5 height changed and back
+    };
+    const Case cases[] = {
+        {"height at the 3rd coarse step", 3, 0},        {"height in the fine pass", 62, 0},
+        {"declination at the 1st step", 1, 1},          {"declination at the 10th step", 10, 1},
+        {"dip in the second branch", 80, 2},            {"longitude at the 5th step", 5, 3},
+        {"stop at the 4th step", 4, 4},                 {"stop in the fine pass", 60, 4},
+        {"height up and back at the 2nd step", 2, 5},   {"stop at the 1st step", 1, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Run 0 step by step, run 1 the trace, run 2 step by step unchanged.
+        std::vector<scatter::LocusPoint> traces[3];
+        for (int run = 0; run < 3; ++run) {
+            scatter::ScatterGeometry geometry;
+            geometry.height = 110;
+            scatter::updateScatterGeometry(geometry);
+            scatter::ScatterPoint point = scatterPointAt(45.0f, 95.0f, 70.0f, 0.3f);
+            int step = 0;
+            const auto goOn = [&] {
+                ++step;
+                if (run < 2 && (step == c.atStep || (c.change == 5 && step == c.atStep + 1))) {
+                    switch (c.change) {
+                        case 0:
+                            geometry.height = static_cast<float>(geometry.height + 10.0f);
+                            scatter::updateScatterGeometry(geometry);
+                            break;
+                        case 1: point.field.declination = static_cast<float>(point.field.declination - 0.05f); break;
+                        case 2: point.field.dip = static_cast<float>(point.field.dip + 0.01f); break;
+                        case 3: point.ground.longitude = static_cast<float>(point.ground.longitude + 0.02f); break;
+                        case 4: return false;
+                        case 5: geometry.height = step == c.atStep ? 120.0f : 110.0f; break;
+                    }
+                }
+                return true;
+            };
+            if (run != 1) {
+                traces[run] = stepByStepTrace(point, 102, geometry, goOn);
+            } else {
+                scatter::traceLocus(point, 102, geometry, goOn,
+                                    [&](const scatter::LocusPoint& p) { traces[1].push_back(p); });
+            }
+        }
+        // The change falls inside the trace and alters it.
+        EXPECT_GT(traces[2].size(), 60u);
+        EXPECT_EQ(traces[0].size() != traces[2].size() ||
+                      !std::equal(traces[0].begin(), traces[0].end(), traces[2].begin(),
+                                  [](const scatter::LocusPoint& a, const scatter::LocusPoint& b) {
+                                      return sameBits(a.x, b.x) && sameBits(a.y, b.y);
+                                  }),
+                  true);
+        if (traces[1].size() != traces[0].size()) {
+            ADD_FAILURE() << traces[1].size() << " points traced, " << traces[0].size() << " step by step";
+            continue;
+        }
+        for (std::size_t k = 0; k < traces[0].size(); ++k) {
+            EXPECT_TRUE(sameBits(traces[1][k].x, traces[0][k].x)) << k;
+            EXPECT_TRUE(sameBits(traces[1][k].y, traces[0][k].y)) << k;
+            EXPECT_EQ(traces[1][k].joined, traces[0][k].joined) << k;
         }
     }
 }
