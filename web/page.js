@@ -5,7 +5,7 @@
 (function () {
   'use strict';
   const screenWidth = 640, screenHeight = 350;
-  const build = Module.qvBuild || { maps: [], fieldOption: false };
+  const build = Module.qvBuild || { maps: [] };
   const fieldModels = ['table', 'exact'];
 
   const $ = (id) => document.getElementById(id);
@@ -42,7 +42,7 @@
       else { mapName = ''; showNotice('No map named ' + shown(value) + ': the default map is shown.'); }
     } else if (key === 'field') {
       const model = value.trim().toLowerCase();
-      if (!build.fieldOption) showNotice('This build has one field model: ' + shown(value) + ' is not used.');
+      if (model === 'wmm') fieldModel = 'exact';
       else if (fieldModels.includes(model)) fieldModel = model;
       else { fieldModel = ''; showNotice('No field model ' + shown(value) + ': the default model is used.'); }
     } else {
@@ -79,8 +79,7 @@
     select.addEventListener('change', () => choose(key, select.value));
   };
   fill($('map-choice'), [['', 'North America']].concat(build.maps.map((m) => [m, m[0].toUpperCase() + m.slice(1)])), mapName, 'map');
-  if (build.fieldOption) fill($('field-choice'), [['', 'default'], ['table', 'dip table'], ['exact', 'exact']], fieldModel, 'field');
-  else $('field-label').style.display = 'none';
+  fill($('field-choice'), [['', 'default'], ['table', 'dip table'], ['exact', 'exact']], fieldModel, 'field');
 
   // ---- The picture: the largest 4:3 box that fits, pixels kept sharp ----
   const layout = () => {

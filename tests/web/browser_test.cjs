@@ -257,18 +257,22 @@ async function runCase(browser, c, downloads) {
 
     // F10 felt in the middle of a long analysis: the program is held at a
     // turn of the page inside the F3 scan, F10 is pressed, and the scan
-    // stops part-way with the menu back.
+    // stops part-way with the menu back. The scan is over in a few page
+    // turns on a fast machine, so the page's processor is slowed down for it
+    // to make sure the turn that is held lies inside the scan.
     {
       const { page } = await openPage(browser, '');
       for (const k of ['k', 'F3']) await page.keyboard.press(k);
       await page.keyboard.type('FN31PR');
       await page.evaluate(() => quorvane.settled());
+      await page.emulateCPUThrottling(20);
       const paused = page.evaluate(() => quorvane.pauseAtNextTurn());
       await page.keyboard.press('Enter');
       await paused;
       await page.keyboard.press('F10');
       await page.evaluate(() => quorvane.resume());
       const s = await page.evaluate(() => quorvane.settled());
+      await page.emulateCPUThrottling(null);
       if (s.ended) fail('F10 during F3 ended the program');
       const stopped = await canvasColours(page);
       const full = readPng(path.join(f3.dir, 'f3.png'));
@@ -317,17 +321,12 @@ async function runCase(browser, c, downloads) {
       await page.close();
     }
 
-    // The field model chosen in the URL, where the program has that choice.
-    const build = await (async () => { const { page } = await openPage(browser, ''); const b = await page.evaluate(() => quorvane.build); await page.close(); return b; })();
-    if (build.fieldOption) {
-      const exact = await runCase(browser, {
-        name: 'field-exact', query: '?field=exact', args: ['--field', 'exact'],
-        steps: [{ key: 'k' }, { key: 'F2' }, { type: 'FN31PR' }, { key: 'Enter' }, { type: 'EM79UT' }, { key: 'Enter' }, { check: 'field-exact' }],
-      });
-      await exact.page.close();
-    } else {
-      console.log('note: this build has no choice of field model; ?field= only shows a notice');
-    }
+    // The field model chosen in the URL.
+    const exact = await runCase(browser, {
+      name: 'field-exact', query: '?field=exact', args: ['--field', 'exact'],
+      steps: [{ key: 'k' }, { key: 'F2' }, { type: 'FN31PR' }, { key: 'Enter' }, { type: 'EM79UT' }, { key: 'Enter' }, { check: 'field-exact' }],
+    });
+    await exact.page.close();
 
     // Speed: the F2 search from Enter to the last mark, in the browser and natively.
     // Natively: the same input with and without the last Enter, run in turn
