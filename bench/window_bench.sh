@@ -4,11 +4,11 @@
 #   - idle CPU at the menu,
 #   - F3 from FN31PR and F2 FN31PR-EM79UT in the window against the same
 #     analysis headless (CPU seconds of the process),
-#   - start to the menu in the window (until the process first goes idle).
+#   - start to the menu in the window (until its start-up work has ended).
 #
 #   bench/window_bench.sh QUORVANE_BINARY DATA_DIR
 #
-# Use a Release build (no sanitizers). CPU times come from /proc/PID/stat.
+# Use a Release build (no sanitizers). CPU times come from /proc/PID/task/*/schedstat.
 set -u
 binary=$(readlink -f "${1:?usage: window_bench.sh QUORVANE_BINARY DATA_DIR}")
 data_dir=$(readlink -f "${2:?usage: window_bench.sh QUORVANE_BINARY DATA_DIR}")
@@ -35,28 +35,57 @@ for _ in $(seq 100); do [ -s display ] && break; sleep 0.1; done
 export DISPLAY=":$(tr -d '[:space:]' <display)"
 until xdotool getdisplaygeometry >/dev/null 2>&1; do sleep 0.1; done
 
-ticks=$(getconf CLK_TCK)
-cpu_ms() { awk -v t="$ticks" '{ print int(($14 + $15) * 1000 / t) }' "/proc/$1/stat"; }
+# CPU time of every thread of the process in nanoseconds, from the
+# scheduler's own count (/proc/PID/task/*/schedstat): /proc/PID/stat counts
+# in 10 ms ticks, too coarse for start-up and for one analysis.
+cpu_ns() {
+    local t s sum=0
+    for t in /proc/"$1"/task/*/schedstat; do read -r s _ <"$t" 2>/dev/null && sum=$((sum + s)); done
+    echo "$sum"
+}
+cpu_ms() { echo $(( $(cpu_ns "$1") / 1000000 )); }
 now_ms() { date +%s%3N; }
-# Waits until the process has used no CPU for 300 ms (or 60 s passed).
+now_us() { echo "${EPOCHREALTIME/./}"; }
+exec {nap}<> <(:)  # read -t on it: a short sleep without starting a process
+# Waits until the process has used under 2 ms of CPU in 300 ms (or 60 s passed):
+# the waits at the menu wake it briefly.
 wait_idle() {
     local last now_cpu deadline=$((SECONDS + 60))
     last=$(cpu_ms "$1")
     while [ $SECONDS -lt $deadline ]; do
         sleep 0.3
         now_cpu=$(cpu_ms "$1")
-        [ "$now_cpu" -eq "$last" ] && return 0
+        [ $((now_cpu - last)) -lt 2 ] && return 0
         last=$now_cpu
     done
 }
 
-start=$(now_ms)
+# Start to menu: from the start of the process to the end of its last burst
+# of work, the CPU count read every 2 ms by this shell alone (no process
+# started meanwhile that would compete for the CPU). The burst has ended
+# once the count grew by less than 0.2 ms in each reading for 300 ms (the
+# waits at the menu wake the program briefly). The window must then be
+# shown, or the figure is not reported.
+start=$(now_us)
 "$binary" >program.log 2>&1 &
 app_pid=$!
-until window=$(xdotool search --onlyvisible --name '^Quorvane$' 2>/dev/null | head -n 1) && [ -n "$window" ]; do sleep 0.01; done
-wait_idle "$app_pid"
-# wait_idle returns 300 ms after the last tick of CPU: take them off.
-echo "start to menu (window shown and idle): $(( $(now_ms) - start - 300 )) ms wall, $(cpu_ms "$app_pid") ms CPU"
+last=0 last_work=$start
+while :; do
+    used=0  # cpu_ns written out: no subshell every 2 ms
+    for f in /proc/"$app_pid"/task/*/schedstat; do read -r s _ <"$f" 2>/dev/null && used=$((used + s)); done
+    t=${EPOCHREALTIME/./}
+    (( used - last > 200000 )) && last_work=$t
+    last=$used
+    (( t - last_work >= 300000 || t - start > 60000000 )) && break
+    read -r -t 0.002 -u "$nap"
+done
+window=$(xdotool search --onlyvisible --name '^Quorvane$' 2>/dev/null | head -n 1)
+if [ -n "$window" ]; then
+    echo "start to menu (window shown, work done): $(( (last_work - start) / 1000 )) ms wall, $(( used / 1000000 )) ms CPU"
+else
+    echo "start to menu: no window 300 ms after the work ended" >&2
+    until window=$(xdotool search --onlyvisible --name '^Quorvane$' 2>/dev/null | head -n 1) && [ -n "$window" ]; do sleep 0.01; done
+fi
 xdotool windowfocus --sync "$window" 2>/dev/null
 
 c0=$(cpu_ms "$app_pid"); sleep 5; c1=$(cpu_ms "$app_pid")
@@ -95,7 +124,7 @@ for analysis in "F3 FN31PR" "F2 FN31PR EM79UT"; do
     script="key $key\n"
     for square in "$@"; do script="${script}type $square\nenter\n"; done
     script=${script%enter\\n}
-    # Five runs each way: the kernel counts CPU time in 10 ms ticks.
+    # Five runs each way, for the noise of a shared machine.
     runs=5
     window_ms=0
     for _ in $(seq $runs); do
