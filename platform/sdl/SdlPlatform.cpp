@@ -351,6 +351,12 @@ bool SdlPlatform::paintDue() {
         lastCursor_ = textCursor;
         cursorSinceMs_ = now;
     }
+    // A screen written again with the same pixels (a pick prints its
+    // read-out on every pass, changed or not) has nothing to show: not a
+    // reason to wake at the next display refresh.
+    if (!windowNeedsPaint_ && frame_ && screen.generation != paintedGeneration_ &&
+        std::memcmp(screen.pixels.data(), shownPixels_.data(), shownPixels_.size()) == 0)
+        paintedGeneration_ = screen.generation;
     return windowNeedsPaint_ || screen.generation != paintedGeneration_ || cursorVisibleAt(now) != shownCursorVisible_ ||
            (shownCursorVisible_ && (textCursor.row != shownCursor_.row || textCursor.col != shownCursor_.col));
 }
