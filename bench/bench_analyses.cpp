@@ -36,15 +36,19 @@ struct Loaded {
         return {static_cast<float>(radian.latitude * geodesy::radToDeg),
                 static_cast<float>(radian.longitude * geodesy::radToDeg)};
     }
+
+    // Station `index` (0 or 1) at the centre of `square`, as F2 sets it.
+    void setStation(int index, const std::string& square) {
+        const geodesy::GeoPoint at = mapFormOf(square);
+        program.state.stations[index] = {at.latitude, at.longitude, square};
+    }
 };
 
 void BM_FaiAreaSearch(benchmark::State& benchState) {
     Loaded loaded;
     auto& state = loaded.program.state;
-    const auto first = loaded.mapFormOf("FN31PR");
-    const auto second = loaded.mapFormOf("EM79UT");
-    state.stations[0] = {first.latitude, first.longitude, "FN31PR"};
-    state.stations[1] = {second.latitude, second.longitude, "EM79UT"};
+    loaded.setStation(0, "FN31PR");
+    loaded.setStation(1, "EM79UT");
     for (auto _ : benchState) {
         state.analysisRunning = true;
         benchmark::DoNotOptimize(analyses::searchScatterArea(loaded.program));
@@ -59,10 +63,8 @@ void BM_FaiAreaSearchExact(benchmark::State& benchState) {
     auto& state = loaded.program.state;
     state.fieldModel = scatter::FieldModelKind::Exact;
     state.fieldEpoch = 2026.0;
-    const auto first = loaded.mapFormOf("FN31PR");
-    const auto second = loaded.mapFormOf("EM79UT");
-    state.stations[0] = {first.latitude, first.longitude, "FN31PR"};
-    state.stations[1] = {second.latitude, second.longitude, "EM79UT"};
+    loaded.setStation(0, "FN31PR");
+    loaded.setStation(1, "EM79UT");
     for (auto _ : benchState) {
         state.analysisRunning = true;
         benchmark::DoNotOptimize(analyses::searchScatterArea(loaded.program));
