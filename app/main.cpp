@@ -17,18 +17,18 @@
 #include <vector>
 
 #include "app/Help.h"
-#include "platform/Files.h"
-#include "platform/Folders.h"
-#include "platform/Png.h"
+#include "base/Files.h"
+#include "base/Folders.h"
+#include "display/Png.h"
 #include "platform/headless/ScriptPlatform.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/WebPlatform.h"
 #else
 #include "platform/sdl/SdlPlatform.h"
 #endif
-#include "shell/DataFiles.h"
-#include "shell/Program.h"
-#include "shell/StartUp.h"
+#include "kernel/DataFiles.h"
+#include "kernel/Program.h"
+#include "app/StartUp.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ struct Options {
     bool help = false;
     bool version = false;
     bool inPictures = false;
-    shell::FieldRequest field;
+    kernel::FieldRequest field;
     bool badValue = false;  // a bad --field or --epoch value: one line, no usage
 };
 
@@ -67,7 +67,7 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
         const std::string arg = argv[k];
         auto value = [&](std::string& into) {
             if (k + 1 >= argc) {
-                error = platform::printableExcerpt(arg) + " needs a value";
+                error = base::printableExcerpt(arg) + " needs a value";
                 return false;
             }
             into = argv[++k];
@@ -105,7 +105,7 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
             } else if (text == "table") {
                 options.field.kind = scatter::FieldModelKind::Table;
             } else {
-                error = "--field takes exact (or wmm) or table, not \"" + platform::printableExcerpt(text) + "\"";
+                error = "--field takes exact (or wmm) or table, not \"" + base::printableExcerpt(text) + "\"";
                 options.badValue = true;
                 return false;
             }
@@ -128,7 +128,7 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
                 return false;
             }
         } else if (arg.size() > 1 && arg[0] == '-') {
-            error = "unknown option " + platform::printableExcerpt(arg);
+            error = "unknown option " + base::printableExcerpt(arg);
             return false;
         } else if (haveMap) {
             error = "only one map name can be given";
@@ -142,14 +142,14 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
 }
 
 // Saves the last screen, whatever ended the run. False when something could not be written.
-bool saveExitScreen(const platform::Screen& screen, const Options& options) {
+bool saveExitScreen(const display::Screen& screen, const Options& options) {
     bool ok = true;
     std::string error;
-    if (!options.exitText.empty() && !platform::writeScreenText(screen, options.exitText, error)) {
+    if (!options.exitText.empty() && !display::writeScreenText(screen, options.exitText, error)) {
         std::fprintf(stderr, "quorvane: %s\n", error.c_str());
         ok = false;
     }
-    if (!options.exitScreenshot.empty() && !platform::writeScreenPng(screen, options.exitScreenshot, error)) {
+    if (!options.exitScreenshot.empty() && !display::writeScreenPng(screen, options.exitScreenshot, error)) {
         std::fprintf(stderr, "quorvane: %s\n", error.c_str());
         ok = false;
     }
@@ -167,10 +167,10 @@ int runHeadless(const Options& options) {
     scriptOptions.clockStepSeconds = options.clockStep;
     platform::ScriptPlatform io(parsed.commands, scriptOptions);
     io.commandLine = options.mapName;
-    io.dataFolders = platform::dataFolders(platform::environmentOfThisProcess());
+    io.dataFolders = base::dataFolders(base::environmentOfThisProcess());
     io.fullPicturePaths = options.inPictures;
-    shell::Program program(io, options.field);
-    int status = shell::runProgram(program);
+    kernel::Program program(io, options.field);
+    int status = app::runProgram(program);
     for (const std::string& failure : io.writeFailures()) std::fprintf(stderr, "quorvane: %s\n", failure.c_str());
     if (!saveExitScreen(io.screen, options) || !io.writeFailures().empty()) {
         if (status == 0) status = exitOutputLost;
@@ -203,7 +203,7 @@ int main(int argc, char** argv) {
         // The menu entry starts the program here; pictures land in this folder.
         // A script named on the command line is still read from where it was named.
         if (!options.script.empty()) options.script = std::filesystem::absolute(options.script).string();
-        const std::string folder = platform::picturesFolder(platform::environmentOfThisProcess());
+        const std::string folder = base::picturesFolder(base::environmentOfThisProcess());
         std::error_code changeError;
         if (!folder.empty()) std::filesystem::current_path(folder, changeError);
         if (changeError) std::fprintf(stderr, "quorvane: cannot work in %s\n", folder.c_str());
@@ -222,7 +222,7 @@ int main(int argc, char** argv) {
     if (!window) {
         std::fprintf(stderr, "quorvane: %s; running the demo script %s headless instead.\n",
                      whyNot.c_str(), demoScript);
-        options.script = shell::findDataFile(platform::dataFolders(platform::environmentOfThisProcess()), demoScript);
+        options.script = kernel::findDataFile(base::dataFolders(base::environmentOfThisProcess()), demoScript);
         if (options.script.empty()) options.script = demoScript;  // reported as a script that cannot be read
         const int status = runHeadless(options);
         if (status == 0) {
@@ -232,16 +232,16 @@ int main(int argc, char** argv) {
         return status;
     }
     window->commandLine = options.mapName;
-    window->dataFolders = platform::dataFolders(platform::environmentOfThisProcess());
+    window->dataFolders = base::dataFolders(base::environmentOfThisProcess());
     window->fullPicturePaths = options.inPictures;
-    shell::Program program(*window, options.field);
-    const int status = shell::runProgram(program);
+    kernel::Program program(*window, options.field);
+    const int status = app::runProgram(program);
     if (status != 0) {
         // A missing or invalid data file: the window would close before the
         // message could be read, so it stays until a key, a click or closing.
-        platform::setTextPosition(window->screen, closeHintRow, 1);
-        platform::setTextColor(window->screen, 7, 0);
-        platform::printText(window->screen, "Press any key to close.");
+        display::setTextPosition(window->screen, closeHintRow, 1);
+        display::setTextColor(window->screen, 7, 0);
+        display::printText(window->screen, "Press any key to close.");
         for (;;) {
             window->pump();
             const platform::InputQueue& input = window->input;

@@ -6,27 +6,27 @@
 #include <filesystem>
 #include <string>
 
-#include "analyses/AuScan.h"
-#include "analyses/AuWorkingArea.h"
+#include "features/AuScan.h"
+#include "features/AuWorkingArea.h"
 #include "geodesy/Constants.h"
 #include "geodesy/GridSquare.h"
 #include "platform/headless/ScriptPlatform.h"
 #include "scatter/AreaSearch.h"
 #include "scatter/FieldGeometry.h"
-#include "analyses/ScatterDrawing.h"
+#include "ui/ScatterDrawing.h"
 #include "scatter/LocusTracing.h"
-#include "shell/StartUp.h"
+#include "app/StartUp.h"
 
 namespace {
 
 struct Loaded {
     platform::ScriptPlatform io{{}, {}};
-    shell::Program program{io};
+    kernel::Program program{io};
 
     Loaded() {
         const auto previous = std::filesystem::current_path();
         std::filesystem::current_path(QUORVANE_DATA_DIR);
-        shell::startUp(program);
+        app::startUp(program);
         std::filesystem::current_path(previous);
     }
 
@@ -51,7 +51,7 @@ void BM_FaiAreaSearch(benchmark::State& benchState) {
     loaded.setStation(1, "EM79UT");
     for (auto _ : benchState) {
         state.analysisRunning = true;
-        benchmark::DoNotOptimize(analyses::searchScatterArea(loaded.program));
+        benchmark::DoNotOptimize(ui::searchScatterArea(loaded.program));
     }
 }
 BENCHMARK(BM_FaiAreaSearch)->Unit(benchmark::kMillisecond);
@@ -67,7 +67,7 @@ void BM_FaiAreaSearchExact(benchmark::State& benchState) {
     loaded.setStation(1, "EM79UT");
     for (auto _ : benchState) {
         state.analysisRunning = true;
-        benchmark::DoNotOptimize(analyses::searchScatterArea(loaded.program));
+        benchmark::DoNotOptimize(ui::searchScatterArea(loaded.program));
     }
 }
 BENCHMARK(BM_FaiAreaSearchExact)->Unit(benchmark::kMillisecond);
@@ -81,10 +81,10 @@ void BM_IsoflectionLoci(benchmark::State& benchState) {
                                      static_cast<float>(-scatterer.longitude * geodesy::degToRad)};
         state.scatterPoint.field =
             scatter::fieldDirectionAt(scatterer.latitude, scatterer.longitude, state.dipTable, state.dipCell);
-        analyses::traceLocus(loaded.program, 90, 0);
+        ui::traceLocus(loaded.program, 90, 0);
         for (int k = 1; k <= 6; ++k) {
-            analyses::traceLocus(loaded.program, static_cast<float>(90 + 2 * k), k);
-            analyses::traceLocus(loaded.program, static_cast<float>(90 - 2 * k), k);
+            ui::traceLocus(loaded.program, static_cast<float>(90 + 2 * k), k);
+            ui::traceLocus(loaded.program, static_cast<float>(90 - 2 * k), k);
         }
     }
 }
@@ -97,8 +97,8 @@ void BM_AuWorkingArea(benchmark::State& benchState) {
     state.entryText = "FN31PR";
     for (auto _ : benchState) {
         try {
-            analyses::plotAuWorkingArea(loaded.program);
-        } catch (const shell::ReturnToMenu&) {
+            features::plotAuWorkingArea(loaded.program);
+        } catch (const kernel::ReturnToMenu&) {
         }
     }
 }
@@ -113,8 +113,8 @@ void BM_AuWorkingAreaExact(benchmark::State& benchState) {
     state.entryText = "FN31PR";
     for (auto _ : benchState) {
         try {
-            analyses::plotAuWorkingArea(loaded.program);
-        } catch (const shell::ReturnToMenu&) {
+            features::plotAuWorkingArea(loaded.program);
+        } catch (const kernel::ReturnToMenu&) {
         }
     }
 }
@@ -123,13 +123,13 @@ BENCHMARK(BM_AuWorkingAreaExact)->Unit(benchmark::kMillisecond);
 void BM_AuBoundaryScan(benchmark::State& benchState) {
     Loaded loaded;
     auto& state = loaded.program.state;
-    analyses::AuStation station;
+    features::AuStation station;
     station.mapForm = loaded.mapFormOf("FN31PR");
     station.westRadian = {static_cast<float>(station.mapForm.latitude * geodesy::degToRad),
                           static_cast<float>(-station.mapForm.longitude * geodesy::degToRad)};
     for (auto _ : benchState) {
         state.analysisRunning = true;
-        benchmark::DoNotOptimize(analyses::scanIsocline(loaded.program, station, 70.2f, 0.2f, 5));
+        benchmark::DoNotOptimize(features::scanIsocline(loaded.program, station, 70.2f, 0.2f, 5));
     }
 }
 BENCHMARK(BM_AuBoundaryScan)->Unit(benchmark::kMillisecond);

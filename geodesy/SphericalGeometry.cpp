@@ -5,7 +5,6 @@
 
 #include "geodesy/Constants.h"
 #include "geodesy/GridSquare.h"
-#include "map/MapFile.h"
 
 namespace geodesy {
 
@@ -135,26 +134,6 @@ GeoPoint destinationPoint(float bearing, float distance, float latitude1, float 
         westLongitude2 = static_cast<float>(static_cast<double>(westLongitude2) - twoPiDouble);
     }
     return GeoPoint{latitude2, westLongitude2};
-}
-
-PixelPosition pixelToGeo(int x, int y, const map::MapFrame& frame) {
-    const double west = frame.leftLongitude;
-    const double east = frame.rightLongitude;
-    const double north = frame.topLatitude;
-    const double south = frame.bottomLatitude;
-
-    // Integer pixel differences; the divisors count pixels, so the left column
-    // and the top row give the edges exactly.
-    const int column = x - frame.viewLeft;
-    const int row = y - frame.viewTop;
-    const int columns = frame.viewRight - frame.viewLeft + 1;
-    const int rows = frame.viewBottom - frame.viewTop + 1;
-
-    PixelPosition position;
-    position.point.longitude = static_cast<float>(west + column * std::fabs(west - east) / columns);
-    position.point.latitude = static_cast<float>(north - row * std::fabs(north - south) / rows);
-    position.gridSquare = geoToGridSquare(position.point.latitude, position.point.longitude);
-    return position;
 }
 
 }  // namespace geodesy

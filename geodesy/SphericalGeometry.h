@@ -1,13 +1,7 @@
 // Great circles on the spherical Earth (radius 6365 km).
 #pragma once
 
-#include <string>
-
 #include "geodesy/GeoPoint.h"
-
-namespace map {
-struct MapFrame;
-}
 
 namespace geodesy {
 
@@ -26,12 +20,5 @@ BearingDistance bearingAndDistance(float latitude1, float longitude1, float lati
 // Start in west-radian form; returns west-radian form, longitude brought into 0..2 pi.
 // bearing radians clockwise from north, distance the central angle in radians.
 GeoPoint destinationPoint(float bearing, float distance, float latitude1, float westLongitude1);
-
-struct PixelPosition {
-    GeoPoint point;          // map form, degrees
-    std::string gridSquare;  // 6 characters
-};
-// Screen pixel (x, y) inside the map view -> map form and the grid square there.
-PixelPosition pixelToGeo(int x, int y, const map::MapFrame& frame);
 
 }  // namespace geodesy

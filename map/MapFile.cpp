@@ -5,7 +5,7 @@
 #include <cmath>
 #include <dirent.h>
 
-#include "platform/Files.h"
+#include "base/Files.h"
 
 namespace map {
 
@@ -31,7 +31,7 @@ Record recordAt(std::span<const std::uint8_t> bytes, std::size_t index) {
 // (words, low byte first). False when the file ends first or a run would
 // overflow the image's words.
 bool decodeRuns(std::span<const std::uint8_t> bytes, std::size_t first, int runs, std::size_t words,
-                platform::Image& image) {
+                display::Image& image) {
     image.bytes.assign(words * 2, 0);
     const std::size_t records = bytes.size() / recordBytes;
     std::size_t position = 0;
@@ -52,15 +52,6 @@ bool decodeRuns(std::span<const std::uint8_t> bytes, std::size_t first, int runs
 }
 
 }  // namespace
-
-void computePixelSteps(MapFrame& frame) {
-    const int columns = frame.viewRight - frame.viewLeft + 1;
-    const int rows = frame.viewBottom - frame.viewTop + 1;
-    frame.lonPerPixel = static_cast<float>(std::fabs(frame.leftLongitude - frame.rightLongitude) / columns);
-    const auto latPerRow = static_cast<float>(std::fabs(frame.topLatitude - frame.bottomLatitude) / rows);
-    // Rounded down to a tenth of a degree: maps less than 24.9 degrees high get 0.
-    frame.latPerPixel = static_cast<float>(std::floor(static_cast<float>(latPerRow * 10.0f)) / 10.0);
-}
 
 MapLoadResult parseMapFile(std::span<const std::uint8_t> bytes) {
     MapLoadResult result;
@@ -97,7 +88,7 @@ std::string findFileIgnoringCase(const std::string& name) {
     // Looked at, never opened: opening a FIFO would wait for a writer. A name
     // that exists but is not a regular file is returned all the same, so that
     // the reader can refuse it instead of calling it missing.
-    if (platform::isRegularFile(name)) return name;
+    if (base::isRegularFile(name)) return name;
     const std::size_t slash = name.rfind('/');
     const std::string directory = slash == std::string::npos ? "." : name.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
@@ -111,39 +102,19 @@ std::string findFileIgnoringCase(const std::string& name) {
         while (dirent* entry = readdir(dir)) {
             if (lower(entry->d_name) != wanted) continue;
             const std::string candidate = slash == std::string::npos ? std::string(entry->d_name) : directory + entry->d_name;
-            if (platform::isRegularFile(candidate)) {
+            if (base::isRegularFile(candidate)) {
                 found = candidate;
                 break;
             }
         }
         closedir(dir);
     }
-    if (found.empty() && platform::pathExists(name)) found = name;
+    if (found.empty() && base::pathExists(name)) found = name;
     return found;
 }
 
 bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
-    return platform::readRegularFile(path, static_cast<std::size_t>(-1), bytes).status == platform::ReadStatus::Read;
-}
-
-}  // namespace map
-
-namespace map {
-
-ViewPosition viewPixelToGeo(const MapFrame& frame, int x, int y) {
-    // The view's world window takes the lesser edges as left and bottom.
-    const double west = std::min(frame.leftLongitude, frame.rightLongitude);
-    const double east = std::max(frame.leftLongitude, frame.rightLongitude);
-    const double south = std::min(frame.topLatitude, frame.bottomLatitude);
-    const double north = std::max(frame.topLatitude, frame.bottomLatitude);
-    const int columns = frame.viewRight - frame.viewLeft;
-    const int rows = frame.viewBottom - frame.viewTop;
-    const int cx = x < frame.viewLeft ? 0 : (x > frame.viewRight ? columns : x - frame.viewLeft);
-    const int cy = y < frame.viewTop ? 0 : (y > frame.viewBottom ? rows : y - frame.viewTop);
-    ViewPosition p;
-    p.longitude = columns > 0 ? west + cx * (east - west) / columns : west;
-    p.latitude = rows > 0 ? north - cy * (north - south) / rows : north;
-    return p;
+    return base::readRegularFile(path, static_cast<std::size_t>(-1), bytes).status == base::ReadStatus::Read;
 }
 
 }  // namespace map

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "map/MapFrame.h"
-#include "platform/Screen.h"
+#include "display/Screen.h"
 
 namespace map {
 
@@ -21,8 +21,8 @@ constexpr std::size_t lowerImageWords = 5103;   // a 600 x 34 image (5102 words 
 
 // The two map images in the planar Image layout (words stored low byte first).
 struct MapPicture {
-    platform::Image upperImage;  // drawn with its top-left corner at (20, 14)
-    platform::Image lowerImage;  // drawn at (20, 229)
+    display::Image upperImage;  // drawn with its top-left corner at (20, 14)
+    display::Image lowerImage;  // drawn at (20, 229)
 };
 
 enum class MapLoadStatus {

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "geodesy/GeoPoint.h"
 
 namespace map {
 
@@ -19,6 +22,21 @@ struct MapFrame {
 
 // The lon/lat per pixel of a frame whose edges and view are set.
 void computePixelSteps(MapFrame& frame);
+
+// Two conversions from a screen pixel to a position, each with its own
+// arithmetic:
+//  - pixelToGeo, the pointer read-out and the typed-or-clicked stations:
+//    steps of |edge - edge| / 600 across and / 249 down from the top-left
+//    corner, in double, stored as singles;
+//  - viewPixelToGeo, the drawn marks and the clicked scatterers: exactly
+//    where the view draws the pixel.
+
+struct PixelPosition {
+    geodesy::GeoPoint point;  // map form, degrees
+    std::string gridSquare;   // 6 characters
+};
+// Screen pixel (x, y) inside the map view -> map form and the grid square there.
+PixelPosition pixelToGeo(int x, int y, const MapFrame& frame);
 
 // The geographic position (map form, degrees) at which the map view draws
 // screen pixel (x, y): the inverse of the view's drawing, whose left and

@@ -62,11 +62,11 @@ std::string nextKey(Platform& platform) {
 }
 
 // Takes the last typed character back off the line and the screen.
-void eraseLastTyped(Screen& screen, std::string& line) {
+void eraseLastTyped(display::Screen& screen, std::string& line) {
     line.pop_back();
-    setTextPosition(screen, screen.cursorRow, screen.cursorCol - 1);
-    printText(screen, " ");
-    setTextPosition(screen, screen.cursorRow, screen.cursorCol - 1);
+    display::setTextPosition(screen, screen.cursorRow, screen.cursorCol - 1);
+    display::printText(screen, " ");
+    display::setTextPosition(screen, screen.cursorRow, screen.cursorCol - 1);
 }
 
 // Shows the text cursor at the screen's cursor while a line is typed, and
@@ -76,9 +76,9 @@ struct ShownTextCursor {
     explicit ShownTextCursor(Platform& p) : platform(p) {}
     ~ShownTextCursor() { platform.textCursor.shown = false; }
     void follow() {
-        const Screen& screen = platform.screen;
+        const display::Screen& screen = platform.screen;
         // Behind column 80 nothing more is accepted: no cursor either.
-        platform.textCursor = {screen.cursorCol <= textColumns, screen.cursorRow, screen.cursorCol};
+        platform.textCursor = {screen.cursorCol <= display::textColumns, screen.cursorRow, screen.cursorCol};
     }
     ShownTextCursor(const ShownTextCursor&) = delete;
     ShownTextCursor& operator=(const ShownTextCursor&) = delete;
@@ -87,7 +87,7 @@ struct ShownTextCursor {
 // Reads one line at the cursor, echoing and editing it; the cursor ends
 // behind the text.
 std::string readRawLine(Platform& platform) {
-    Screen& screen = platform.screen;
+    display::Screen& screen = platform.screen;
     std::string line;
     ShownTextCursor cursor(platform);
     for (;;) {
@@ -107,9 +107,9 @@ std::string readRawLine(Platform& platform) {
         }
         if (static_cast<unsigned char>(ch) < 0x20 || static_cast<unsigned char>(ch) > 0x7E) continue;
         // The reply stays on its row: nothing is accepted past column 80.
-        if (screen.cursorCol > textColumns) continue;
+        if (screen.cursorCol > display::textColumns) continue;
         line.push_back(ch);
-        printText(screen, std::string_view(&ch, 1));
+        display::printText(screen, std::string_view(&ch, 1));
     }
 }
 
@@ -133,14 +133,14 @@ std::string pollKey(Platform& platform) {
 }
 
 Reply readLine(Platform& platform, std::string_view prompt, ReplyKind kind) {
-    Screen& screen = platform.screen;
+    display::Screen& screen = platform.screen;
     const int row = screen.cursorRow;
     const int col = screen.cursorCol;
     int redoRow = 0;
     for (;;) {
-        setTextPosition(screen, row, col);
-        printText(screen, prompt);
-        printText(screen, "? ");
+        display::setTextPosition(screen, row, col);
+        display::printText(screen, prompt);
+        display::printText(screen, "? ");
         const std::string raw = readRawLine(platform);
         const int endCol = screen.cursorCol;
         Reply reply;
@@ -150,18 +150,18 @@ Reply readLine(Platform& platform, std::string_view prompt, ReplyKind kind) {
             readable = parseNumber(reply.text, reply.number);
         }
         if (readable) {
-            newLine(screen);
+            display::newLine(screen);
             reply.redoRow = redoRow;
             return reply;
         }
         // Refused: say so on the next row and ask again in the same place,
         // with the refused reply wiped.
-        redoRow = row < textRows ? row + 1 : row;
-        setTextPosition(screen, redoRow, 1);
-        printText(screen, "Redo from start");
-        setTextPosition(screen, row, col);
+        redoRow = row < display::textRows ? row + 1 : row;
+        display::setTextPosition(screen, redoRow, 1);
+        display::printText(screen, "Redo from start");
+        display::setTextPosition(screen, row, col);
         const int wipe = endCol - col;
-        if (wipe > 0) printText(screen, std::string(static_cast<std::size_t>(wipe), ' '));
+        if (wipe > 0) display::printText(screen, std::string(static_cast<std::size_t>(wipe), ' '));
     }
 }
 

@@ -10,9 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/Screen.h"
+#include "display/Screen.h"
 
 namespace platform {
+
+// F1 to F12: the function keys a front end can pass on as events.
+constexpr int maxFunctionKey = 12;
 
 struct MouseState {
     bool left = false;   // bit 0 of the button status: held down
@@ -26,8 +29,8 @@ struct InputQueue {
     // Keys for pollKey/readLine: one character, or for a key without a
     // character code two characters, the first with code 0.
     std::deque<std::string> keys;
-    // Function keys 1..10 in the order pressed. They are events, never keys:
-    // the shell dispatches them at step boundaries.
+    // Function keys 1..maxFunctionKey in the order pressed. They are events,
+    // never keys: the program dispatches them at step boundaries.
     std::deque<int> functionKeys;
     // The user closed the window: the program ends at the next boundary.
     bool quitRequested = false;
@@ -50,7 +53,7 @@ class Platform {
 public:
     virtual ~Platform() = default;
 
-    Screen screen;
+    display::Screen screen;
     InputQueue input;
     // The argument text the program was started with (the map name), as given.
     std::string commandLine;

@@ -33,7 +33,7 @@ float progressPercent(int passes, double columns) {
 
 }  // namespace
 
-ScatterAreaBox scatterAreaBox(const analyses::StationRecord& station0, const analyses::StationRecord& station1,
+ScatterAreaBox scatterAreaBox(const scatter::StationRecord& station0, const scatter::StationRecord& station1,
                               float maxPathLength) {
     const geodesy::GeoPoint site0 = geodesy::westRadianOf({station0.latitude, station0.longitude});
     const geodesy::GeoPoint site1 = geodesy::westRadianOf({station1.latitude, station1.longitude});
@@ -65,7 +65,7 @@ Deviation deviationAt(const ScatterPoint& point, geodesy::GeoPoint site0, geodes
 
 namespace {
 
-bool searchTable(const analyses::StationRecord& station0, const analyses::StationRecord& station1,
+bool searchTable(const scatter::StationRecord& station0, const scatter::StationRecord& station1,
                  const ScatterGeometry& geometry, const map::MapFrame& frame, const FieldModel& field,
                  const AreaSearchEvents& events) {
     bool success = false;
@@ -137,7 +137,7 @@ Unit unitOf(double latitudeDeg, double longitudeDeg) {
     return {std::cos(lat) * std::cos(lon), std::cos(lat) * std::sin(lon), std::sin(lat)};
 }
 
-bool searchExact(const analyses::StationRecord& station0, const analyses::StationRecord& station1,
+bool searchExact(const scatter::StationRecord& station0, const scatter::StationRecord& station1,
                  const ScatterGeometry& geometry, const map::MapFrame& frame, const FieldModel& field,
                  const AreaSearchEvents& events) {
     bool success = false;
@@ -229,7 +229,7 @@ bool searchExact(const analyses::StationRecord& station0, const analyses::Statio
 
 }  // namespace
 
-bool searchScatterArea(const analyses::StationRecord& station0, const analyses::StationRecord& station1,
+bool searchScatterArea(const scatter::StationRecord& station0, const scatter::StationRecord& station1,
                        const ScatterGeometry& geometry, const map::MapFrame& frame, const FieldModel& field,
                        const AreaSearchEvents& events) {
     if (field.kind == FieldModelKind::Exact) return searchExact(station0, station1, geometry, frame, field, events);

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "analyses/StationRecord.h"
+#include "scatter/StationRecord.h"
 #include "map/MapFrame.h"
 #include "scatter/FieldModel.h"
 #include "scatter/ScatterGeometry.h"
@@ -26,7 +26,7 @@ struct ScatterAreaBox {
     float southEdge = 0;
     float northEdge = 0;
 };
-ScatterAreaBox scatterAreaBox(const analyses::StationRecord& station0, const analyses::StationRecord& station1,
+ScatterAreaBox scatterAreaBox(const scatter::StationRecord& station0, const scatter::StationRecord& station1,
                               float maxPathLength);
 
 // A point where the two stations meet the reflection condition.
@@ -55,7 +55,7 @@ struct AreaSearchEvents {
 // Exact model: every pixel of the map view that lies within reach of both
 // stations (no box, no skips: south of the stations too), each evaluated at
 // the position the view draws it at.
-bool searchScatterArea(const analyses::StationRecord& station0, const analyses::StationRecord& station1,
+bool searchScatterArea(const scatter::StationRecord& station0, const scatter::StationRecord& station1,
                        const ScatterGeometry& geometry, const map::MapFrame& frame, const FieldModel& field,
                        const AreaSearchEvents& events);
 

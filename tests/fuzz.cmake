@@ -35,7 +35,7 @@ if(QUORVANE_FUZZ)
       -DQUORVANE_DATA_DIR=${CMAKE_SOURCE_DIR}/data
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON
-    DEPENDS quorvane_core)
+    DEPENDS quorvane_app quorvane_headless)
 
   file(GLOB _fuzz_targets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/fuzz/targets/fuzz_*.cpp)
   foreach(_source ${_fuzz_targets})

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <sstream>
 
-#include "platform/Files.h"
-#include "platform/Png.h"
+#include "base/Files.h"
+#include "display/Png.h"
 
 namespace platform {
 
@@ -79,7 +79,7 @@ ScriptParseResult parseScript(const std::string& text, const std::string& fileNa
     std::istringstream in(text);
     std::string rawLine;
     int lineNumber = 0;
-    const std::string shownName = printableExcerpt(fileName, maxShownNameChars);
+    const std::string shownName = base::printableExcerpt(fileName, maxShownNameChars);
     auto fail = [&](const std::string& reason) {
         result.error = shownName + ":" + std::to_string(lineNumber) + ": " + reason;
         result.commands.clear();
@@ -101,7 +101,7 @@ ScriptParseResult parseScript(const std::string& text, const std::string& fileNa
         command.line = lineNumber;
         if (verb == "key") {
             if (argument.empty()) return fail("key needs a key name");
-            if (!parseKeyName(argument, command)) return fail("unknown key \"" + printableExcerpt(argument, maxShownArgumentChars) + "\"");
+            if (!parseKeyName(argument, command)) return fail("unknown key \"" + base::printableExcerpt(argument, maxShownArgumentChars) + "\"");
         } else if (verb == "type") {
             command.kind = ScriptCommand::Kind::Type;
             const std::size_t at = rawLine.find("type") + 4;
@@ -128,7 +128,7 @@ ScriptParseResult parseScript(const std::string& text, const std::string& fileNa
             if (argument.empty()) return fail(verb + " needs a file name");
             command.text = argument;
         } else {
-            return fail("unknown command \"" + printableExcerpt(verb, maxShownArgumentChars) + "\"");
+            return fail("unknown command \"" + base::printableExcerpt(verb, maxShownArgumentChars) + "\"");
         }
         result.commands.push_back(command);
     }
@@ -137,18 +137,18 @@ ScriptParseResult parseScript(const std::string& text, const std::string& fileNa
 
 ScriptParseResult loadScript(const std::string& fileName) {
     ScriptParseResult result;
-    const std::string shownName = printableExcerpt(fileName, maxShownNameChars);
+    const std::string shownName = base::printableExcerpt(fileName, maxShownNameChars);
     std::vector<std::uint8_t> bytes;
     // One byte past the limit tells a script that is too large from one that fits.
-    const FileRead read = readRegularFile(fileName, maxScriptBytes + 1, bytes);
+    const base::FileRead read = base::readRegularFile(fileName, maxScriptBytes + 1, bytes);
     switch (read.status) {
-    case ReadStatus::Read:
+    case base::ReadStatus::Read:
         break;
-    case ReadStatus::NotRegular:
+    case base::ReadStatus::NotRegular:
         result.error = shownName + ": not a regular file";
         return result;
-    case ReadStatus::Missing:
-    case ReadStatus::Unreadable:
+    case base::ReadStatus::Missing:
+    case base::ReadStatus::Unreadable:
         result.error = shownName + ": cannot be read (" + std::strerror(read.osError) + ")";
         return result;
     }
@@ -161,8 +161,8 @@ ScriptParseResult loadScript(const std::string& fileName) {
 
 ScriptPlatform::ScriptPlatform(std::vector<ScriptCommand> commands, ScriptOptions scriptOptions)
     : script(std::move(commands)), options(scriptOptions) {
-    mouse.x = screenWidthPx / 2;
-    mouse.y = screenHeightPx / 2;
+    mouse.x = display::screenWidthPx / 2;
+    mouse.y = display::screenHeightPx / 2;
 }
 
 void ScriptPlatform::queueInput(const ScriptCommand& command) {
@@ -299,10 +299,10 @@ MouseState ScriptPlatform::mouseState() {
 }
 
 void ScriptPlatform::mouseSetRange(int x1, int y1, int x2, int y2) {
-    rangeX1 = std::clamp(std::min(x1, x2), 0, screenWidthPx - 1);
-    rangeX2 = std::clamp(std::max(x1, x2), 0, screenWidthPx - 1);
-    rangeY1 = std::clamp(std::min(y1, y2), 0, screenHeightPx - 1);
-    rangeY2 = std::clamp(std::max(y1, y2), 0, screenHeightPx - 1);
+    rangeX1 = std::clamp(std::min(x1, x2), 0, display::screenWidthPx - 1);
+    rangeX2 = std::clamp(std::max(x1, x2), 0, display::screenWidthPx - 1);
+    rangeY1 = std::clamp(std::min(y1, y2), 0, display::screenHeightPx - 1);
+    rangeY2 = std::clamp(std::max(y1, y2), 0, display::screenHeightPx - 1);
     clampPointer();
 }
 

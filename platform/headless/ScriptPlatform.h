@@ -107,7 +107,7 @@ private:
     bool deliveredSinceWait = false;
     ScriptOptions options;
     MouseState mouse;
-    int rangeX1 = 0, rangeY1 = 0, rangeX2 = screenWidthPx - 1, rangeY2 = screenHeightPx - 1;
+    int rangeX1 = 0, rangeY1 = 0, rangeX2 = display::screenWidthPx - 1, rangeY2 = display::screenHeightPx - 1;
     bool pointerShown = false;
     int beepCount = 0;
     double clock = 12 * 3600.0;

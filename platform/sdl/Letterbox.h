@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Screen.h"
+#include "display/Screen.h"
 
 namespace platform::sdl {
 
@@ -56,9 +56,9 @@ inline PixelRect integerBox(int widthPx, int heightPx) {
     constexpr double tolerance = 0.2;
     PixelRect best, nearest;
     double nearestError = 1e9;
-    for (int kx = 1; kx * screenWidthPx <= widthPx; ++kx) {
-        for (int ky = 1; ky * screenHeightPx <= heightPx; ++ky) {
-            const int w = kx * screenWidthPx, h = ky * screenHeightPx;
+    for (int kx = 1; kx * display::screenWidthPx <= widthPx; ++kx) {
+        for (int ky = 1; ky * display::screenHeightPx <= heightPx; ++ky) {
+            const int w = kx * display::screenWidthPx, h = ky * display::screenHeightPx;
             const double error = std::abs(double(w) / h - wanted) / wanted;
             if (error <= tolerance && std::int64_t{w} * h > std::int64_t{best.w} * best.h) best = {0, 0, w, h};
             if (error < nearestError) {
@@ -87,16 +87,16 @@ inline PixelRect pictureBox(int widthPx, int heightPx, ScaleMode mode) {
 // A pixel rectangle of the screen (inclusive corners), as the mouse driver's
 // range functions 7 and 8 set it.
 struct ScreenRange {
-    int x1 = 0, y1 = 0, x2 = screenWidthPx - 1, y2 = screenHeightPx - 1;
+    int x1 = 0, y1 = 0, x2 = display::screenWidthPx - 1, y2 = display::screenHeightPx - 1;
 };
 
 // The range with its corners put in order and cut to the screen.
 inline ScreenRange normalisedRange(int x1, int y1, int x2, int y2) {
     ScreenRange r;
-    r.x1 = std::clamp(std::min(x1, x2), 0, screenWidthPx - 1);
-    r.x2 = std::clamp(std::max(x1, x2), 0, screenWidthPx - 1);
-    r.y1 = std::clamp(std::min(y1, y2), 0, screenHeightPx - 1);
-    r.y2 = std::clamp(std::max(y1, y2), 0, screenHeightPx - 1);
+    r.x1 = std::clamp(std::min(x1, x2), 0, display::screenWidthPx - 1);
+    r.x2 = std::clamp(std::max(x1, x2), 0, display::screenWidthPx - 1);
+    r.y1 = std::clamp(std::min(y1, y2), 0, display::screenHeightPx - 1);
+    r.y2 = std::clamp(std::max(y1, y2), 0, display::screenHeightPx - 1);
     return r;
 }
 
@@ -112,8 +112,8 @@ inline ScreenPoint windowToScreen(const PixelRect& box, int wx, int wy, const Sc
     ScreenPoint p;
     if (box.w > 0 && box.h > 0) {
         // floor, not truncation: a position left of the box must not round to column 0.
-        p.x = static_cast<int>(std::floor((wx - box.x + 0.5) * screenWidthPx / box.w));
-        p.y = static_cast<int>(std::floor((wy - box.y + 0.5) * screenHeightPx / box.h));
+        p.x = static_cast<int>(std::floor((wx - box.x + 0.5) * display::screenWidthPx / box.w));
+        p.y = static_cast<int>(std::floor((wy - box.y + 0.5) * display::screenHeightPx / box.h));
     }
     p.x = std::clamp(p.x, range.x1, range.x2);
     p.y = std::clamp(p.y, range.y1, range.y2);
@@ -125,8 +125,8 @@ inline ScreenPoint windowToScreen(const PixelRect& box, int wx, int wy, const Sc
 // large as the screen, windowToScreen reads it back as (x, y).
 inline ScreenPoint screenToWindow(const PixelRect& box, int x, int y) {
     ScreenPoint p;
-    p.x = box.x + static_cast<int>(std::floor((x + 0.5) * box.w / screenWidthPx));
-    p.y = box.y + static_cast<int>(std::floor((y + 0.5) * box.h / screenHeightPx));
+    p.x = box.x + static_cast<int>(std::floor((x + 0.5) * box.w / display::screenWidthPx));
+    p.y = box.y + static_cast<int>(std::floor((y + 0.5) * box.h / display::screenHeightPx));
     return p;
 }
 

@@ -60,7 +60,7 @@ constexpr std::array<ExtendedKey, 10> extendedKeys{{
 std::array<std::uint32_t, 16> texturePalette() {
     std::array<std::uint32_t, 16> argb{};
     for (std::size_t i = 0; i < argb.size(); ++i) {
-        const Rgb& c = platform::palette[i];
+        const display::Rgb& c = display::palette[i];
         argb[i] = 0xFF000000u | (std::uint32_t{c.red} << 16) | (std::uint32_t{c.green} << 8) | c.blue;
     }
     return argb;
@@ -365,9 +365,9 @@ void SdlPlatform::fullRepaint() {
     int width = 0, height = 0;
     SDL_GetWindowSize(window_, &width, &height);
     box_ = pictureBox(width, height, scaleMode_);
-    across_ = sharpBilinearTaps(screenWidthPx, box_.w);
-    down_ = sharpBilinearTaps(screenHeightPx, box_.h);
-    scaledRows_.assign(static_cast<std::size_t>(box_.w) * screenHeightPx, 0);
+    across_ = sharpBilinearTaps(display::screenWidthPx, box_.w);
+    down_ = sharpBilinearTaps(display::screenHeightPx, box_.h);
+    scaledRows_.assign(static_cast<std::size_t>(box_.w) * display::screenHeightPx, 0);
     if (!frame_ || frame_->w != width || frame_->h != height) {
         if (frame_) SDL_FreeSurface(frame_);
         frame_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(width, 1), std::max(height, 1), 32, SDL_PIXELFORMAT_XRGB8888);
@@ -387,33 +387,33 @@ void SdlPlatform::repaint() {
     if (!frame_) return;
 
     // Which rows of the screen changed: their pixels, or the cursor's cell.
-    std::array<bool, screenHeightPx> changed{};
+    std::array<bool, display::screenHeightPx> changed{};
     bool anyChanged = whole;
-    for (int y = 0; y < screenHeightPx; ++y) {
-        const std::size_t at = static_cast<std::size_t>(y) * screenWidthPx;
+    for (int y = 0; y < display::screenHeightPx; ++y) {
+        const std::size_t at = static_cast<std::size_t>(y) * display::screenWidthPx;
         changed[static_cast<std::size_t>(y)] =
-            whole || std::memcmp(&screen.pixels[at], &shownPixels_[at], screenWidthPx) != 0;
+            whole || std::memcmp(&screen.pixels[at], &shownPixels_[at], display::screenWidthPx) != 0;
     }
     const bool cursorVisible = cursorVisibleAt(now);
     const auto markCursorRows = [&](const TextCursor& cursor) {
-        for (int r = cursorTopRowInCell; r < cellHeightPx; ++r) changed[static_cast<std::size_t>((cursor.row - 1) * cellHeightPx + r)] = true;
+        for (int r = cursorTopRowInCell; r < display::cellHeightPx; ++r) changed[static_cast<std::size_t>((cursor.row - 1) * display::cellHeightPx + r)] = true;
     };
     if (cursorVisible != shownCursorVisible_ || (cursorVisible && (textCursor.row != shownCursor_.row || textCursor.col != shownCursor_.col))) {
         if (shownCursorVisible_) markCursorRows(shownCursor_);
         if (cursorVisible) markCursorRows(textCursor);
     }
-    for (int y = 0; y < screenHeightPx; ++y) {
+    for (int y = 0; y < display::screenHeightPx; ++y) {
         if (!changed[static_cast<std::size_t>(y)]) continue;
         anyChanged = true;
-        const std::size_t at = static_cast<std::size_t>(y) * screenWidthPx;
-        std::memcpy(&shownPixels_[at], &screen.pixels[at], screenWidthPx);
+        const std::size_t at = static_cast<std::size_t>(y) * display::screenWidthPx;
+        std::memcpy(&shownPixels_[at], &screen.pixels[at], display::screenWidthPx);
         std::uint32_t* row = &shownArgb_[at];
-        for (int x = 0; x < screenWidthPx; ++x) row[x] = argb[shownPixels_[at + static_cast<std::size_t>(x)] & 0x0F];
+        for (int x = 0; x < display::screenWidthPx; ++x) row[x] = argb[shownPixels_[at + static_cast<std::size_t>(x)] & 0x0F];
         // The text cursor is laid over the copy, never into the screen model.
-        if (cursorVisible && y >= (textCursor.row - 1) * cellHeightPx + cursorTopRowInCell &&
-            y < textCursor.row * cellHeightPx) {
+        if (cursorVisible && y >= (textCursor.row - 1) * display::cellHeightPx + cursorTopRowInCell &&
+            y < textCursor.row * display::cellHeightPx) {
             const std::uint32_t colour = argb[static_cast<std::size_t>(screen.foreground & 0x0F)];
-            std::fill_n(row + (textCursor.col - 1) * cellWidthPx, cellWidthPx, colour);
+            std::fill_n(row + (textCursor.col - 1) * display::cellWidthPx, display::cellWidthPx, colour);
         }
         // (A minimised window has an empty box: nothing to scale.)
         if (box_.w > 0) scaleRow(row, across_, scaledRows_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(box_.w));
@@ -591,7 +591,7 @@ std::unique_ptr<platform::Platform> openWindow(std::string& whyNot, ScaleMode sc
         SDL_Quit();
         return nullptr;
     }
-    SDL_SetWindowMinimumSize(window, screenWidthPx / 2, screenWidthPx / 2 * aspectHeight / aspectWidth);
+    SDL_SetWindowMinimumSize(window, display::screenWidthPx / 2, display::screenWidthPx / 2 * aspectHeight / aspectWidth);
     return std::make_unique<SdlPlatform>(window, scaleMode);
 }
 

@@ -92,15 +92,15 @@ private:
     // What is shown: the screen's colour numbers and the cursor as last
     // painted, the screen as 32-bit pixels, each of its rows scaled across
     // the box, and the window's picture (box and bars) to copy from.
-    std::array<std::uint8_t, screenWidthPx * screenHeightPx> shownPixels_{};
-    std::array<std::uint32_t, screenWidthPx * screenHeightPx> shownArgb_{};
+    std::array<std::uint8_t, display::screenWidthPx * display::screenHeightPx> shownPixels_{};
+    std::array<std::uint32_t, display::screenWidthPx * display::screenHeightPx> shownArgb_{};
     TextCursor shownCursor_;
     bool shownCursorVisible_ = false;
     std::uint64_t cursorSinceMs_ = 0;  // when the cursor came to its place: it blinks from there
     TextCursor lastCursor_;
     PixelRect box_;
     std::vector<ScaleTap> across_, down_;
-    std::vector<std::uint32_t> scaledRows_;  // screenHeightPx rows of box_.w
+    std::vector<std::uint32_t> scaledRows_;  // display::screenHeightPx rows of box_.w
     SDL_Surface* frame_ = nullptr;           // the window's size
 
     ScreenRange range_;

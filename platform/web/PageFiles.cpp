@@ -1,16 +1,16 @@
 // The browser build has no PNG library: the page saves the screen as a PNG
 // itself (from its canvas). The headless options that write pictures or
 // texts are refused with a reason instead.
-#include "platform/Png.h"
+#include "display/Png.h"
 
 namespace platform {
 
-bool writeScreenPng(const Screen&, const std::string& path, std::string& error) {
+bool writeScreenPng(const display::Screen&, const std::string& path, std::string& error) {
     error = path + ": pictures are saved by the page in the browser (Save PNG)";
     return false;
 }
 
-bool writeScreenText(const Screen&, const std::string& path, std::string& error) {
+bool writeScreenText(const display::Screen&, const std::string& path, std::string& error) {
     error = path + ": screen texts are not written in the browser";
     return false;
 }

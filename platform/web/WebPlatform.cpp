@@ -62,11 +62,11 @@ bool isPictureFile(const std::filesystem::path& path) {
 
 }  // namespace
 
-WebPlatform::WebPlatform() : rgba_(static_cast<std::size_t>(screenWidthPx) * screenHeightPx) {
-    for (std::size_t k = 0; k < palette.size(); ++k) {
+WebPlatform::WebPlatform() : rgba_(static_cast<std::size_t>(display::screenWidthPx) * display::screenHeightPx) {
+    for (std::size_t k = 0; k < display::palette.size(); ++k) {
         // RGBA bytes in memory order, read as one little-endian word.
-        paletteWords_[k] = 0xFF000000u | (std::uint32_t{palette[k].blue} << 16) |
-                           (std::uint32_t{palette[k].green} << 8) | palette[k].red;
+        paletteWords_[k] = 0xFF000000u | (std::uint32_t{display::palette[k].blue} << 16) |
+                           (std::uint32_t{display::palette[k].green} << 8) | display::palette[k].red;
     }
     // Like the mouse driver before its first "show": no pointer.
     qv_show_pointer(0);
@@ -172,7 +172,7 @@ bool WebPlatform::waitForInput() {
 
 bool WebPlatform::mouseReset() {
     mouseHide();
-    qv_set_range(0, 0, screenWidthPx - 1, screenHeightPx - 1);
+    qv_set_range(0, 0, display::screenWidthPx - 1, display::screenHeightPx - 1);
     return true;
 }
 
@@ -193,10 +193,10 @@ MouseState WebPlatform::mouseState() {
 }
 
 void WebPlatform::mouseSetRange(int x1, int y1, int x2, int y2) {
-    const int left = std::clamp(std::min(x1, x2), 0, screenWidthPx - 1);
-    const int right = std::clamp(std::max(x1, x2), 0, screenWidthPx - 1);
-    const int top = std::clamp(std::min(y1, y2), 0, screenHeightPx - 1);
-    const int bottom = std::clamp(std::max(y1, y2), 0, screenHeightPx - 1);
+    const int left = std::clamp(std::min(x1, x2), 0, display::screenWidthPx - 1);
+    const int right = std::clamp(std::max(x1, x2), 0, display::screenWidthPx - 1);
+    const int top = std::clamp(std::min(y1, y2), 0, display::screenHeightPx - 1);
+    const int bottom = std::clamp(std::max(y1, y2), 0, display::screenHeightPx - 1);
     qv_set_range(left, top, right, bottom);
 }
 

@@ -7,7 +7,7 @@
 
 #include "../export/PcxDecode.h"
 #include "../support/ScriptRun.h"
-#include "analyses/AuScan.h"
+#include "features/AuScan.h"
 #include "geodesy/Constants.h"
 #include "geodesy/SphericalGeometry.h"
 #include "map/MapFile.h"
@@ -241,18 +241,18 @@ namespace {
 // so that a scan draws nothing but its isocline points (colour 11).
 struct DirectScan {
     platform::ScriptPlatform io{{}, {}};
-    shell::Program program{io};
+    kernel::Program program{io};
     explicit DirectScan(const std::filesystem::path& dir) {
         testsupport::InDirectory in(dir);
-        shell::startUp(program);
+        app::startUp(program);
         program.state.analysisRunning = true;
         program.state.scatterGeometry.maxPathLength = 1.0e7f;
         program.state.scatterGeometry.horizonSlantRange = 10.0f;
     }
 };
 
-analyses::AuStation stationAt(float latitude, float longitude) {
-    analyses::AuStation station;
+features::AuStation stationAt(float latitude, float longitude) {
+    features::AuStation station;
     station.mapForm = {latitude, longitude};
     station.westRadian = {static_cast<float>(latitude * geodesy::degToRad),
                           static_cast<float>(-longitude * geodesy::degToRad)};
@@ -289,8 +289,8 @@ TEST(ScanIsocline, VisitsTheMeridiansOfSinglePrecisionSteps) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);
         DirectScan scan(dir);
-        const platform::Screen before = scan.io.screen;
-        EXPECT_TRUE(analyses::scanIsocline(scan.program, stationAt(40.0f, -95.0f), 50.0f, c.step, 2));
+        const display::Screen before = scan.io.screen;
+        EXPECT_TRUE(features::scanIsocline(scan.program, stationAt(40.0f, -95.0f), 50.0f, c.step, 2));
         int points = 0;
         int others = 0;
         for (std::size_t k = 0; k < before.pixels.size(); ++k) {
@@ -319,7 +319,7 @@ TEST(ScanIsocline, TheCourseTakesMinusLMinusATenthToRadiansInOneStep) {
     constexpr float dip = 67.0f;
     DirectScan scan(dataDir);
     const scatter::DipTable& table = scan.program.state.dipTable;
-    ASSERT_TRUE(analyses::scanIsocline(scan.program, stationAt(45.0f, -100.0f), dip, step, 2));
+    ASSERT_TRUE(features::scanIsocline(scan.program, stationAt(45.0f, -100.0f), dip, step, 2));
 
     const float L = meridiansOf(step).back();
     const scatter::DipLatitude crossing = scatter::latitudeOfDip(table, L, dip);
@@ -366,7 +366,7 @@ TEST(ScanIsocline, ANeighbourSearchThatFindsNothingKeepsThePreviousLatitude) {
 
     DirectScan scan(dir);
     const scatter::DipTable& table = scan.program.state.dipTable;
-    ASSERT_TRUE(analyses::scanIsocline(scan.program, stationAt(40.0f, -95.0f), 70.0f, 1.0f, 2));
+    ASSERT_TRUE(features::scanIsocline(scan.program, stationAt(40.0f, -95.0f), 70.0f, 1.0f, 2));
 
     const std::vector<float> meridians = meridiansOf(1.0f);
     std::size_t last = 0;
@@ -397,7 +397,7 @@ TEST(ScanIsocline, TheRangeTestComparesTheDistanceAsComputed) {
     // range; rounding 6365 x sigma to a single first would make it equal to
     // the limit, and "not below" would drop the point.
     DirectScan scan(dataDir);
-    shell::ProgramState& state = scan.program.state;
+    kernel::ProgramState& state = scan.program.state;
     const std::vector<float> meridians = meridiansOf(1.0f);
     const float L = meridians[45];  // about 100.1 W
     const scatter::DipLatitude crossing = scatter::latitudeOfDip(state.dipTable, L, 70.0f);
@@ -406,7 +406,7 @@ TEST(ScanIsocline, TheRangeTestComparesTheDistanceAsComputed) {
 
     bool tried = false;
     for (int k = 0; k < 40 && !tried; ++k) {
-        const analyses::AuStation station = stationAt(crossing.latitude + 0.05f + 0.001f * k, -L);
+        const features::AuStation station = stationAt(crossing.latitude + 0.05f + 0.001f * k, -L);
         const float sigma = geodesy::bearingAndDistance(radians(station.mapForm.latitude),
                                                         radians(station.mapForm.longitude), radians(crossing.latitude),
                                                         radians(-L))
@@ -417,8 +417,8 @@ TEST(ScanIsocline, TheRangeTestComparesTheDistanceAsComputed) {
         tried = true;
         SCOPED_TRACE(station.mapForm.latitude);
         state.scatterGeometry.maxPathLength = 2.0f * roundedKm;
-        const platform::Screen before = scan.io.screen;
-        EXPECT_TRUE(analyses::scanIsocline(scan.program, station, 70.0f, 1.0f, 2));
+        const display::Screen before = scan.io.screen;
+        EXPECT_TRUE(features::scanIsocline(scan.program, station, 70.0f, 1.0f, 2));
         EXPECT_EQ(state.scatterPoint.ground.longitude, radians(L)) << "the point on that meridian, and only it";
         int points = 0;
         for (std::size_t p = 0; p < before.pixels.size(); ++p) points += before.pixels[p] != scan.io.screen.pixels[p];

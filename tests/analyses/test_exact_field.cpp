@@ -106,8 +106,8 @@ Vector upAt(double lat, double lon) {
 // The deviation sum (degrees) at the scatter point 110 km above (lat, lon):
 // 180 degrees minus the two angles between the field line and the lines of
 // sight to the stations, on the program's sphere of 6365 km, in double.
-std::optional<double> independentDeviation(double lat, double lon, const analyses::StationRecord& s0,
-                                           const analyses::StationRecord& s1) {
+std::optional<double> independentDeviation(double lat, double lon, const scatter::StationRecord& s0,
+                                           const scatter::StationRecord& s1) {
     const auto field = independentField().at(lat, lon);
     if (!field) return std::nullopt;
     const Vector up = upAt(lat, lon);

@@ -9,8 +9,8 @@
 #include "../support/Golden.h"
 #include "../support/ScriptRun.h"
 #include "geodesy/SphericalGeometry.h"
-#include "platform/Format.h"
-#include "analyses/ScatterDrawing.h"
+#include "base/Format.h"
+#include "ui/ScatterDrawing.h"
 #include "scatter/AreaSearch.h"
 
 using testsupport::RunResult;
@@ -81,18 +81,18 @@ TEST_F(FaiFeatures, F2PictureNameSequence) {
 
 TEST_F(FaiFeatures, F2WithStationsTooFarApartFindsNoSolution) {
     platform::ScriptPlatform io({}, {});
-    shell::Program program(io);
+    kernel::Program program(io);
     {
         testsupport::InDirectory in(dataDir);
-        shell::startUp(program);
+        app::startUp(program);
     }
     auto& state = program.state;
     state.stations[0] = {41.724998f, -72.708336f, "FN31PR"};
     state.stations[1] = {39.5f, -105.0f, "DM79MM"};
     state.analysisRunning = true;
     const auto before = io.screen.pixels;
-    EXPECT_FALSE(analyses::searchScatterArea(program));
-    EXPECT_EQ(platform::textRow(io.screen, 22).substr(0, 12), "No solution.");
+    EXPECT_FALSE(ui::searchScatterArea(program));
+    EXPECT_EQ(display::textRow(io.screen, 22).substr(0, 12), "No solution.");
     int changed = 0;
     for (std::size_t k = 0; k < before.size(); ++k) changed += before[k] != io.screen.pixels[k] && k / 640 < 263;
     EXPECT_EQ(changed, 0) << "nothing marked on the map";
@@ -135,7 +135,7 @@ TEST_F(FaiFeatures, ClickedScattererReportsBearingElevationAndDistance) {
     const std::string click = "click " + std::to_string(x) + " " + std::to_string(y) + "\n";
     const RunResult clicked = keyboard("key F2\ntype FN31PR\nenter\ntype EM79UT\nenter\n" + click, true);
 
-    const geodesy::PixelPosition scatterer = geodesy::pixelToGeo(x, y, clicked.state.mapFrame);
+    const map::PixelPosition scatterer = map::pixelToGeo(x, y, clicked.state.mapFrame);
     struct Station {
         int row;
         std::string grid;

@@ -6,9 +6,9 @@
 
 #include "../support/ScriptRun.h"
 #include "geodesy/GridSquare.h"
-#include "analyses/LocationEntry.h"
+#include "ui/LocationEntry.h"
 #include "geodesy/SphericalGeometry.h"
-#include "platform/Format.h"
+#include "base/Format.h"
 
 using testsupport::RunResult;
 using testsupport::runScript;
@@ -77,11 +77,11 @@ TEST_F(UserLocation, FiveCharacterErrorIsReportedOnRow21) {
     // the screen the entry itself leaves.
     auto parsed = platform::parseScript("type FN31P\nenter\n", "entry");
     platform::ScriptPlatform io(parsed.commands, {});
-    shell::Program program(io);
+    kernel::Program program(io);
     program.state.keyboardEntry = true;
     program.state.mapFrame = map::parseMapFile(testsupport::simpleMapFile()).frame;
-    const analyses::EntryResult entry = analyses::askLocation(program, analyses::EntryFor::UserLocation);
-    EXPECT_EQ(platform::textRow(io.screen, 21).substr(0, 20), "Undefined Error:  5 ");
+    const ui::EntryResult entry = ui::askLocation(program, ui::EntryFor::UserLocation);
+    EXPECT_EQ(display::textRow(io.screen, 21).substr(0, 20), "Undefined Error:  5 ");
     EXPECT_EQ(entry.gridSquare, "FN31P");
     // Position 6 kept the code of the previous conversion: zero at first.
     EXPECT_EQ(program.state.gridSquareCodes.codes[5], 0.0f);
@@ -120,8 +120,8 @@ TEST_F(UserLocation, ClickShowsTheReadoutAndMarksThePoint) {
     const int x = 420, y = 120;
     const RunResult moved = runScript("key F7\nmove 420 120\n", dir);  // the script ends while picking
     map::MapFrame frame = moved.state.mapFrame;
-    const geodesy::PixelPosition expected = geodesy::pixelToGeo(x, y, frame);
-    const std::string readout = platform::formatUsing("Lat.: ##.###\xF8 Long.: ####.###\xF8 \\    \\",
+    const map::PixelPosition expected = map::pixelToGeo(x, y, frame);
+    const std::string readout = base::formatUsing("Lat.: ##.###\xF8 Long.: ####.###\xF8 \\    \\",
                                                       {double(expected.point.latitude),
                                                        double(expected.point.longitude), expected.gridSquare});
     EXPECT_EQ(moved.row(1).substr(0, readout.size()), readout);

@@ -17,7 +17,7 @@
 
 #include "../support/ProgramRun.h"
 #include "../support/ScriptRun.h"
-#include "platform/Screen.h"
+#include "display/Screen.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ int screenshotColour(const fs::path& png, int x, int y) {
     if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return -1;
     const png_byte* at = &rgb[3 * (static_cast<std::size_t>(y) * image.width + x)];
     for (int k = 0; k < 16; ++k) {
-        const platform::Rgb& c = platform::palette[k];
+        const display::Rgb& c = display::palette[k];
         if (c.red == at[0] && c.green == at[1] && c.blue == at[2]) return k;
     }
     return -1;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "map/MapFile.h"
-#include "platform/Screen.h"
+#include "display/Screen.h"
 #include "scatter/DipTable.h"
 
 namespace {
@@ -81,10 +81,10 @@ TEST(BundledMaps, LoadWithTheirFramesAndImageHeaders) {
         EXPECT_EQ(map.frame.rightLongitude, c.right);
         EXPECT_FLOAT_EQ(map.frame.lonPerPixel, c.lonPerPixel);
         EXPECT_FLOAT_EQ(map.frame.latPerPixel, c.latPerPixel);
-        EXPECT_EQ(platform::imageWidth(map.picture.upperImage.bytes), 600);
-        EXPECT_EQ(platform::imageHeight(map.picture.upperImage.bytes), 215);
-        EXPECT_EQ(platform::imageWidth(map.picture.lowerImage.bytes), 600);
-        EXPECT_EQ(platform::imageHeight(map.picture.lowerImage.bytes), 34);
+        EXPECT_EQ(display::imageWidth(map.picture.upperImage.bytes), 600);
+        EXPECT_EQ(display::imageHeight(map.picture.upperImage.bytes), 215);
+        EXPECT_EQ(display::imageWidth(map.picture.lowerImage.bytes), 600);
+        EXPECT_EQ(display::imageHeight(map.picture.lowerImage.bytes), 34);
     }
 }
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Screen.h"
+#include "display/Screen.h"
 
 namespace pcxtest {
 
@@ -29,7 +29,7 @@ struct DecodedPcx {
     std::string error;  // empty when the file is well-formed
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     int width = 0, height = 0;
-    std::array<platform::Rgb, 16> palette{};
+    std::array<display::Rgb, 16> palette{};
     std::vector<std::uint8_t> colours;  // width * height colour numbers, row-major
 
     int colour(int x, int y) const { return colours[static_cast<std::size_t>(y) * width + x]; }
@@ -98,7 +98,7 @@ inline DecodedPcx decodePcx(const std::vector<std::uint8_t>& file) {
 
 // First difference between a decoded picture and the screen's rectangle
 // whose top-left pixel is (left, top); empty when they agree everywhere.
-inline std::string compareWithScreen(const DecodedPcx& pcx, const platform::Screen& screen, int left, int top) {
+inline std::string compareWithScreen(const DecodedPcx& pcx, const display::Screen& screen, int left, int top) {
     for (int y = 0; y < pcx.height; ++y) {
         for (int x = 0; x < pcx.width; ++x) {
             const int want = screen.pixel(left + x, top + y);
@@ -159,11 +159,11 @@ inline RgbPicture convertToRgb(const std::filesystem::path& pcx, const std::file
 
 // First difference between ImageMagick's reading and the palette colours of
 // the screen's rectangle at (left, top); empty when they agree everywhere.
-inline std::string compareRgbWithScreen(const RgbPicture& picture, const platform::Screen& screen, int left, int top) {
+inline std::string compareRgbWithScreen(const RgbPicture& picture, const display::Screen& screen, int left, int top) {
     for (int y = 0; y < picture.height; ++y) {
         for (int x = 0; x < picture.width; ++x) {
             const int colour = screen.pixel(left + x, top + y);
-            const platform::Rgb want = platform::palette[static_cast<std::size_t>(colour)];
+            const display::Rgb want = display::palette[static_cast<std::size_t>(colour)];
             const std::uint8_t* got = &picture.rgb[(static_cast<std::size_t>(y) * picture.width + x) * 3];
             if (got[0] != want.red || got[1] != want.green || got[2] != want.blue) {
                 std::ostringstream out;

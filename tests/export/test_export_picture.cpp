@@ -14,8 +14,8 @@
 
 #include "../support/ScriptRun.h"
 #include "PcxDecode.h"
-#include "export/Pcx.h"
-#include "shell/ErrorHandler.h"
+#include "formats/Pcx.h"
+#include "kernel/ErrorHandler.h"
 
 using testsupport::RunResult;
 using testsupport::runScript;
@@ -70,13 +70,13 @@ public:
 
 // What a run looked like at one moment.
 struct Snapshot {
-    std::unique_ptr<platform::Screen> screen;
+    std::unique_ptr<display::Screen> screen;
     bool pointerVisible = false;
     int beeps = 0;
-    shell::ProgramState state;
+    kernel::ProgramState state;
 
     std::string text(int row, int col, int length) const {
-        return platform::textRow(*screen, row).substr(static_cast<std::size_t>(col - 1), static_cast<std::size_t>(length));
+        return display::textRow(*screen, row).substr(static_cast<std::size_t>(col - 1), static_cast<std::size_t>(length));
     }
 };
 
@@ -105,7 +105,7 @@ public:
     // Keeps the screen and the state as they are when the program next waits.
     StepRun& snapshot(Snapshot& into) {
         io.steps.push_back([this, &into] {
-            into.screen = std::make_unique<platform::Screen>(io.screen);
+            into.screen = std::make_unique<display::Screen>(io.screen);
             into.pointerVisible = io.pointerVisible;
             into.beeps = io.beeps;
             into.state = program.state;
@@ -114,14 +114,14 @@ public:
     }
     int run(const std::filesystem::path& dir) {
         testsupport::InDirectory in(dir);
-        return shell::runProgram(program);
+        return app::runProgram(program);
     }
 
     StepPlatform io;
-    shell::Program program;
+    kernel::Program program;
 };
 
-std::set<int> cellColours(const platform::Screen& screen, int row, int col) {
+std::set<int> cellColours(const display::Screen& screen, int row, int col) {
     std::set<int> colours;
     for (int y = 14 * (row - 1); y < 14 * row; ++y)
         for (int x = 8 * (col - 1); x < 8 * col; ++x) colours.insert(screen.pixel(x, y));
@@ -129,10 +129,10 @@ std::set<int> cellColours(const platform::Screen& screen, int row, int col) {
 }
 
 // The file holds exactly the screen's map area, by both readers.
-void expectPictureOfScreen(const std::filesystem::path& file, const platform::Screen& screen) {
+void expectPictureOfScreen(const std::filesystem::path& file, const display::Screen& screen) {
     ASSERT_TRUE(std::filesystem::is_regular_file(file)) << file;
     const std::vector<std::uint8_t> bytes = pcxtest::readBytes(file);
-    const auto header = exporting::pcxHeader(0, mapTop, 639, mapBottom);
+    const auto header = formats::pcxHeader(0, mapTop, 639, mapBottom);
     ASSERT_GE(bytes.size(), header.size());
     EXPECT_TRUE(std::equal(header.begin(), header.end(), bytes.begin())) << "the header of the map area";
     const pcxtest::DecodedPcx pcx = pcxtest::decodePcx(bytes);
@@ -154,10 +154,10 @@ void expectPictureOfScreen(const std::filesystem::path& file, const platform::Sc
     std::filesystem::remove(file.parent_path() / "convert-check.ppm");
 }
 
-int countColour(const platform::Screen& screen, int colour) {
+int countColour(const display::Screen& screen, int colour) {
     int count = 0;
     for (int y = mapTop; y <= mapBottom; ++y)
-        for (int x = 0; x < platform::screenWidthPx; ++x) count += screen.pixel(x, y) == colour;
+        for (int x = 0; x < display::screenWidthPx; ++x) count += screen.pixel(x, y) == colour;
     return count;
 }
 
@@ -285,7 +285,7 @@ TEST_F(ExportRun, DiskFullReturnsToTheKeyLoopAndTheNextExportWorks) {
     ASSERT_EQ(reference.run(dir), 0);
     ASSERT_GT(countColour(*clean.screen, 15), 0);
     for (int y = mapTop; y <= mapBottom; ++y)
-        for (int x = 0; x < platform::screenWidthPx; ++x)
+        for (int x = 0; x < display::screenWidthPx; ++x)
             ASSERT_EQ(drawnAfter.screen->pixel(x, y) == 15, clean.screen->pixel(x, y) == 15) << x << "," << y;
 }
 
@@ -377,7 +377,7 @@ TEST_F(ExportRun, AMissingFolderIsADriveNotReady) {
 TEST_F(ExportRun, OtherFailuresAreReportedByNumberAndTheExportEnds) {
     // A name too long for the file system: neither full, nor protected, nor missing.
     const std::string longName(300, 'L');
-    const std::string expected = "Undefined Error:  " + std::to_string(shell::errorNumberFromErrno(ENAMETOOLONG)) + " ";
+    const std::string expected = "Undefined Error:  " + std::to_string(base::errorNumberFromErrno(ENAMETOOLONG)) + " ";
     Snapshot failed, after;
     StepRun run;
     run.then([&] { run.program.state.pictureBaseName = longName; }).functionKey(6).snapshot(failed);

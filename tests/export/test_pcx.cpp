@@ -8,8 +8,8 @@
 
 #include "../support/ScriptRun.h"
 #include "PcxDecode.h"
-#include "export/Pcx.h"
-#include "shell/ErrorHandler.h"
+#include "formats/Pcx.h"
+#include "kernel/ErrorHandler.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ Bytes rowBuffer(const Bytes& pixelBytes) {
 
 Bytes encodeRow(const Bytes& pixelBytes) {
     Bytes out;
-    exporting::encodePcxRow(rowBuffer(pixelBytes), 162, out);
+    formats::encodePcxRow(rowBuffer(pixelBytes), 162, out);
     return out;
 }
 
@@ -85,7 +85,7 @@ Bytes alternating(int n) {
 }  // namespace
 
 TEST(PcxHeader, MapAreaHeaderMatchesTheTablesByteForByte) {
-    const auto header = exporting::pcxHeader(0, mapTop, 639, mapBottom);
+    const auto header = formats::pcxHeader(0, mapTop, 639, mapBottom);
     ASSERT_EQ(expectedMapAreaHeader.size(), 128u);
     for (std::size_t k = 0; k < header.size(); ++k) {
         EXPECT_EQ(header[k], expectedMapAreaHeader[k]) << "header byte " << k;
@@ -101,11 +101,11 @@ TEST(PcxHeader, BytesPerPlaneFollowTheWidth) {
     const Case cases[] = {{0, 639, 80, 162}, {0, 599, 75, 152}, {0, 7, 1, 4}, {0, 8, 2, 6}, {20, 619, 75, 152}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.x1) + ".." + std::to_string(c.x2));
-        const auto header = exporting::pcxHeader(c.x1, 0, c.x2, 0);
+        const auto header = formats::pcxHeader(c.x1, 0, c.x2, 0);
         EXPECT_EQ(header[66] | (header[67] << 8), c.bytesPerPlane);
         EXPECT_EQ(header[4] | (header[5] << 8), c.x1);
         EXPECT_EQ(header[8] | (header[9] << 8), c.x2);
-        EXPECT_EQ(exporting::rowBufferWords(c.x1, c.x2), c.rowWords);
+        EXPECT_EQ(formats::rowBufferWords(c.x1, c.x2), c.rowWords);
     }
 }
 
@@ -131,7 +131,7 @@ TEST(PcxRuns, EmitRunWritesEachKindOfRun) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.byte) + " x " + std::to_string(c.count));
         Bytes out = {0x99};  // runs are appended
-        exporting::emitRun(c.byte, c.count, out);
+        formats::emitRun(c.byte, c.count, out);
         EXPECT_EQ(out, concat({{0x99}, c.expected}));
     }
 }
@@ -183,13 +183,13 @@ TEST(PcxRuns, RowsEncodeAsTheRunRulesSay) {
 TEST(PcxRuns, OnlyTheBytesTheWordCountNamesAreEncoded) {
     const Bytes buffer = rowBuffer(concat({Bytes(16, 0x00), Bytes(304, 0x55)}));
     Bytes out;
-    exporting::encodePcxRow(buffer, 10, out);  // 20 bytes: the header and 16 pixel bytes
+    formats::encodePcxRow(buffer, 10, out);  // 20 bytes: the header and 16 pixel bytes
     EXPECT_EQ(out, (Bytes{0xD0, 0x00}));
     out.clear();
-    exporting::encodePcxRow(Bytes{0x08, 0x00, 0x01, 0x00, 0xC7}, 162, out);  // a buffer shorter than said
+    formats::encodePcxRow(Bytes{0x08, 0x00, 0x01, 0x00, 0xC7}, 162, out);  // a buffer shorter than said
     EXPECT_EQ(out, (Bytes{0xC1, 0xC7}));
     out.clear();
-    exporting::encodePcxRow(Bytes{0x08, 0x00, 0x01, 0x00}, 162, out);  // no pixel bytes at all
+    formats::encodePcxRow(Bytes{0x08, 0x00, 0x01, 0x00}, 162, out);  // no pixel bytes at all
     EXPECT_TRUE(out.empty());
 }
 
@@ -199,17 +199,17 @@ class PcxFile : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = testsupport::makeTempDir("pcxfile");
-        screen = std::make_unique<platform::Screen>();
+        screen = std::make_unique<display::Screen>();
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 
     std::filesystem::path dir;
-    std::unique_ptr<platform::Screen> screen;
+    std::unique_ptr<display::Screen> screen;
 };
 
 TEST_F(PcxFile, BlackMapAreaIsTheHeaderAnd249BlackRows) {
     const std::string base = (dir / "F-A").string();
-    ASSERT_EQ(exporting::writePcx(*screen, base, 0, mapTop, 639, mapBottom), 0);
+    ASSERT_EQ(formats::writePcx(*screen, base, 0, mapTop, 639, mapBottom), 0);
     const Bytes file = pcxtest::readBytes(dir / "F-A.PCX");
     const Bytes blackRow = concat({repeated({0xFF, 0x00}, 5), {0xC5, 0x00}});
     // Every row is encoded on its own: no run reaches from one row into the next.
@@ -218,12 +218,12 @@ TEST_F(PcxFile, BlackMapAreaIsTheHeaderAnd249BlackRows) {
 
 TEST_F(PcxFile, EveryPixelReadsBackInItsColour) {
     // All 16 colours, runs of every length and bytes of 0xC0 and above in all planes.
-    for (int y = 0; y < platform::screenHeightPx; ++y)
-        for (int x = 0; x < platform::screenWidthPx; ++x)
-            screen->pixels[static_cast<std::size_t>(y) * platform::screenWidthPx + x] =
+    for (int y = 0; y < display::screenHeightPx; ++y)
+        for (int x = 0; x < display::screenWidthPx; ++x)
+            screen->pixels[static_cast<std::size_t>(y) * display::screenWidthPx + x] =
                 static_cast<std::uint8_t>(((x / (1 + y % 9)) + y / 3) % 16);
     const std::string base = (dir / "COLOURS").string();
-    ASSERT_EQ(exporting::writePcx(*screen, base, 0, mapTop, 639, mapBottom), 0);
+    ASSERT_EQ(formats::writePcx(*screen, base, 0, mapTop, 639, mapBottom), 0);
     const pcxtest::DecodedPcx pcx = pcxtest::decodePcx(pcxtest::readBytes(dir / "COLOURS.PCX"));
     ASSERT_EQ(pcx.error, "");
     EXPECT_EQ(pcx.width, 640);
@@ -231,7 +231,7 @@ TEST_F(PcxFile, EveryPixelReadsBackInItsColour) {
     EXPECT_EQ(pcxtest::compareWithScreen(pcx, *screen, 0, mapTop), "");
 
     // A narrower rectangle whose width is not a multiple of 8.
-    ASSERT_EQ(exporting::writePcx(*screen, base, 3, 100, 100, 120), 0);
+    ASSERT_EQ(formats::writePcx(*screen, base, 3, 100, 100, 120), 0);
     const pcxtest::DecodedPcx part = pcxtest::decodePcx(pcxtest::readBytes(dir / "COLOURS.PCX"));
     ASSERT_EQ(part.error, "");
     EXPECT_EQ(part.width, 98);
@@ -241,30 +241,30 @@ TEST_F(PcxFile, EveryPixelReadsBackInItsColour) {
 
 TEST_F(PcxFile, ReplacesALongerFileCompletely) {
     testsupport::writeFile(dir / "F-A.PCX", Bytes(100000, 0x5A));
-    ASSERT_EQ(exporting::writePcx(*screen, (dir / "F-A").string(), 0, mapTop, 639, mapBottom), 0);
+    ASSERT_EQ(formats::writePcx(*screen, (dir / "F-A").string(), 0, mapTop, 639, mapBottom), 0);
     EXPECT_EQ(std::filesystem::file_size(dir / "F-A.PCX"), 128u + 249u * 12u);
 }
 
 TEST_F(PcxFile, FailuresGiveTheirConditionNumbers) {
     // A folder that does not exist: the drive is "not ready"; nothing is created.
-    EXPECT_EQ(exporting::writePcx(*screen, (dir / "missing" / "F-A").string(), 0, mapTop, 639, mapBottom),
-              shell::errorDiskNotReady);
+    EXPECT_EQ(formats::writePcx(*screen, (dir / "missing" / "F-A").string(), 0, mapTop, 639, mapBottom),
+              base::errorDiskNotReady);
     EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
 
     // A file whose writes find no room: the header already fails.
     if (std::filesystem::exists("/dev/full")) {
         std::filesystem::create_symlink("/dev/full", dir / "FULL.PCX");
-        EXPECT_EQ(exporting::writePcx(*screen, (dir / "FULL").string(), 0, mapTop, 639, mapBottom),
-                  shell::errorDiskFull);
+        EXPECT_EQ(formats::writePcx(*screen, (dir / "FULL").string(), 0, mapTop, 639, mapBottom),
+                  base::errorDiskFull);
     } else {
         ADD_FAILURE() << "/dev/full is missing: the disk-full case was not run";
     }
 
     // A folder in the way of the file: neither of the three named conditions.
     std::filesystem::create_directory(dir / "DIR.PCX");
-    const int number = exporting::writePcx(*screen, (dir / "DIR").string(), 0, mapTop, 639, mapBottom);
+    const int number = formats::writePcx(*screen, (dir / "DIR").string(), 0, mapTop, 639, mapBottom);
     EXPECT_NE(number, 0);
-    EXPECT_EQ(number, shell::errorNumberFromErrno(EISDIR));
+    EXPECT_EQ(number, base::errorNumberFromErrno(EISDIR));
 }
 
 namespace {
@@ -300,9 +300,9 @@ TEST_F(PcxFile, AWriteThatRunsOutOfRoomLeavesWhatWasWritten) {
     int number = 0;
     {
         FileSizeLimit limit(room);
-        number = exporting::writePcx(*screen, (dir / "F-A").string(), 0, mapTop, 639, mapBottom);
+        number = formats::writePcx(*screen, (dir / "F-A").string(), 0, mapTop, 639, mapBottom);
     }
-    EXPECT_EQ(number, shell::errorDiskFull);
+    EXPECT_EQ(number, base::errorDiskFull);
     const Bytes blackRow = concat({repeated({0xFF, 0x00}, 5), {0xC5, 0x00}});
     const Bytes whole = concat({expectedMapAreaHeader, repeated(blackRow, 249)});
     EXPECT_EQ(pcxtest::readBytes(dir / "F-A.PCX"), Bytes(whole.begin(), whole.begin() + room));
@@ -335,6 +335,6 @@ TEST(SafePictureBaseName, KeepsLettersDigitsAndDashOnly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(exporting::safePictureBaseName(c.name), c.safe);
+        EXPECT_EQ(formats::safePictureBaseName(c.name), c.safe);
     }
 }

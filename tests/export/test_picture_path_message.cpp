@@ -11,7 +11,7 @@ namespace {
 
 struct PathRun {
     int status = -1;
-    platform::Screen screen;
+    display::Screen screen;
 };
 
 PathRun exportWithFullPaths(const std::filesystem::path& dir) {
@@ -19,9 +19,9 @@ PathRun exportWithFullPaths(const std::filesystem::path& dir) {
     testsupport::InDirectory in(dir);
     platform::ScriptPlatform io(parsed.commands, platform::ScriptOptions{false, 0});
     io.fullPicturePaths = true;
-    shell::Program program(io);
+    kernel::Program program(io);
     PathRun run;
-    run.status = shell::runProgram(program);
+    run.status = app::runProgram(program);
     run.screen = io.screen;
     return run;
 }
@@ -33,7 +33,7 @@ TEST(PicturePathMessage, FailedExportLeavesTheFullPathOnTheScreen) {
     const PathRun run = exportWithFullPaths(dir);
     EXPECT_EQ(run.status, 0);
     const std::string message = "Creating PCX file: " + (std::filesystem::canonical(dir) / "F-A.PCX").string();
-    const std::string shown = platform::textRow(run.screen, 20) + platform::textRow(run.screen, 21);
+    const std::string shown = display::textRow(run.screen, 20) + display::textRow(run.screen, 21);
     EXPECT_EQ(shown.substr(0, message.size()), message);
     std::filesystem::remove_all(dir);
 }
@@ -44,7 +44,7 @@ TEST(PicturePathMessage, SavedExportErasesTheWholeMessage) {
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(std::filesystem::exists(dir / "F-A.PCX"));
     const std::size_t length = ("Creating PCX file: " + (std::filesystem::canonical(dir) / "F-A.PCX").string()).size();
-    const std::string shown = platform::textRow(run.screen, 20) + platform::textRow(run.screen, 21);
+    const std::string shown = display::textRow(run.screen, 20) + display::textRow(run.screen, 21);
     EXPECT_EQ(shown.substr(0, length), std::string(length, ' '));
     std::filesystem::remove_all(dir);
 }

@@ -19,7 +19,7 @@ std::vector<std::uint8_t> header(std::int16_t n1, std::int16_t n2, std::uint8_t 
     return bytes;
 }
 
-std::uint16_t word(const platform::Image& image, std::size_t index) {  // 0-based word index
+std::uint16_t word(const display::Image& image, std::size_t index) {  // 0-based word index
     return static_cast<std::uint16_t>(image.bytes[2 * index] | (image.bytes[2 * index + 1] << 8));
 }
 

@@ -13,7 +13,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include "platform/Files.h"
+#include "base/Files.h"
 #include "tests/support/ProgramRun.h"
 
 namespace {
@@ -55,22 +55,22 @@ TEST(ReadRegularFile, OnlyRegularFilesAreReadAndNeverPastTheLimit) {
     struct Case {
         const char* name;
         std::size_t limit;
-        platform::ReadStatus status;
+        base::ReadStatus status;
         std::string bytes;
     };
     const Case cases[] = {
-        {"small", 100, platform::ReadStatus::Read, "abcdef"},
-        {"small", 4, platform::ReadStatus::Read, "abcd"},
-        {"link", 100, platform::ReadStatus::Read, "abcdef"},
-        {"folder", 100, platform::ReadStatus::NotRegular, ""},
-        {"fifo", 100, platform::ReadStatus::NotRegular, ""},  // and it does not wait for a writer
-        {"missing", 100, platform::ReadStatus::Missing, ""},
-        {"small/below", 100, platform::ReadStatus::Missing, ""},
+        {"small", 100, base::ReadStatus::Read, "abcdef"},
+        {"small", 4, base::ReadStatus::Read, "abcd"},
+        {"link", 100, base::ReadStatus::Read, "abcdef"},
+        {"folder", 100, base::ReadStatus::NotRegular, ""},
+        {"fifo", 100, base::ReadStatus::NotRegular, ""},  // and it does not wait for a writer
+        {"missing", 100, base::ReadStatus::Missing, ""},
+        {"small/below", 100, base::ReadStatus::Missing, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::uint8_t> bytes;
-        const platform::FileRead read = platform::readRegularFile((dir / c.name).string(), c.limit, bytes);
+        const base::FileRead read = base::readRegularFile((dir / c.name).string(), c.limit, bytes);
         EXPECT_EQ(read.status, c.status);
         EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.bytes);
     }
@@ -82,8 +82,8 @@ TEST(ReadRegularFile, AHugeSparseFileIsReadOnlyAsFarAsAsked) {
     { std::ofstream(dir / "huge") << "9ab"; }
     fs::resize_file(dir / "huge", std::uintmax_t{4} << 30);
     std::vector<std::uint8_t> bytes;
-    const platform::FileRead read = platform::readRegularFile((dir / "huge").string(), 10, bytes);
-    EXPECT_EQ(read.status, platform::ReadStatus::Read);
+    const base::FileRead read = base::readRegularFile((dir / "huge").string(), 10, bytes);
+    EXPECT_EQ(read.status, base::ReadStatus::Read);
     EXPECT_EQ(read.fileBytes, std::uint64_t{4} << 30);
     ASSERT_EQ(bytes.size(), 10u);
     EXPECT_EQ(bytes[0], '9');
@@ -92,24 +92,24 @@ TEST(ReadRegularFile, AHugeSparseFileIsReadOnlyAsFarAsAsked) {
 }
 
 TEST(PrintableExcerpt, ShortensAndEscapes) {
-    EXPECT_EQ(platform::printableExcerpt("F11"), "F11");
-    EXPECT_EQ(platform::printableExcerpt(std::string("a\x1b[2J\n\x00\xff\\", 9)), "a\\x1B[2J\\x0A\\x00\\xFF\\\\");
-    EXPECT_EQ(platform::printableExcerpt(std::string(100, 'x'), 10), "xxxxxxxxxx...");
+    EXPECT_EQ(base::printableExcerpt("F11"), "F11");
+    EXPECT_EQ(base::printableExcerpt(std::string("a\x1b[2J\n\x00\xff\\", 9)), "a\\x1B[2J\\x0A\\x00\\xFF\\\\");
+    EXPECT_EQ(base::printableExcerpt(std::string(100, 'x'), 10), "xxxxxxxxxx...");
 }
 
 // --- Writing ----------------------------------------------------------------
 
 TEST(WriteOutputFile, WritesThroughLinksAndDevicesAndNeverTouchesAPartFile) {
     const fs::path dir = freshFolder("write");
-    auto write = [](const fs::path& name, const std::string& text, platform::OnFailure onFailure) {
-        return platform::writeOutputFile(name.string(), onFailure,
-                                         [&](int fd) { return platform::writeAll(fd, text.data(), text.size()); });
+    auto write = [](const fs::path& name, const std::string& text, base::OnFailure onFailure) {
+        return base::writeOutputFile(name.string(), onFailure,
+                                         [&](int fd) { return base::writeAll(fd, text.data(), text.size()); });
     };
     // A new name, then a regular file replaced, with the user's own NAME.part left alone.
     std::ofstream(dir / "out.txt.part") << "mine";
-    ASSERT_EQ(write(dir / "out.txt", "one", platform::OnFailure::RemovePartial), 0);
+    ASSERT_EQ(write(dir / "out.txt", "one", base::OnFailure::RemovePartial), 0);
     ::chmod((dir / "out.txt").c_str(), 0640);
-    ASSERT_EQ(write(dir / "out.txt", "two", platform::OnFailure::RemovePartial), 0);
+    ASSERT_EQ(write(dir / "out.txt", "two", base::OnFailure::RemovePartial), 0);
     EXPECT_EQ(testsupport::readText(dir / "out.txt"), "two");
     EXPECT_EQ(fs::status(dir / "out.txt").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read)
@@ -120,8 +120,8 @@ TEST(WriteOutputFile, WritesThroughLinksAndDevicesAndNeverTouchesAPartFile) {
     std::ofstream(dir / "target") << "old";
     fs::create_symlink("target", dir / "link");
     fs::create_symlink("created", dir / "dangling");
-    EXPECT_EQ(write(dir / "link", "new", platform::OnFailure::RemovePartial), 0);
-    EXPECT_EQ(write(dir / "dangling", "made", platform::OnFailure::RemovePartial), 0);
+    EXPECT_EQ(write(dir / "link", "new", base::OnFailure::RemovePartial), 0);
+    EXPECT_EQ(write(dir / "dangling", "made", base::OnFailure::RemovePartial), 0);
     EXPECT_TRUE(fs::is_symlink(dir / "link"));
     EXPECT_EQ(testsupport::readText(dir / "target"), "new");
     EXPECT_TRUE(fs::is_symlink(dir / "dangling"));
@@ -132,18 +132,18 @@ TEST(WriteOutputFile, WritesThroughLinksAndDevicesAndNeverTouchesAPartFile) {
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
     fs::create_symlink("loop2", dir / "loop1");
     fs::create_symlink("loop1", dir / "loop2");
-    EXPECT_EQ(write(dir / "folder", "x", platform::OnFailure::RemovePartial), EISDIR);
-    EXPECT_EQ(write(dir / "fifo", "x", platform::OnFailure::RemovePartial), ENXIO);
-    EXPECT_EQ(write(dir / "loop1", "x", platform::OnFailure::RemovePartial), ELOOP);
+    EXPECT_EQ(write(dir / "folder", "x", base::OnFailure::RemovePartial), EISDIR);
+    EXPECT_EQ(write(dir / "fifo", "x", base::OnFailure::RemovePartial), ENXIO);
+    EXPECT_EQ(write(dir / "loop1", "x", base::OnFailure::RemovePartial), ELOOP);
     EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
 
     // A write that fails: removed, or kept as far as it got.
     auto failing = [](int fd) {
-        platform::writeAll(fd, "half", 4);
+        base::writeAll(fd, "half", 4);
         return ENOSPC;
     };
-    EXPECT_EQ(platform::writeOutputFile((dir / "gone").string(), platform::OnFailure::RemovePartial, failing), ENOSPC);
-    EXPECT_EQ(platform::writeOutputFile((dir / "kept").string(), platform::OnFailure::KeepPartial, failing), ENOSPC);
+    EXPECT_EQ(base::writeOutputFile((dir / "gone").string(), base::OnFailure::RemovePartial, failing), ENOSPC);
+    EXPECT_EQ(base::writeOutputFile((dir / "kept").string(), base::OnFailure::KeepPartial, failing), ENOSPC);
     EXPECT_FALSE(fs::exists(dir / "gone"));
     EXPECT_EQ(testsupport::readText(dir / "kept"), "half");
 

@@ -8,11 +8,11 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/Folders.h"
+#include "base/Folders.h"
 
 namespace {
 
-using platform::FolderEnvironment;
+using base::FolderEnvironment;
 
 TEST(DataFolders, OrderAndFallbacks) {
     struct Case {
@@ -45,13 +45,13 @@ TEST(DataFolders, OrderAndFallbacks) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(platform::dataFolders(c.environment), c.folders);
+        EXPECT_EQ(base::dataFolders(c.environment), c.folders);
     }
 }
 
 TEST(DataFolders, CurrentDirectoryIsShownAsItsPath) {
-    EXPECT_EQ(platform::folderForDisplay("."), std::filesystem::current_path().string());
-    EXPECT_EQ(platform::folderForDisplay("/usr/share/quorvane"), "/usr/share/quorvane");
+    EXPECT_EQ(base::folderForDisplay("."), std::filesystem::current_path().string());
+    EXPECT_EQ(base::folderForDisplay("/usr/share/quorvane"), "/usr/share/quorvane");
 }
 
 TEST(PicturesFolder, UserDirsThenPicturesThenHome) {
@@ -61,27 +61,27 @@ TEST(PicturesFolder, UserDirsThenPicturesThenHome) {
     std::filesystem::create_directories(home / ".config");
     const FolderEnvironment environment{"", "", home.string(), ""};
 
-    EXPECT_EQ(platform::picturesFolder(environment), home.string()) << "no Pictures folder: home";
+    EXPECT_EQ(base::picturesFolder(environment), home.string()) << "no Pictures folder: home";
 
     std::filesystem::create_directories(home / "Pictures");
-    EXPECT_EQ(platform::picturesFolder(environment), (home / "Pictures").string());
+    EXPECT_EQ(base::picturesFolder(environment), (home / "Pictures").string());
 
     // A named Pictures folder (here in another language) wins once it exists.
     std::ofstream(home / ".config" / "user-dirs.dirs")
         << "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
-    EXPECT_EQ(platform::picturesFolder(environment), home.string()) << "named but missing: home";
+    EXPECT_EQ(base::picturesFolder(environment), home.string()) << "named but missing: home";
     std::filesystem::create_directories(home / "Bilder");
-    EXPECT_EQ(platform::picturesFolder(environment), (home / "Bilder").string());
+    EXPECT_EQ(base::picturesFolder(environment), (home / "Bilder").string());
 
     // $XDG_CONFIG_HOME moves the file; an absolute folder is taken as it stands.
     const auto config = root / "config";
     std::filesystem::create_directories(config);
     std::filesystem::create_directories(root / "shots");
     std::ofstream(config / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << (root / "shots").string() << "\"\n";
-    EXPECT_EQ(platform::picturesFolder(FolderEnvironment{"", config.string(), home.string(), ""}),
+    EXPECT_EQ(base::picturesFolder(FolderEnvironment{"", config.string(), home.string(), ""}),
               (root / "shots").string());
 
-    EXPECT_EQ(platform::picturesFolder(FolderEnvironment{"", "", "", ""}), "") << "no home: stay where started";
+    EXPECT_EQ(base::picturesFolder(FolderEnvironment{"", "", "", ""}), "") << "no home: stay where started";
     std::filesystem::remove_all(root);
 }
 

@@ -5,22 +5,22 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/Format.h"
+#include "base/Format.h"
 
-namespace platform {
+namespace base {
 namespace {
 
 struct Case {
     const char* label;
     std::string format;
-    std::vector<FormatValue> values;
+    std::vector<base::FormatValue> values;
     std::string expected;
 };
 
 void expectCases(const std::vector<Case>& cases) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_EQ(formatUsing(c.format, c.values), c.expected) << "format \"" << c.format << "\"";
+        EXPECT_EQ(base::formatUsing(c.format, c.values), c.expected) << "format \"" << c.format << "\"";
     }
 }
 
@@ -143,9 +143,9 @@ TEST(FormatUsing, MismatchedValuesAndOddNumbers) {
 TEST(FormatUsing, ManyDecimalPositions) {
     // 40 digit positions after the point: the text grows with the field.
     const std::string format = "#." + std::string(40, '#');
-    const std::string out = formatUsing(format, {1.0});
+    const std::string out = base::formatUsing(format, {1.0});
     EXPECT_EQ(out, "1." + std::string(40, '0'));
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace base

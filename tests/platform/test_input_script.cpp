@@ -145,12 +145,12 @@ TEST(ReadLine, EditingTrimmingAndRefusal) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         auto io = scripted(c.script);
-        platform::setTextPosition(io.screen, 20, 1);
+        display::setTextPosition(io.screen, 20, 1);
         const platform::Reply reply = platform::readLine(io, "Enter K-index: ", c.kind);
         EXPECT_EQ(reply.text, c.text);
         EXPECT_EQ(reply.number, c.number);
-        EXPECT_EQ(platform::textRow(io.screen, 21).substr(0, 15) == "Redo from start", c.redo);
-        EXPECT_EQ(platform::textRow(io.screen, 20).substr(0, 17 + c.text.size() + 4),
+        EXPECT_EQ(display::textRow(io.screen, 21).substr(0, 15) == "Redo from start", c.redo);
+        EXPECT_EQ(display::textRow(io.screen, 20).substr(0, 17 + c.text.size() + 4),
                   std::string("Enter K-index: ? ") + c.text + "    ");
     }
 }

@@ -9,10 +9,10 @@
 #include <limits>
 #include <memory>
 
-#include "platform/Font.h"
-#include "platform/Screen.h"
+#include "display/Font.h"
+#include "display/Screen.h"
 
-namespace platform {
+namespace display {
 namespace {
 
 struct Rect {
@@ -20,24 +20,24 @@ struct Rect {
     bool holds(int x, int y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
 };
 
-constexpr Rect wholeScreen{0, 0, screenWidthPx - 1, screenHeightPx - 1};
+constexpr Rect wholeScreen{0, 0, display::screenWidthPx - 1, display::screenHeightPx - 1};
 // The map view: the map rectangle on the screen and its geographic frame.
 constexpr Rect mapRect{20, 14, 619, 262};
 
 class ScreenTest : public ::testing::Test {
 protected:
-    std::unique_ptr<Screen> owned = std::make_unique<Screen>();
+    std::unique_ptr<display::Screen> owned = std::make_unique<display::Screen>();
     Screen& screen = *owned;
 
     void fill(const Rect& r, int colour) {
         for (int y = r.y1; y <= r.y2; ++y)
-            for (int x = r.x1; x <= r.x2; ++x) screen.pixels[std::size_t(y) * screenWidthPx + x] = std::uint8_t(colour);
+            for (int x = r.x1; x <= r.x2; ++x) screen.pixels[std::size_t(y) * display::screenWidthPx + x] = std::uint8_t(colour);
     }
     // Pixels inside r that are not `colour`, or (outside = true) pixels outside r that are not `colour`.
     int countNot(const Rect& r, int colour, bool outside = false) const {
         int n = 0;
-        for (int y = 0; y < screenHeightPx; ++y)
-            for (int x = 0; x < screenWidthPx; ++x)
+        for (int y = 0; y < display::screenHeightPx; ++y)
+            for (int x = 0; x < display::screenWidthPx; ++x)
                 if (r.holds(x, y) != outside && screen.pixel(x, y) != colour) ++n;
         return n;
     }
@@ -49,20 +49,20 @@ protected:
     // The smallest rectangle holding every pixel of the colour.
     Rect extent(int colour) const {
         Rect r{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
-        for (int y = 0; y < screenHeightPx; ++y)
-            for (int x = 0; x < screenWidthPx; ++x)
+        for (int y = 0; y < display::screenHeightPx; ++y)
+            for (int x = 0; x < display::screenWidthPx; ++x)
                 if (screen.pixel(x, y) == colour) r = {std::min(r.x1, x), std::min(r.y1, y), std::max(r.x2, x), std::max(r.y2, y)};
         return r;
     }
     void setMapView() {
-        setViewport(screen, mapRect.x1, mapRect.y1, mapRect.x2, mapRect.y2);
-        setWorldWindow(screen, -130, 70, -60, 10);
+        display::setViewport(screen, mapRect.x1, mapRect.y1, mapRect.x2, mapRect.y2);
+        display::setWorldWindow(screen, -130, 70, -60, 10);
     }
     // A pattern using all 16 colours, different in every row and column.
     static int patternColour(int x, int y) { return (x * 7 + y * 3 + x / 5) % 16; }
     void paintPattern() {
-        for (int y = 0; y < screenHeightPx; ++y)
-            for (int x = 0; x < screenWidthPx; ++x) screen.pixels[std::size_t(y) * screenWidthPx + x] = std::uint8_t(patternColour(x, y));
+        for (int y = 0; y < display::screenHeightPx; ++y)
+            for (int x = 0; x < display::screenWidthPx; ++x) screen.pixels[std::size_t(y) * display::screenWidthPx + x] = std::uint8_t(patternColour(x, y));
     }
 };
 
@@ -70,70 +70,70 @@ protected:
 
 TEST_F(ScreenTest, PrintedCharacterReplacesItsWholeCell) {
     fill(wholeScreen, 9);
-    setTextColor(screen, 14, 0);
-    setTextPosition(screen, 3, 5);
-    printText(screen, "A");
+    display::setTextColor(screen, 14, 0);
+    display::setTextPosition(screen, 3, 5);
+    display::printText(screen, "A");
     const Rect cell{32, 28, 39, 41};
-    const auto& glyph = fontGlyphs['A'];
-    for (int r = 0; r < cellHeightPx; ++r)
-        for (int b = 0; b < cellWidthPx; ++b) {
+    const auto& glyph = display::fontGlyphs['A'];
+    for (int r = 0; r < display::cellHeightPx; ++r)
+        for (int b = 0; b < display::cellWidthPx; ++b) {
             const bool set = glyph[r] & (0x80 >> b);
             EXPECT_EQ(screen.pixel(cell.x1 + b, cell.y1 + r), set ? 14 : 0) << "cell pixel " << b << ", " << r;
         }
     EXPECT_GT(count(14), 0);
     EXPECT_EQ(countNot(cell, 9, true), 0) << "pixels outside the cell changed";
-    EXPECT_EQ(textRow(screen, 3).substr(4, 1), "A");
+    EXPECT_EQ(display::textRow(screen, 3).substr(4, 1), "A");
     EXPECT_EQ(screen.cursorRow, 3);
     EXPECT_EQ(screen.cursorCol, 6);
 }
 
 TEST_F(ScreenTest, PrintingBlanksErasesGraphicsAndTheShadowReadsBack) {
-    setTextPosition(screen, 20, 1);
-    printText(screen, "Grid Squares: FN31PR");
-    drawLine(screen, 0, 270, 639, 270, 15);  // across text row 20
-    setTextPosition(screen, 20, 1);
-    printText(screen, std::string(80, ' '));
+    display::setTextPosition(screen, 20, 1);
+    display::printText(screen, "Grid Squares: FN31PR");
+    display::drawLine(screen, 0, 270, 639, 270, 15);  // across text row 20
+    display::setTextPosition(screen, 20, 1);
+    display::printText(screen, std::string(80, ' '));
     EXPECT_EQ(countNot({0, 266, 639, 279}, 0), 0);
-    EXPECT_EQ(textRow(screen, 20), std::string(80, ' '));
+    EXPECT_EQ(display::textRow(screen, 20), std::string(80, ' '));
 }
 
 TEST_F(ScreenTest, EightyBlanksOnRow25EraseItsPixelRowsWithoutScrolling) {
     fill(wholeScreen, 5);
-    setTextPosition(screen, 24, 1);
-    printText(screen, "row 24 stays");
-    setTextPosition(screen, 25, 1);
-    printText(screen, std::string(80, ' '));
+    display::setTextPosition(screen, 24, 1);
+    display::printText(screen, "row 24 stays");
+    display::setTextPosition(screen, 25, 1);
+    display::printText(screen, std::string(80, ' '));
     EXPECT_EQ(countNot({0, 336, 639, 349}, 0), 0) << "rows 336..349 not erased";
     EXPECT_EQ(countNot({0, 0, 639, 321}, 5), 0) << "something above row 24 moved";
-    EXPECT_EQ(textRow(screen, 24).substr(0, 12), "row 24 stays");
+    EXPECT_EQ(display::textRow(screen, 24).substr(0, 12), "row 24 stays");
     EXPECT_EQ(screen.cursorRow, 25);
     EXPECT_EQ(screen.cursorCol, 81);
     // The next character wraps onto row 25 itself.
-    printText(screen, "X");
+    display::printText(screen, "X");
     EXPECT_EQ(screen.cursorRow, 25);
-    EXPECT_EQ(textRow(screen, 25)[0], 'X');
-    EXPECT_EQ(textRow(screen, 24).substr(0, 12), "row 24 stays");
+    EXPECT_EQ(display::textRow(screen, 25)[0], 'X');
+    EXPECT_EQ(display::textRow(screen, 24).substr(0, 12), "row 24 stays");
 }
 
 TEST_F(ScreenTest, CursorWrapsPastColumn80) {
-    setTextPosition(screen, 3, 79);
-    printText(screen, "ABC");
-    EXPECT_EQ(textRow(screen, 3).substr(78, 2), "AB");
-    EXPECT_EQ(textRow(screen, 4)[0], 'C');
+    display::setTextPosition(screen, 3, 79);
+    display::printText(screen, "ABC");
+    EXPECT_EQ(display::textRow(screen, 3).substr(78, 2), "AB");
+    EXPECT_EQ(display::textRow(screen, 4)[0], 'C');
     EXPECT_EQ(screen.cursorRow, 4);
     EXPECT_EQ(screen.cursorCol, 2);
 }
 
 TEST_F(ScreenTest, PrintLineAndNewLine) {
-    setTextPosition(screen, 7, 10);
-    printLine(screen, "abc");
+    display::setTextPosition(screen, 7, 10);
+    display::printLine(screen, "abc");
     EXPECT_EQ(screen.cursorRow, 8);
     EXPECT_EQ(screen.cursorCol, 1);
     // A full row then a new line: one row down, not two.
-    printLine(screen, std::string(80, '-'));
+    display::printLine(screen, std::string(80, '-'));
     EXPECT_EQ(screen.cursorRow, 9);
-    setTextPosition(screen, 25, 40);
-    newLine(screen);
+    display::setTextPosition(screen, 25, 40);
+    display::newLine(screen);
     EXPECT_EQ(screen.cursorRow, 25);
     EXPECT_EQ(screen.cursorCol, 1);
 }
@@ -142,33 +142,33 @@ TEST_F(ScreenTest, TextPositionIsClamped) {
     struct Case { int row, col, wantRow, wantCol; };
     for (const Case& c : {Case{0, 0, 1, 1}, Case{26, 81, 25, 80}, Case{-5, 200, 1, 80}, Case{12, 40, 12, 40}}) {
         SCOPED_TRACE(testing::Message() << c.row << ", " << c.col);
-        setTextPosition(screen, c.row, c.col);
+        display::setTextPosition(screen, c.row, c.col);
         EXPECT_EQ(screen.cursorRow, c.wantRow);
         EXPECT_EQ(screen.cursorCol, c.wantCol);
     }
 }
 
 TEST_F(ScreenTest, TextRowsReadBackAsCodePage437AndUtf8) {
-    setTextPosition(screen, 1, 1);
-    printText(screen, "Lat.: 41.725\xF8 \x82t\xE9");
-    const std::string raw = textRow(screen, 1);
+    display::setTextPosition(screen, 1, 1);
+    display::printText(screen, "Lat.: 41.725\xF8 \x82t\xE9");
+    const std::string raw = display::textRow(screen, 1);
     ASSERT_EQ(raw.size(), 80u);
     EXPECT_EQ(raw.substr(0, 16), "Lat.: 41.725\xF8 \x82t");
-    const std::string utf8 = textRowUtf8(screen, 1);
+    const std::string utf8 = display::textRowUtf8(screen, 1);
     EXPECT_EQ(utf8.substr(0, 20), "Lat.: 41.725\u00B0 \u00E9t\u0398");
     EXPECT_EQ(utf8.size(), 20u + 63u) << "trailing blanks are kept";
-    EXPECT_EQ(textRow(screen, 0), "");
-    EXPECT_EQ(textRow(screen, 26), "");
-    EXPECT_EQ(textRowUtf8(screen, 2), std::string(80, ' '));
+    EXPECT_EQ(display::textRow(screen, 0), "");
+    EXPECT_EQ(display::textRow(screen, 26), "");
+    EXPECT_EQ(display::textRowUtf8(screen, 2), std::string(80, ' '));
 }
 
 TEST_F(ScreenTest, ClearScreenBlanksEverything) {
     fill(wholeScreen, 12);
-    setTextPosition(screen, 10, 10);
-    printText(screen, "text");
-    clearScreen(screen);
-    EXPECT_EQ(count(0), screenWidthPx * screenHeightPx);
-    EXPECT_EQ(textRow(screen, 10), std::string(80, ' '));
+    display::setTextPosition(screen, 10, 10);
+    display::printText(screen, "text");
+    display::clearScreen(screen);
+    EXPECT_EQ(count(0), display::screenWidthPx * display::screenHeightPx);
+    EXPECT_EQ(display::textRow(screen, 10), std::string(80, ' '));
     EXPECT_EQ(screen.cursorRow, 1);
     EXPECT_EQ(screen.cursorCol, 1);
 }
@@ -177,22 +177,22 @@ TEST_F(ScreenTest, ClearScreenBlanksEverything) {
 
 TEST_F(ScreenTest, SetGraphicsModeClearsOnceAndThenKeepsTheScreen) {
     fill(wholeScreen, 3);
-    setViewport(screen, 10, 10, 20, 20);
-    setWorldWindow(screen, 0, 0, 1, 1);
-    setGraphicsMode(screen);
+    display::setViewport(screen, 10, 10, 20, 20);
+    display::setWorldWindow(screen, 0, 0, 1, 1);
+    display::setGraphicsMode(screen);
     EXPECT_TRUE(screen.graphicsMode);
-    EXPECT_EQ(count(0), screenWidthPx * screenHeightPx);
-    EXPECT_EQ(screen.viewport.x2, screenWidthPx - 1);
+    EXPECT_EQ(count(0), display::screenWidthPx * display::screenHeightPx);
+    EXPECT_EQ(screen.viewport.x2, display::screenWidthPx - 1);
     EXPECT_FALSE(screen.world.set);
 
     setMapView();
-    drawLine(screen, -130, 40, -60, 40, 15);
-    setTextPosition(screen, 20, 1);
-    printText(screen, "kept");
+    display::drawLine(screen, -130, 40, -60, 40, 15);
+    display::setTextPosition(screen, 20, 1);
+    display::printText(screen, "kept");
     const auto pixelsBefore = screen.pixels;
-    setGraphicsMode(screen);
+    display::setGraphicsMode(screen);
     EXPECT_TRUE(screen.pixels == pixelsBefore) << "a second call cleared the screen";
-    EXPECT_EQ(textRow(screen, 20).substr(0, 4), "kept");
+    EXPECT_EQ(display::textRow(screen, 20).substr(0, 4), "kept");
     EXPECT_EQ(screen.viewport.x1, mapRect.x1);
     EXPECT_TRUE(screen.world.set);
 }
@@ -204,14 +204,14 @@ TEST_F(ScreenTest, GenerationCountsPixelChanges) {
         last = screen.generation;
         return bumped;
     };
-    drawPixel(screen, 5, 5, 1);
+    display::drawPixel(screen, 5, 5, 1);
     EXPECT_TRUE(changed());
-    printText(screen, "x");
+    display::printText(screen, "x");
     EXPECT_TRUE(changed());
-    putImage(screen, 0, 0, getImage(screen, 0, 0, 7, 7).bytes, PutMode::Copy);
+    display::putImage(screen, 0, 0, display::getImage(screen, 0, 0, 7, 7).bytes, PutMode::Copy);
     EXPECT_TRUE(changed());
-    setViewport(screen, 100, 100, 110, 110);
-    drawPixel(screen, -50, -50, 1);  // clipped: nothing changes
+    display::setViewport(screen, 100, 100, 110, 110);
+    display::drawPixel(screen, -50, -50, 1);  // clipped: nothing changes
     EXPECT_FALSE(changed());
 }
 
@@ -231,11 +231,11 @@ TEST_F(ScreenTest, MapViewPutsTheFrameEdgesOnTheFirstAndLastPixels) {
     for (const bool swapped : {false, true}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << c.why << (swapped ? ", corners given the other way" : ""));
-            clearScreen(screen);
-            setViewport(screen, mapRect.x1, mapRect.y1, mapRect.x2, mapRect.y2);
-            if (swapped) setWorldWindow(screen, -60, 10, -130, 70);
-            else setWorldWindow(screen, -130, 70, -60, 10);
-            drawPixel(screen, c.lon, c.lat, 15);
+            display::clearScreen(screen);
+            display::setViewport(screen, mapRect.x1, mapRect.y1, mapRect.x2, mapRect.y2);
+            if (swapped) display::setWorldWindow(screen, -60, 10, -130, 70);
+            else display::setWorldWindow(screen, -130, 70, -60, 10);
+            display::drawPixel(screen, c.lon, c.lat, 15);
             ASSERT_EQ(count(15), 1);
             EXPECT_EQ(screen.pixel(c.column, c.row), 15);
         }
@@ -245,44 +245,44 @@ TEST_F(ScreenTest, MapViewPutsTheFrameEdgesOnTheFirstAndLastPixels) {
 TEST_F(ScreenTest, OutsideTheFrameIsClipped) {
     setMapView();
     for (const auto& [lon, lat] : {std::pair{-130.2, 40.0}, {-59.8, 40.0}, {-95.0, 70.2}, {-95.0, 9.8}, {-200.0, 100.0}}) {
-        drawPixel(screen, lon, lat, 15);
+        display::drawPixel(screen, lon, lat, 15);
     }
     EXPECT_EQ(count(15), 0);
 }
 
 TEST_F(ScreenTest, PixelCoordinatesCountFromTheViewportCorner) {
-    setViewport(screen, 200, 150, 100, 50);  // corners in either order
-    drawPixel(screen, 0, 0, 4);
-    drawPixel(screen, 100, 100, 5);
-    drawPixel(screen, 101, 0, 6);  // one past the right edge
-    drawPixel(screen, -1, 0, 6);
+    display::setViewport(screen, 200, 150, 100, 50);  // corners in either order
+    display::drawPixel(screen, 0, 0, 4);
+    display::drawPixel(screen, 100, 100, 5);
+    display::drawPixel(screen, 101, 0, 6);  // one past the right edge
+    display::drawPixel(screen, -1, 0, 6);
     EXPECT_EQ(screen.pixel(100, 50), 4);
     EXPECT_EQ(screen.pixel(200, 150), 5);
     EXPECT_EQ(count(6), 0);
-    resetViewport(screen);
-    drawPixel(screen, 0, 0, 7);
+    display::resetViewport(screen);
+    display::drawPixel(screen, 0, 0, 7);
     EXPECT_EQ(screen.pixel(0, 0), 7);
 }
 
 TEST_F(ScreenTest, DegenerateWorldWindowDrawsOnTheFirstColumnAndRow) {
-    setViewport(screen, 100, 50, 200, 150);
-    setWorldWindow(screen, 5, 5, 5, 5);
-    drawPixel(screen, 5, 5, 9);
-    drawPixel(screen, 1e6, -1e6, 9);
-    drawLine(screen, 0, 0, 10, 10, 9);
-    drawCircle(screen, 5, 5, 3, 9);
+    display::setViewport(screen, 100, 50, 200, 150);
+    display::setWorldWindow(screen, 5, 5, 5, 5);
+    display::drawPixel(screen, 5, 5, 9);
+    display::drawPixel(screen, 1e6, -1e6, 9);
+    display::drawLine(screen, 0, 0, 10, 10, 9);
+    display::drawCircle(screen, 5, 5, 3, 9);
     EXPECT_EQ(screen.pixel(100, 50), 9);
     EXPECT_EQ(count(9), 1);
 }
 
 TEST_F(ScreenTest, ViewportPartlyOffTheScreenClipsToTheScreen) {
-    setViewport(screen, 600, 300, 700, 400);
-    drawLine(screen, 0, 0, 100, 100, 11);
+    display::setViewport(screen, 600, 300, 700, 400);
+    display::drawLine(screen, 0, 0, 100, 100, 11);
     EXPECT_EQ(count(11), 40);  // (600,300) .. (639,339)
     EXPECT_EQ(screen.pixel(639, 339), 11);
-    setViewport(screen, 700, 400, 800, 500);
-    drawLine(screen, -1000, -1000, 1000, 1000, 12);
-    drawCircle(screen, 0, 0, 500, 12);
+    display::setViewport(screen, 700, 400, 800, 500);
+    display::drawLine(screen, -1000, -1000, 1000, 1000, 12);
+    display::drawCircle(screen, 0, 0, 500, 12);
     EXPECT_EQ(count(12), 0);
 }
 
@@ -293,8 +293,8 @@ TEST_F(ScreenTest, LinesReachBothEnds) {
     for (const Case& c : {Case{10, 20, 30, 20, 21}, Case{30, 40, 30, 10, 31}, Case{0, 0, 9, 9, 10},
                           Case{50, 50, 20, 60, 31}, Case{7, 7, 7, 7, 1}}) {
         SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1 << " - " << c.x2 << "," << c.y2);
-        clearScreen(screen);
-        drawLine(screen, c.x1, c.y1, c.x2, c.y2, 2);
+        display::clearScreen(screen);
+        display::drawLine(screen, c.x1, c.y1, c.x2, c.y2, 2);
         EXPECT_EQ(screen.pixel(c.x1, c.y1), 2);
         EXPECT_EQ(screen.pixel(c.x2, c.y2), 2);
         EXPECT_EQ(count(2), c.pixels);
@@ -307,56 +307,56 @@ TEST_F(ScreenTest, LinesReachBothEnds) {
 TEST_F(ScreenTest, DrawingStaysInsideTheViewport) {
     const Rect view{100, 50, 200, 150};
     fill(wholeScreen, 0);
-    setViewport(screen, view.x1, view.y1, view.x2, view.y2);
-    drawLine(screen, -1000, 50, 1000, 50, 15);       // across, through the middle
-    drawLine(screen, 50, -1000, 50, 1000, 15);       // down
-    drawLine(screen, -300, -300, 400, 500, 15);      // diagonal
-    drawBox(screen, -10, -10, 110, 110, 15);         // larger than the viewport
-    drawCircle(screen, 50, 50, 80, 15);              // wider than it
-    drawCircle(screen, 0, 0, 10, 15);                // on its corner
+    display::setViewport(screen, view.x1, view.y1, view.x2, view.y2);
+    display::drawLine(screen, -1000, 50, 1000, 50, 15);       // across, through the middle
+    display::drawLine(screen, 50, -1000, 50, 1000, 15);       // down
+    display::drawLine(screen, -300, -300, 400, 500, 15);      // diagonal
+    display::drawBox(screen, -10, -10, 110, 110, 15);         // larger than the viewport
+    display::drawCircle(screen, 50, 50, 80, 15);              // wider than it
+    display::drawCircle(screen, 0, 0, 10, 15);                // on its corner
     EXPECT_EQ(countNot(view, 0, true), 0) << "drawn outside the viewport";
     for (int x = view.x1; x <= view.x2; ++x) EXPECT_EQ(screen.pixel(x, 100), 15) << "column " << x;
     for (int y = view.y1; y <= view.y2; ++y) EXPECT_EQ(screen.pixel(150, y), 15) << "row " << y;
 }
 
 TEST_F(ScreenTest, LineFromFarOutsideIsDrawnWhereItCrosses) {
-    setViewport(screen, 100, 50, 300, 250);
-    drawLine(screen, -1e9, -1e9, 100, 100, 10);
+    display::setViewport(screen, 100, 50, 300, 250);
+    display::drawLine(screen, -1e9, -1e9, 100, 100, 10);
     EXPECT_EQ(countNot({100, 50, 300, 250}, 0, true), 0);
     for (int d = 0; d <= 100; ++d) EXPECT_EQ(screen.pixel(100 + d, 50 + d), 10) << "diagonal pixel " << d;
     EXPECT_EQ(count(10), 101);
     // Far away on both sides, crossing the whole viewport.
-    clearScreen(screen);
-    drawLine(screen, -1e15, 100, 1e15, 100, 10);
+    display::clearScreen(screen);
+    display::drawLine(screen, -1e15, 100, 1e15, 100, 10);
     EXPECT_EQ(count(10), 201);
 }
 
 TEST_F(ScreenTest, NonFiniteCoordinatesDrawNothing) {
     const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
     setMapView();
-    drawPixel(screen, nan, 40, 15);
-    drawPixel(screen, -95, inf, 15);
-    drawLine(screen, nan, 40, -95, 40, 15);
-    drawLine(screen, -inf, 40, inf, 40, 15);
-    drawLine(screen, -1e308, 40, 1e308, 40, 15);
-    drawBox(screen, -inf, -inf, inf, inf, 15);
-    drawCircle(screen, -95, 40, nan, 15);
-    drawCircle(screen, -95, 40, inf, 15);
-    drawCircle(screen, nan, 40, 1, 15);
-    drawCircle(screen, -95, 40, 1e12, 15);  // huge: not drawn, and returns at once
+    display::drawPixel(screen, nan, 40, 15);
+    display::drawPixel(screen, -95, inf, 15);
+    display::drawLine(screen, nan, 40, -95, 40, 15);
+    display::drawLine(screen, -inf, 40, inf, 40, 15);
+    display::drawLine(screen, -1e308, 40, 1e308, 40, 15);
+    display::drawBox(screen, -inf, -inf, inf, inf, 15);
+    display::drawCircle(screen, -95, 40, nan, 15);
+    display::drawCircle(screen, -95, 40, inf, 15);
+    display::drawCircle(screen, nan, 40, 1, 15);
+    display::drawCircle(screen, -95, 40, 1e12, 15);  // huge: not drawn, and returns at once
     EXPECT_EQ(count(15), 0);
-    setWorldWindow(screen, nan, 0, 1, 1);
-    drawPixel(screen, 0.5, 0.5, 15);
-    drawLine(screen, 0, 0, 1, 1, 15);
+    display::setWorldWindow(screen, nan, 0, 1, 1);
+    display::drawPixel(screen, 0.5, 0.5, 15);
+    display::drawLine(screen, 0, 0, 1, 1, 15);
     EXPECT_EQ(count(15), 0);
-    resetWorldWindow(screen);
-    drawPixel(screen, 1e300, 1e300, 15);
-    drawPixel(screen, -1e300, 0, 15);
+    display::resetWorldWindow(screen);
+    display::drawPixel(screen, 1e300, 1e300, 15);
+    display::drawPixel(screen, -1e300, 0, 15);
     EXPECT_EQ(count(15), 0);
 }
 
 TEST_F(ScreenTest, BoxIsAnOutline) {
-    drawBox(screen, 20, 15, 10, 10, 6);  // corners in either order
+    display::drawBox(screen, 20, 15, 10, 10, 6);  // corners in either order
     EXPECT_EQ(count(6), 2 * 11 + 2 * 4);
     for (const auto& [x, y] : {std::pair{10, 10}, {20, 10}, {10, 15}, {20, 15}, {15, 10}, {10, 12}}) EXPECT_EQ(screen.pixel(x, y), 6);
     EXPECT_EQ(screen.pixel(15, 12), 0);
@@ -368,8 +368,8 @@ TEST_F(ScreenTest, CircleVerticalRadiusIs350Over640Times4Over3) {
     for (const Case& c : {Case{40, 40, 29} /* 29.17 */, Case{48, 48, 35} /* 35.0 */, Case{100, 100, 73} /* 72.92 */,
                           Case{3, 3, 2} /* 2.19 */, Case{1, 1, 1} /* 0.73 */}) {
         SCOPED_TRACE(testing::Message() << "r = " << c.r);
-        clearScreen(screen);
-        drawCircle(screen, 320, 175, c.r, 13);
+        display::clearScreen(screen);
+        display::drawCircle(screen, 320, 175, c.r, 13);
         const Rect e = extent(13);
         EXPECT_EQ(e.x1, 320 - c.rx);
         EXPECT_EQ(e.x2, 320 + c.rx);
@@ -391,7 +391,7 @@ TEST_F(ScreenTest, CircleVerticalRadiusIs350Over640Times4Over3) {
 }
 
 TEST_F(ScreenTest, CircleOfRadiusZeroIsOnePixel) {
-    drawCircle(screen, 30, 40, 0, 14);
+    display::drawCircle(screen, 30, 40, 0, 14);
     EXPECT_EQ(count(14), 1);
     EXPECT_EQ(screen.pixel(30, 40), 14);
 }
@@ -400,7 +400,7 @@ TEST_F(ScreenTest, MarkerCircleOnTheMapUsesLongitudeUnits) {
     setMapView();
     // 0.3 degrees of longitude = 0.3 x 599 / 70 = 2.57 pixels across -> 3;
     // down 2.57 x 350/640 x 4/3 = 1.87 -> 2.
-    drawCircle(screen, -95, 40, 0.3, 15);
+    display::drawCircle(screen, -95, 40, 0.3, 15);
     const Rect e = extent(15);
     EXPECT_EQ(e.x1, 320 - 3);
     EXPECT_EQ(e.x2, 320 + 3);
@@ -410,7 +410,7 @@ TEST_F(ScreenTest, MarkerCircleOnTheMapUsesLongitudeUnits) {
 
 TEST_F(ScreenTest, MarkerOnTheMapEdgeIsDrawnHalf) {
     setMapView();
-    drawCircle(screen, -130, 40, 0.3, 15);
+    display::drawCircle(screen, -130, 40, 0.3, 15);
     const Rect e = extent(15);
     EXPECT_EQ(e.x1, mapRect.x1);
     EXPECT_EQ(e.x2, mapRect.x1 + 3);
@@ -423,7 +423,7 @@ TEST_F(ScreenTest, ImageLayoutIsPlanarMostSignificantBitFirst) {
     screen.pixels[0] = 1;   // (0,0): plane 0
     screen.pixels[7] = 8;   // (7,0): plane 3
     screen.pixels[8] = 15;  // (8,0): all planes, in the second byte
-    screen.pixels[screenWidthPx + 1] = 6;  // (1,1): planes 1 and 2
+    screen.pixels[display::screenWidthPx + 1] = 6;  // (1,1): planes 1 and 2
     const Image image = getImage(screen, 0, 0, 8, 1);
     const std::vector<std::uint8_t> expected = {
         9, 0, 2, 0,                          // width 9, height 2
@@ -431,8 +431,8 @@ TEST_F(ScreenTest, ImageLayoutIsPlanarMostSignificantBitFirst) {
         0x00, 0x00, 0x40, 0x00, 0x40, 0x00, 0x00, 0x00,  // row 1
     };
     EXPECT_EQ(image.bytes, expected);
-    EXPECT_EQ(imageWidth(image.bytes), 9);
-    EXPECT_EQ(imageHeight(image.bytes), 2);
+    EXPECT_EQ(display::imageWidth(image.bytes), 9);
+    EXPECT_EQ(display::imageHeight(image.bytes), 2);
 }
 
 TEST_F(ScreenTest, GetImageThenPutImageGivesThePixelsBack) {
@@ -445,8 +445,8 @@ TEST_F(ScreenTest, GetImageThenPutImageGivesThePixelsBack) {
         const Image image = getImage(screen, c.from.x1, c.from.y1, c.from.x2, c.from.y2);
         const int w = c.from.x2 - c.from.x1 + 1, h = c.from.y2 - c.from.y1 + 1;
         ASSERT_EQ(image.bytes.size(), 4u + std::size_t(h) * 4 * ((w + 7) / 8));
-        clearScreen(screen);
-        putImage(screen, c.toX, c.toY, image.bytes, PutMode::Copy);
+        display::clearScreen(screen);
+        display::putImage(screen, c.toX, c.toY, image.bytes, PutMode::Copy);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 ASSERT_EQ(screen.pixel(c.toX + x, c.toY + y), patternColour(c.from.x1 + x, c.from.y1 + y)) << x << ", " << y;
@@ -456,13 +456,13 @@ TEST_F(ScreenTest, GetImageThenPutImageGivesThePixelsBack) {
 
 TEST_F(ScreenTest, GetImageIsCutToTheScreen) {
     const Image image = getImage(screen, 630, 340, 700, 400);
-    EXPECT_EQ(imageWidth(image.bytes), 10);
-    EXPECT_EQ(imageHeight(image.bytes), 10);
+    EXPECT_EQ(display::imageWidth(image.bytes), 10);
+    EXPECT_EQ(display::imageHeight(image.bytes), 10);
     const Image none = getImage(screen, 700, 0, 800, 10);
     EXPECT_EQ(none.bytes, (std::vector<std::uint8_t>{0, 0, 0, 0}));
     // The viewport does not limit it.
-    setViewport(screen, 10, 10, 20, 20);
-    EXPECT_EQ(imageWidth(getImage(screen, 0, 0, 639, 0).bytes), 640);
+    display::setViewport(screen, 10, 10, 20, 20);
+    EXPECT_EQ(display::imageWidth(display::getImage(screen, 0, 0, 639, 0).bytes), 640);
 }
 
 TEST_F(ScreenTest, PutImageAndOverBlackStaysBlackOverWhiteShowsTheImage) {
@@ -473,7 +473,7 @@ TEST_F(ScreenTest, PutImageAndOverBlackStaysBlackOverWhiteShowsTheImage) {
     for (const Case& c : {Case{0, "black"}, Case{15, "colour 15"}, Case{6, "colour 6"}}) {
         SCOPED_TRACE(c.why);
         fill(wholeScreen, c.under);
-        putImage(screen, target.x1, target.y1, image.bytes, PutMode::And);
+        display::putImage(screen, target.x1, target.y1, image.bytes, PutMode::And);
         for (int y = 0; y < 50; ++y)
             for (int x = 0; x < 100; ++x)
                 ASSERT_EQ(screen.pixel(target.x1 + x, target.y1 + y), patternColour(40 + x, 30 + y) & c.under) << x << ", " << y;
@@ -484,10 +484,10 @@ TEST_F(ScreenTest, PutImageAndOverBlackStaysBlackOverWhiteShowsTheImage) {
 TEST_F(ScreenTest, PutImageAndTwiceChangesNothingMore) {
     paintPattern();
     const Image image = getImage(screen, 0, 0, 99, 99);
-    putImage(screen, 0, 0, image.bytes, PutMode::Copy);
-    drawLine(screen, 0, 50, 99, 50, 15);
-    drawLine(screen, 0, 60, 99, 60, 1);
-    putImage(screen, 0, 0, image.bytes, PutMode::And);
+    display::putImage(screen, 0, 0, image.bytes, PutMode::Copy);
+    display::drawLine(screen, 0, 50, 99, 50, 15);
+    display::drawLine(screen, 0, 60, 99, 60, 1);
+    display::putImage(screen, 0, 0, image.bytes, PutMode::And);
     for (int x = 0; x < 100; ++x) {
         EXPECT_EQ(screen.pixel(x, 50), patternColour(x, 50)) << "colour 15 line removed";
         EXPECT_EQ(screen.pixel(x, 60), patternColour(x, 60) & 1) << "colour 1 line kept where the map is odd";
@@ -500,22 +500,22 @@ TEST_F(ScreenTest, PutImageIsCutAtTheScreenEdges) {
     struct Case { int x, y; };
     for (const Case& c : {Case{630, 345}, Case{-5, -3}, Case{-19, 0}, Case{635, -9}}) {
         SCOPED_TRACE(testing::Message() << "at " << c.x << ", " << c.y);
-        clearScreen(screen);
-        putImage(screen, c.x, c.y, image.bytes, PutMode::Copy);
+        display::clearScreen(screen);
+        display::putImage(screen, c.x, c.y, image.bytes, PutMode::Copy);
         int drawn = 0;
         for (int y = 0; y < 10; ++y)
             for (int x = 0; x < 20; ++x) {
                 const int sx = c.x + x, sy = c.y + y;
-                if (sx < 0 || sx >= screenWidthPx || sy < 0 || sy >= screenHeightPx) continue;
+                if (sx < 0 || sx >= display::screenWidthPx || sy < 0 || sy >= display::screenHeightPx) continue;
                 ASSERT_EQ(screen.pixel(sx, sy), patternColour(x, y));
                 ++drawn;
             }
         EXPECT_GT(drawn, 0);
     }
-    clearScreen(screen);
+    display::clearScreen(screen);
     for (const Case& c : {Case{INT_MAX, 0}, Case{INT_MIN, 0}, Case{0, INT_MAX}, Case{0, INT_MIN}, Case{640, 0}, Case{-20, 0}})
-        putImage(screen, c.x, c.y, image.bytes, PutMode::Copy);
-    EXPECT_EQ(count(0), screenWidthPx * screenHeightPx);
+        display::putImage(screen, c.x, c.y, image.bytes, PutMode::Copy);
+    EXPECT_EQ(count(0), display::screenWidthPx * display::screenHeightPx);
 }
 
 // The bytes sit in an allocation of exactly their size, so that the address
@@ -531,7 +531,7 @@ struct ExactBytes {
 TEST_F(ScreenTest, PutImageDrawsOnlyTheRowsItsBytesHold) {
     // A 600 x 215 header (the map's upper image) over 3 and a half rows of bytes.
     paintPattern();
-    Image image = getImage(screen, 0, 0, 599, 214);
+    display::Image image = display::getImage(screen, 0, 0, 599, 214);
     const std::size_t rowBytes = 4 * 75;
     struct Case { std::size_t bytes; int rowsDrawn; };
     for (const Case& c : {Case{4 + 3 * rowBytes + rowBytes / 2, 3}, Case{4 + rowBytes - 1, 0}, Case{4, 0}, Case{3, 0},
@@ -539,8 +539,8 @@ TEST_F(ScreenTest, PutImageDrawsOnlyTheRowsItsBytesHold) {
         SCOPED_TRACE(testing::Message() << c.bytes << " bytes");
         fill(wholeScreen, 0);
         const ExactBytes held(image.bytes, c.bytes);
-        putImage(screen, 20, 14, held.span(), PutMode::Copy);
-        putImage(screen, 20, 14, held.span(), PutMode::And);
+        display::putImage(screen, 20, 14, held.span(), PutMode::Copy);
+        display::putImage(screen, 20, 14, held.span(), PutMode::And);
         EXPECT_EQ(countNot({20, 14, 619, 14 + c.rowsDrawn - 1}, 0, true), 0) << "drawn past the rows held";
         for (int y = 0; y < c.rowsDrawn; ++y) EXPECT_EQ(screen.pixel(20 + 599, 14 + y), patternColour(599, y));
     }
@@ -552,11 +552,11 @@ TEST_F(ScreenTest, PutImageHeaderWiderThanItsBytes) {
     bytes.resize(4 + 4 * 2, 0xFF);
     const ExactBytes held(bytes, bytes.size());
     fill(wholeScreen, 0);
-    putImage(screen, 0, 0, held.span(), PutMode::Copy);
-    EXPECT_EQ(count(0), screenWidthPx * screenHeightPx) << "not one complete row: nothing drawn";
+    display::putImage(screen, 0, 0, held.span(), PutMode::Copy);
+    EXPECT_EQ(count(0), display::screenWidthPx * display::screenHeightPx) << "not one complete row: nothing drawn";
     const std::vector<std::uint8_t> zeroSize = {0, 0, 5, 0, 1, 2, 3};
-    putImage(screen, 0, 0, zeroSize, PutMode::Copy);
-    EXPECT_EQ(count(0), screenWidthPx * screenHeightPx);
+    display::putImage(screen, 0, 0, zeroSize, PutMode::Copy);
+    EXPECT_EQ(count(0), display::screenWidthPx * display::screenHeightPx);
 }
 
 TEST(Palette, IsTheStandardSixteenColours) {
@@ -566,25 +566,25 @@ TEST(Palette, IsTheStandardSixteenColours) {
     }};
     for (int c = 0; c < 16; ++c) {
         SCOPED_TRACE(c);
-        EXPECT_EQ(palette[c].red, expected[c][0]);
-        EXPECT_EQ(palette[c].green, expected[c][1]);
-        EXPECT_EQ(palette[c].blue, expected[c][2]);
+        EXPECT_EQ(display::palette[c].red, expected[c][0]);
+        EXPECT_EQ(display::palette[c].green, expected[c][1]);
+        EXPECT_EQ(display::palette[c].blue, expected[c][2]);
     }
 }
 
 TEST(Font, PrintableAsciiAndTheDegreeSignHaveGlyphs) {
     auto inked = [](unsigned byte) {
         int n = 0;
-        for (auto row : fontGlyphs[byte]) n += std::popcount(row);
+        for (auto row : display::fontGlyphs[byte]) n += std::popcount(row);
         return n;
     };
     for (unsigned byte = 0x21; byte <= 0x7E; ++byte) EXPECT_GT(inked(byte), 0) << "byte " << byte;
     EXPECT_GT(inked(0xF8), 0) << "degree sign";
     EXPECT_EQ(inked(' '), 0);
     EXPECT_EQ(inked(0x00), 0);
-    EXPECT_NE(fontGlyphs['0'], fontGlyphs['O']);
-    EXPECT_NE(fontGlyphs[0xF8], fontGlyphs['o']);
+    EXPECT_NE(display::fontGlyphs['0'], display::fontGlyphs['O']);
+    EXPECT_NE(display::fontGlyphs[0xF8], display::fontGlyphs['o']);
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace display

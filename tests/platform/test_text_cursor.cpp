@@ -35,7 +35,7 @@ public:
 
 TEST(TextCursor, FollowsTheEntryWhileItWaitsAndGoesAfterwards) {
     RecordingPlatform io({"F", "N", "\b", "\r"});
-    platform::setTextPosition(io.screen, 20, 1);
+    display::setTextPosition(io.screen, 20, 1);
     const platform::Reply reply = platform::readLine(io, "Enter Grid Square: ", platform::ReplyKind::Text);
     EXPECT_EQ(reply.text, "F");
     // "Enter Grid Square: ? " is 21 characters: the cursor waits in column 22.
@@ -61,7 +61,7 @@ TEST(TextCursor, GoesWhenInputEnds) {
 
 TEST(TextCursor, NoneBehindTheLastColumn) {
     RecordingPlatform io({"x", "\r"});
-    platform::setTextPosition(io.screen, 5, 78);
+    display::setTextPosition(io.screen, 5, 78);
     platform::readLine(io, "", platform::ReplyKind::Text);  // "? " fills columns 78 and 79
     ASSERT_EQ(io.seen.size(), 2u);
     EXPECT_TRUE(io.seen[0].shown);

@@ -24,8 +24,8 @@ TEST(ScatterAreaBox, TwoStationsOnFortyNorth) {
     // EAST of the northern station lies 0.81 degree south of it) to 50.58 N
     // (10.58 degrees north of the southern station). A due-south reach would
     // put the southern edge near 29.4 N instead.
-    const analyses::StationRecord west = {40.0f, -100.0f, "EN00MA"};
-    const analyses::StationRecord east = {40.0f, -90.0f, "EN50MA"};
+    const scatter::StationRecord west = {40.0f, -100.0f, "EN00MA"};
+    const scatter::StationRecord east = {40.0f, -90.0f, "EN50MA"};
     const scatter::ScatterAreaBox box = scatter::scatterAreaBox(west, east, maxPathLengthAt(110));
     constexpr double quotedToTwoDecimals = 0.005;  // degrees
     EXPECT_NEAR(box.southEdge * radToDegSingle, 39.19, quotedToTwoDecimals);
@@ -38,7 +38,7 @@ TEST(ScatterAreaBox, EdgesAgreeWithAnIndependentGreatCircle) {
     // eastern edge the western station's reach due east; west longitudes.
     struct Case {
         const char* name;
-        analyses::StationRecord station0, station1;
+        scatter::StationRecord station0, station1;
         float height;
     };
     const Case cases[] = {
@@ -73,8 +73,8 @@ TEST(ScatterAreaBox, EdgesAgreeWithAnIndependentGreatCircle) {
 }
 
 TEST(ScatterAreaBox, TheOrderOfTheStationsDoesNotMatter) {
-    const analyses::StationRecord a = {41.724998f, -72.708336f, "FN31PR"};
-    const analyses::StationRecord b = {39.808334f, -84.291664f, "EM79UT"};
+    const scatter::StationRecord a = {41.724998f, -72.708336f, "FN31PR"};
+    const scatter::StationRecord b = {39.808334f, -84.291664f, "EM79UT"};
     const float length = maxPathLengthAt(110);
     const scatter::ScatterAreaBox forward = scatter::scatterAreaBox(a, b, length);
     const scatter::ScatterAreaBox backward = scatter::scatterAreaBox(b, a, length);
@@ -88,8 +88,8 @@ TEST(ScatterAreaBox, ReachesThatDoNotOverlap) {
     // 32 degrees of longitude apart on 40 N: each reaches about 13.8 degrees
     // of longitude sideways, so E's westward reach stops short of W's eastward
     // reach (in west longitude, westEdge < eastEdge): "No solution."
-    const analyses::StationRecord a = {40.0f, -72.0f, "FN20"};
-    const analyses::StationRecord b = {40.0f, -104.0f, "DN70"};
+    const scatter::StationRecord a = {40.0f, -72.0f, "FN20"};
+    const scatter::StationRecord b = {40.0f, -104.0f, "DN70"};
     const scatter::ScatterAreaBox box = scatter::scatterAreaBox(a, b, maxPathLengthAt(110));
     EXPECT_LT(box.westEdge, box.eastEdge);
     EXPECT_GT(box.northEdge, box.southEdge) << "the latitudes still overlap";

@@ -14,7 +14,7 @@
 #include "../support/ScriptRun.h"
 #include "geodesy/Constants.h"
 #include "scatter/FieldGeometry.h"
-#include "analyses/ScatterDrawing.h"
+#include "ui/ScatterDrawing.h"
 #include "scatter/LocusTracing.h"
 #include "scatter/ScatterGeometry.h"
 
@@ -51,10 +51,10 @@ std::vector<geodesy::GeoPoint> branchVertices(const scatter::ScatterPoint& scatt
 
 struct TracedProgram {
     platform::ScriptPlatform io{{}, {}};
-    shell::Program program{io};
+    kernel::Program program{io};
     TracedProgram() {
         testsupport::InDirectory in(dataDir);
-        shell::startUp(program);
+        app::startUp(program);
     }
 };
 
@@ -88,12 +88,12 @@ TEST(TraceLocus, TwoPolylinesFromTheHorizonInwards) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TracedProgram traced;
-        shell::ProgramState& state = traced.program.state;
+        kernel::ProgramState& state = traced.program.state;
         state.scatterGeometry.height = c.height;
         scatter::updateScatterGeometry(state.scatterGeometry);
         state.scatterPoint = scatterPointAt(45.0f, 95.0f, 70.0f, c.declination);
 
-        platform::Screen expected = traced.io.screen;
+        display::Screen expected = traced.io.screen;
         const auto alpha = static_cast<float>(c.angle * geodesy::degToRad);
         std::size_t vertexCount = 0;
         for (int branch : {+1, -1}) {
@@ -103,16 +103,16 @@ TEST(TraceLocus, TwoPolylinesFromTheHorizonInwards) {
             for (std::size_t k = 0; k < vertices.size(); ++k) {
                 const geodesy::GeoPoint& v = vertices[k];
                 if (k == 0) {
-                    platform::drawPixel(expected, v.longitude, v.latitude, c.colour);
+                    display::drawPixel(expected, v.longitude, v.latitude, c.colour);
                 } else {
-                    platform::drawLine(expected, vertices[k - 1].longitude, vertices[k - 1].latitude, v.longitude,
+                    display::drawLine(expected, vertices[k - 1].longitude, vertices[k - 1].latitude, v.longitude,
                                        v.latitude, c.colour);
                 }
             }
         }
 
-        const platform::Screen before = traced.io.screen;
-        analyses::traceLocus(traced.program, c.angle, c.colour);
+        const display::Screen before = traced.io.screen;
+        ui::traceLocus(traced.program, c.angle, c.colour);
         int differing = 0;
         int changed = 0;
         for (std::size_t k = 0; k < expected.pixels.size(); ++k) {

@@ -46,8 +46,8 @@ scatter::AreaSearchEvents recordInto(Recorded& r, int stopAfter = -1) {
     return events;
 }
 
-const analyses::StationRecord connecticut = {41.65f, -72.71f, "FN31PR"};
-const analyses::StationRecord ohio = {39.81f, -84.29f, "EM79UT"};
+const scatter::StationRecord connecticut = {41.65f, -72.71f, "FN31PR"};
+const scatter::StationRecord ohio = {39.81f, -84.29f, "EM79UT"};
 
 TEST(ScanEvents, BothModelsHandOutMarksWithinTheConditionAndAskAfterEveryPoint) {
     const auto table = scatter::testing::latitudeOnlyTable();
@@ -82,8 +82,8 @@ TEST(ScanEvents, AFalseGoOnStopsTheSearchAtOnce) {
 
 TEST(ScanEvents, ExactReachesThatDoNotOverlapReportNoSolution) {
     Recorded r;
-    const analyses::StationRecord seattle = {47.6f, -122.3f, "CN87UO"};
-    const analyses::StationRecord florida = {25.8f, -80.2f, "EL95TT"};
+    const scatter::StationRecord seattle = {47.6f, -122.3f, "CN87UO"};
+    const scatter::StationRecord florida = {25.8f, -80.2f, "EL95TT"};
     EXPECT_FALSE(scatter::searchScatterArea(seattle, florida, geometryAt(110), northAmerica(),
                                             scatter::exactFieldModel(2026.0), recordInto(r)));
     EXPECT_EQ(r.noSolution, 1);

@@ -85,8 +85,8 @@ TEST(Letterbox, PixelCentreReadsBackAsThatPixel) {
     for (const PixelRect& box : boxes) {
         SCOPED_TRACE(testing::Message() << "box " << box.w << " x " << box.h << " at " << box.x << ", " << box.y);
         int wrong = 0;
-        for (int y = 0; y < screenHeightPx; ++y)
-            for (int x = 0; x < screenWidthPx; ++x) {
+        for (int y = 0; y < display::screenHeightPx; ++y)
+            for (int x = 0; x < display::screenWidthPx; ++x) {
                 const ScreenPoint w = screenToWindow(box, x, y);
                 const ScreenPoint back = windowToScreen(box, w.x, w.y, ScreenRange{});
                 if (back.x != x || back.y != y) ++wrong;

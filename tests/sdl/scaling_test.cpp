@@ -20,17 +20,17 @@ struct Picture {
 };
 
 // The screen scaled into a box of width x height, the way the window does it.
-Picture scaled(const platform::Screen& screen, int width, int height) {
+Picture scaled(const display::Screen& screen, int width, int height) {
     std::vector<std::uint32_t> source(screen.pixels.size());
     for (std::size_t k = 0; k < source.size(); ++k) {
-        const Rgb& c = platform::palette[screen.pixels[k] & 0x0F];
+        const display::Rgb& c = display::palette[screen.pixels[k] & 0x0F];
         source[k] = 0xFF000000u | (std::uint32_t{c.red} << 16) | (std::uint32_t{c.green} << 8) | c.blue;
     }
-    const std::vector<ScaleTap> across = sharpBilinearTaps(screenWidthPx, width);
-    const std::vector<ScaleTap> down = sharpBilinearTaps(screenHeightPx, height);
-    std::vector<std::uint32_t> rows(static_cast<std::size_t>(width) * screenHeightPx);
-    for (int y = 0; y < screenHeightPx; ++y)
-        scaleRow(&source[static_cast<std::size_t>(y) * screenWidthPx], across, &rows[static_cast<std::size_t>(y) * width]);
+    const std::vector<ScaleTap> across = sharpBilinearTaps(display::screenWidthPx, width);
+    const std::vector<ScaleTap> down = sharpBilinearTaps(display::screenHeightPx, height);
+    std::vector<std::uint32_t> rows(static_cast<std::size_t>(width) * display::screenHeightPx);
+    for (int y = 0; y < display::screenHeightPx; ++y)
+        scaleRow(&source[static_cast<std::size_t>(y) * display::screenWidthPx], across, &rows[static_cast<std::size_t>(y) * width]);
     Picture picture{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height)};
     for (int j = 0; j < height; ++j) {
         const ScaleTap& t = down[static_cast<std::size_t>(j)];
@@ -57,8 +57,8 @@ TEST(SharpBilinear, EveryGlyphColumnAndRowOfTheMenuTextShowsAtOddWindowSizes) {
         SCOPED_TRACE(testing::Message() << "window " << windowWidth << " x " << windowHeight << ", picture " << box.w
                                         << " x " << box.h);
         const Picture picture = scaled(run.screen, box.w, box.h);
-        const std::vector<ScaleTap> across = sharpBilinearTaps(screenWidthPx, box.w);
-        const std::vector<ScaleTap> down = sharpBilinearTaps(screenHeightPx, box.h);
+        const std::vector<ScaleTap> across = sharpBilinearTaps(display::screenWidthPx, box.w);
+        const std::vector<ScaleTap> down = sharpBilinearTaps(display::screenHeightPx, box.h);
         int inkColumns = 0;
         for (int x = x0; x < x1; ++x) {
             bool ink = false;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "../support/ScriptRun.h"
-#include "shell/DataFiles.h"
+#include "kernel/DataFiles.h"
 
 namespace {
 
@@ -23,13 +23,13 @@ TEST(DataFiles, FirstFolderThatHoldsTheFileWinsWhateverTheCase) {
     testsupport::writeFile(first / "magdipv2.dat", {3});
     const std::vector<std::string> folders{first.string(), second.string()};
 
-    EXPECT_EQ(shell::findDataFile(folders, "magdipv2.dat"), (first / "magdipv2.dat").string());
-    EXPECT_EQ(shell::findDataFile(folders, "map.esp"), (second / "MAP.ESP").string());
-    EXPECT_EQ(shell::findDataFile(folders, "east.esp"), "");
-    EXPECT_EQ(shell::findDataFile({}, "map.esp"), "") << "no folders, no file";
+    EXPECT_EQ(kernel::findDataFile(folders, "magdipv2.dat"), (first / "magdipv2.dat").string());
+    EXPECT_EQ(kernel::findDataFile(folders, "map.esp"), (second / "MAP.ESP").string());
+    EXPECT_EQ(kernel::findDataFile(folders, "east.esp"), "");
+    EXPECT_EQ(kernel::findDataFile({}, "map.esp"), "") << "no folders, no file";
     {
         testsupport::InDirectory in(second);
-        EXPECT_EQ(shell::findDataFile({".", first.string()}, "magdipv2.dat"), "magdipv2.dat")
+        EXPECT_EQ(kernel::findDataFile({".", first.string()}, "magdipv2.dat"), "magdipv2.dat")
             << "the current directory by the name as given";
     }
     fs::remove_all(root);
@@ -37,10 +37,10 @@ TEST(DataFiles, FirstFolderThatHoldsTheFileWinsWhateverTheCase) {
 
 TEST(DataFiles, SearchedLineNamesEveryFolderOrIsCut) {
     const std::vector<std::string> folders{"/a", "/home/u/.local/share/quorvane", "/usr/share/quorvane"};
-    EXPECT_EQ(shell::searchedFoldersLine(folders, 240),
+    EXPECT_EQ(kernel::searchedFoldersLine(folders, 240),
               "Searched: /a, /home/u/.local/share/quorvane, /usr/share/quorvane");
     const std::vector<std::string> longFolders{"/" + std::string(300, 'x'), "/usr/share/quorvane"};
-    const std::string cut = shell::searchedFoldersLine(longFolders, 240);
+    const std::string cut = kernel::searchedFoldersLine(longFolders, 240);
     EXPECT_EQ(cut.size(), 240u);
     EXPECT_EQ(cut.substr(0, 11), "Searched: /");
     EXPECT_EQ(cut.substr(237), "...");

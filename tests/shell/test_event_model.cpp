@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../support/ScriptRun.h"
-#include "map/MapView.h"
+#include "ui/MapView.h"
 
 using testsupport::RunResult;
 using testsupport::runScript;
@@ -111,25 +111,25 @@ TEST(EventModel, F10DuringAPickDoesNotStopThePick) {
 
 TEST(EventModel, DrawMapAndKeepsOnlySharedColourBits) {
     platform::ScriptPlatform io({}, {});
-    shell::Program program(io);
+    kernel::Program program(io);
     {
         testsupport::InDirectory in(dataDir);
-        shell::startUp(program);
+        app::startUp(program);
     }
-    platform::Screen& screen = io.screen;
+    display::Screen& screen = io.screen;
     const auto bare = screen.pixels;
-    map::drawMap(program, platform::PutMode::And);
+    ui::drawMap(program, display::PutMode::And);
     EXPECT_EQ(screen.pixels, bare) << "and right after copy changes nothing";
 
     // A white line across the map vanishes into the map's own colours; a blue
     // one stays blue over odd map colours (grey land 7, light-blue grid 9) and
     // turns black over even ones (sea 0, borders 8).
-    platform::drawLine(screen, -125, 45, -65, 45, 15);
-    map::drawMap(program, platform::PutMode::And);
+    display::drawLine(screen, -125, 45, -65, 45, 15);
+    ui::drawMap(program, display::PutMode::And);
     EXPECT_EQ(screen.pixels, bare);
-    platform::drawLine(screen, -125, 45, -65, 45, 1);
+    display::drawLine(screen, -125, 45, -65, 45, 1);
     const auto withLine = screen.pixels;
-    map::drawMap(program, platform::PutMode::And);
+    ui::drawMap(program, display::PutMode::And);
     int checked = 0;
     for (std::size_t k = 0; k < bare.size(); ++k) {
         if (withLine[k] != 1 || bare[k] == 1) continue;

@@ -22,7 +22,7 @@ std::string readText(const std::filesystem::path& path) {
 }
 
 // Everything of the screen model that a user or a later drawing can see.
-void expectSameScreen(const platform::Screen& got, const platform::Screen& expected) {
+void expectSameScreen(const display::Screen& got, const display::Screen& expected) {
     EXPECT_TRUE(got.pixels == expected.pixels) << "pixels differ";
     EXPECT_TRUE(got.text == expected.text) << "text differs";
     EXPECT_EQ(got.cursorRow, expected.cursorRow);

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Png.h"
-#include "platform/Screen.h"
+#include "display/Png.h"
+#include "display/Screen.h"
 
 namespace testsupport {
 
@@ -20,12 +20,12 @@ inline std::filesystem::path goldenPath(const std::string& name) {
 }
 
 // Empty when the screen matches the golden picture, else what differs.
-inline std::string compareWithGolden(const platform::Screen& screen, const std::string& name) {
+inline std::string compareWithGolden(const display::Screen& screen, const std::string& name) {
     const auto path = goldenPath(name);
     if (const char* update = std::getenv("QUORVANE_UPDATE_GOLDEN"); update != nullptr && *update == '1') {
         std::filesystem::create_directories(path.parent_path());
         std::string error;
-        return platform::writeScreenPng(screen, path.string(), error) ? std::string() : error;
+        return display::writeScreenPng(screen, path.string(), error) ? std::string() : error;
     }
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
@@ -33,14 +33,14 @@ inline std::string compareWithGolden(const platform::Screen& screen, const std::
     image.format = PNG_FORMAT_RGB;
     std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
     if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return "cannot decode " + path.string();
-    if (image.width != platform::screenWidthPx || image.height != platform::screenHeightPx)
+    if (image.width != display::screenWidthPx || image.height != display::screenHeightPx)
         return name + " has the wrong size";
     int differing = 0;
     std::string first;
-    for (int y = 0; y < platform::screenHeightPx; ++y) {
-        for (int x = 0; x < platform::screenWidthPx; ++x) {
-            const platform::Rgb colour = platform::palette[screen.pixel(x, y)];
-            const png_byte* golden = &rgb[3 * (static_cast<std::size_t>(y) * platform::screenWidthPx + x)];
+    for (int y = 0; y < display::screenHeightPx; ++y) {
+        for (int x = 0; x < display::screenWidthPx; ++x) {
+            const display::Rgb colour = display::palette[screen.pixel(x, y)];
+            const png_byte* golden = &rgb[3 * (static_cast<std::size_t>(y) * display::screenWidthPx + x)];
             if (golden[0] != colour.red || golden[1] != colour.green || golden[2] != colour.blue) {
                 if (differing++ == 0) first = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
             }

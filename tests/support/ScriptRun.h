@@ -11,22 +11,22 @@
 #include <vector>
 
 #include "map/MapFile.h"
-#include "platform/Screen.h"
+#include "display/Screen.h"
 #include "platform/headless/ScriptPlatform.h"
-#include "shell/Program.h"
-#include "shell/StartUp.h"
+#include "kernel/Program.h"
+#include "app/StartUp.h"
 
 namespace testsupport {
 
 struct RunResult {
     int status = -1;
-    platform::Screen screen;
+    display::Screen screen;
     int beeps = 0;
     bool pointerVisible = false;
-    shell::ProgramState state;
+    kernel::ProgramState state;
     std::string parseError;
 
-    std::string row(int r) const { return platform::textRow(screen, r); }
+    std::string row(int r) const { return display::textRow(screen, r); }
     // Text of `length` cells from (row, col), both 1-based.
     std::string text(int r, int col, int length) const { return row(r).substr(col - 1, length); }
     std::uint8_t pixel(int x, int y) const { return screen.pixel(x, y); }
@@ -50,7 +50,7 @@ struct RunOptions {
     std::string mapName;
     bool mouse = true;
     float clockStep = 0;
-    shell::FieldRequest field;  // --field and --epoch
+    kernel::FieldRequest field;  // --field and --epoch
 };
 
 inline RunResult runScript(const std::string& script, const std::filesystem::path& dir, RunOptions options = {}) {
@@ -63,8 +63,8 @@ inline RunResult runScript(const std::string& script, const std::filesystem::pat
     InDirectory in(dir);
     platform::ScriptPlatform io(parsed.commands, platform::ScriptOptions{options.mouse, options.clockStep});
     io.commandLine = options.mapName;
-    shell::Program program(io, options.field);
-    result.status = shell::runProgram(program);
+    kernel::Program program(io, options.field);
+    result.status = app::runProgram(program);
     result.screen = io.screen;
     result.beeps = io.beeps();
     result.pointerVisible = io.pointerVisible();

@@ -29,11 +29,11 @@ int fail(const std::string& message) {
     return 2;
 }
 
-analyses::StationRecord stationOf(const std::string& square) {
+scatter::StationRecord stationOf(const std::string& square) {
     std::string text = square;
     geodesy::GridSquareCodes codes;
     const geodesy::GeoPoint radian = geodesy::gridSquareToGeo(text, codes, [](int) {});
-    analyses::StationRecord record;
+    scatter::StationRecord record;
     record.latitude = static_cast<float>(radian.latitude * geodesy::radToDeg);
     record.longitude = static_cast<float>(radian.longitude * geodesy::radToDeg);
     record.gridSquare = text;
@@ -73,8 +73,8 @@ int main(int argc, char** argv) {
     scatter::ScatterGeometry geometry;
     geometry.height = 110;
     scatter::updateScatterGeometry(geometry);
-    const analyses::StationRecord s0 = stationOf(squares[0]);
-    const analyses::StationRecord s1 = stationOf(squares[1]);
+    const scatter::StationRecord s0 = stationOf(squares[0]);
+    const scatter::StationRecord s1 = stationOf(squares[1]);
 
     // The default search, marks collected instead of drawn.
     std::vector<scatter::ScatterMark> marks;

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Screen.h"
+#include "display/Screen.h"
 #include "platform/headless/ScriptPlatform.h"
-#include "shell/Program.h"
-#include "shell/StartUp.h"
+#include "kernel/Program.h"
+#include "app/StartUp.h"
 
 namespace {
 
@@ -42,13 +42,13 @@ struct Rgb {
     double red = 0, green = 0, blue = 0;
 };
 
-Rgb screenColour(const platform::Screen& screen, int x, int y) {
-    const platform::Rgb& c = platform::palette[screen.pixel(x, y) & 15];
+Rgb screenColour(const display::Screen& screen, int x, int y) {
+    const display::Rgb& c = display::palette[screen.pixel(x, y) & 15];
     return Rgb{static_cast<double>(c.red), static_cast<double>(c.green), static_cast<double>(c.blue)};
 }
 
 // Each icon pixel is the mean of the screen pixels its area covers (at least one).
-std::vector<png_byte> scaled(const platform::Screen& screen, int size) {
+std::vector<png_byte> scaled(const display::Screen& screen, int size) {
     const Crop crop = size <= largestCloseSize ? closeCrop : wideCrop;
     const int cropLeft = crop.left, cropTop = crop.top, cropSide = crop.side;
     std::vector<png_byte> rgb(static_cast<std::size_t>(size) * size * 3);
@@ -110,8 +110,8 @@ int main(int argc, char** argv) {
     // With a mouse, as a user at the window: "k" switches to typed grid squares.
     platform::ScriptPlatform io(parsed.commands, platform::ScriptOptions{true, 0});
     io.dataFolders = {std::filesystem::absolute(argv[1]).string()};
-    shell::Program program(io);
-    const int status = shell::runProgram(program);
+    kernel::Program program(io);
+    const int status = app::runProgram(program);
     if (status != 0) {
         std::fprintf(stderr, "quorvane-icons: the drawing failed (status %d)\n", status);
         return 1;

@@ -4,14 +4,14 @@
 #include <cstdint>
 #include <span>
 
-#include "analyses/AuScan.h"
+#include "features/AuScan.h"
 #include "map/MapFile.h"
 #include "tests/fuzz/targets/FuzzInput.h"
 #include "scatter/DipTable.h"
 #include "scatter/FieldGeometry.h"
 #include "platform/headless/ScriptPlatform.h"
 #include "scatter/ScatterGeometry.h"
-#include "shell/Program.h"
+#include "kernel/Program.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < scatter::dipFileBytes) return -1;
@@ -42,8 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // One isocline of the AU scans, drawn on an empty map.
     platform::ScriptPlatform io({}, {});
-    shell::Program program(io);
-    shell::ProgramState& state = program.state;
+    kernel::Program program(io);
+    kernel::ProgramState& state = program.state;
     state.dipTable = table;
     state.scatterGeometry.height = 110;
     scatter::updateScatterGeometry(state.scatterGeometry);
@@ -53,14 +53,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     state.mapFrame.rightLongitude = -60;
     map::computePixelSteps(state.mapFrame);
     state.analysisRunning = true;
-    platform::setGraphicsMode(io.screen);
+    display::setGraphicsMode(io.screen);
     try {
-        const analyses::AuStation au{{stationLat, stationLon}, station};
+        const features::AuStation au{{stationLat, stationLon}, station};
         const float dip = static_cast<float>(static_cast<std::int16_t>(in.take<std::uint16_t>())) / 300.0f;
-        (void)analyses::scanIsocline(program, au, dip, 5.0f, 1);
-    } catch (const shell::ReturnToMenu&) {
-    } catch (const shell::ContinueAtKeyLoop&) {
-    } catch (const shell::EndProgram&) {
+        (void)features::scanIsocline(program, au, dip, 5.0f, 1);
+    } catch (const kernel::ReturnToMenu&) {
+    } catch (const kernel::ContinueAtKeyLoop&) {
+    } catch (const kernel::EndProgram&) {
     }
     return 0;
 }

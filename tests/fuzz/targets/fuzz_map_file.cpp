@@ -5,9 +5,9 @@
 
 #include "geodesy/SphericalGeometry.h"
 #include "map/MapFile.h"
-#include "map/MapView.h"
+#include "ui/MapView.h"
 #include "platform/headless/ScriptPlatform.h"
-#include "shell/Program.h"
+#include "kernel/Program.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > map::mapFileMaxBytes) return -1;  // the loader never reads further
@@ -15,17 +15,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (loaded.status != map::MapLoadStatus::Loaded) return 0;
 
     platform::ScriptPlatform io({}, {});
-    shell::Program program(io);
+    kernel::Program program(io);
     program.state.mapFrame = loaded.frame;
     program.state.mapPicture = std::move(loaded.picture);
-    platform::setGraphicsMode(io.screen);
-    map::drawMap(program, platform::PutMode::Copy);
-    map::drawMap(program, platform::PutMode::And);
+    display::setGraphicsMode(io.screen);
+    ui::drawMap(program, display::PutMode::Copy);
+    ui::drawMap(program, display::PutMode::And);
     const map::MapFrame& frame = program.state.mapFrame;
-    map::drawMarker(program, frame.topLatitude, frame.leftLongitude, 15);
-    map::drawMarker(program, (frame.topLatitude + frame.bottomLatitude) / 2,
+    ui::drawMarker(program, frame.topLatitude, frame.leftLongitude, 15);
+    ui::drawMarker(program, (frame.topLatitude + frame.bottomLatitude) / 2,
                     (frame.leftLongitude + frame.rightLongitude) / 2, 15);
     for (int y : {0, 14, 100, 262, 349})
-        for (int x : {0, 20, 300, 619, 639}) (void)geodesy::pixelToGeo(x, y, frame);
+        for (int x : {0, 20, 300, 619, 639}) (void)map::pixelToGeo(x, y, frame);
     return 0;
 }

@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include "platform/headless/ScriptPlatform.h"
-#include "shell/Program.h"
-#include "shell/StartUp.h"
+#include "kernel/Program.h"
+#include "app/StartUp.h"
 
 namespace {
 // The longest run a script may ask for: steps beyond this add time, not paths.
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::ScriptOptions options;
     options.mousePresent = !commands.empty() && commands.size() % 3 != 0;
     platform::ScriptPlatform io(std::move(commands), options);
-    shell::Program program(io);
-    (void)shell::runProgram(program);
+    kernel::Program program(io);
+    (void)app::runProgram(program);
     return 0;
 }

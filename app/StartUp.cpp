@@ -1,0 +1,193 @@
+#include "app/StartUp.h"
+
+#include <cmath>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "geodesy/SphericalGeometry.h"
+#include "map/MapFile.h"
+#include "ui/MapView.h"
+#include "base/Files.h"
+#include "scatter/DipTable.h"
+#include "kernel/DataFiles.h"
+#include "kernel/ErrorHandler.h"
+#include "ui/Menu.h"
+#include "app/FeatureTable.h"
+#include "app/KeyLoop.h"
+
+namespace app {
+
+namespace {
+
+constexpr int exitDataFileFault = 1;
+
+struct TitleLine {
+    int row;
+    int colour;
+    const char* text;
+};
+
+void showTitleScreen(display::Screen& screen) {
+    static const TitleLine lines[] = {
+        {5, 12, "Quorvane"},
+        {6, 12, "A program for the assessment of E-layer field-aligned propagation"},
+        {8, 15, "Ver. 1.01"},
+    };
+    display::clearScreen(screen);
+    for (const TitleLine& line : lines) {
+        const double length = std::string(line.text).size();
+        // Centred: 40 - length / 2, an exact half going to the even neighbour.
+        const int col = static_cast<int>(std::nearbyint(40.0 - length / 2.0));
+        display::setTextColor(screen, line.colour, 0);
+        display::setTextPosition(screen, line.row, col);
+        display::printText(screen, line.text);
+    }
+    display::setTextColor(screen, 7, 0);
+}
+
+// 667 arc cosines from -1 to 1; the time they take tells the AU scans how
+// fine a step this machine affords.
+float timeTheMachine(platform::Platform& io) {
+    const float before = io.secondsSinceMidnight();
+    volatile float sink = 0;
+    for (float x = -1.0f; x <= 1.0f; x = static_cast<float>(x + 0.003f)) sink = geodesy::arccos(x);
+    (void)sink;
+    return static_cast<float>(io.secondsSinceMidnight() - before);
+}
+
+[[noreturn]] void refuseDataFile(kernel::Program& program, int row, const std::string& message) {
+    display::Screen& screen = program.screen();
+    program.io.beep();
+    display::setTextPosition(screen, row, 1);
+    display::setTextColor(screen, 4, 0);
+    display::printLine(screen, message);
+    display::setTextColor(screen, 7, 0);
+    throw kernel::EndProgram{exitDataFileFault};
+}
+
+// Today's date as a decimal year, held to the field model's span.
+double todaysEpoch() {
+    const std::time_t now = std::time(nullptr);
+    std::tm date{};
+    if (gmtime_r(&now, &date) == nullptr) return scatter::firstEpoch;
+    return scatter::epochOfDate(date.tm_year + 1900, date.tm_yday);
+}
+
+// The command line's choice; without one, a map wholly outside the dip
+// table's area starts with the exact model (the table has nothing for it).
+void chooseFieldModel(kernel::Program& program) {
+    kernel::ProgramState& state = program.state;
+    const kernel::FieldRequest& request = program.fieldRequest;
+    state.fieldEpoch = request.epochGiven ? request.epoch : todaysEpoch();
+    if (request.kindGiven) {
+        state.fieldModel = request.kind;
+    } else {
+        const map::MapFrame& frame = state.mapFrame;
+        const float south = std::fmin(frame.topLatitude, frame.bottomLatitude);
+        const float north = std::fmax(frame.topLatitude, frame.bottomLatitude);
+        const float west = std::fmin(frame.leftLongitude, frame.rightLongitude);
+        const float east = std::fmax(frame.leftLongitude, frame.rightLongitude);
+        // The table: 10 N to 65 N, 135 W to 55 W (east longitudes -135 to -55).
+        const bool overlaps = south < 65.0f && north > 10.0f && west < -55.0f && east > -135.0f;
+        state.fieldModel = overlaps ? scatter::FieldModelKind::Table : scatter::FieldModelKind::Exact;
+    }
+    state.fieldModelShown = state.fieldModel == scatter::FieldModelKind::Exact || request.kindGiven;
+}
+
+}  // namespace
+
+void loadMapFile(kernel::Program& program) {
+    kernel::ProgramState& state = program.state;
+    state.dataFileName = map::mapFileName(platform::commandTail(program.io));
+    const std::string path = kernel::findDataFile(program.io.dataFolders, state.dataFileName);
+    std::vector<std::uint8_t> bytes;
+    // Only a regular file is read, and only as far as a map can reach: a
+    // folder, device or FIFO under the name reads as no bytes, an invalid map.
+    const base::FileRead read =
+        path.empty() ? base::FileRead{} : base::readRegularFile(path, map::mapFileMaxBytes, bytes);
+    if (read.status == base::ReadStatus::Missing || read.status == base::ReadStatus::Unreadable)
+        kernel::handleError(program, base::errorFileNotFound);
+
+    map::MapLoadResult loaded = map::parseMapFile(bytes);
+    if (loaded.status != map::MapLoadStatus::Loaded) {
+        display::Screen& screen = program.screen();
+        display::setTextPosition(screen, 16, 1);
+        display::setTextColor(screen, 7, 0);
+        display::printLine(screen, "Invalid map file.");
+        throw kernel::EndProgram{exitDataFileFault};
+    }
+    state.mapFrame = loaded.frame;
+    state.mapPicture = std::move(loaded.picture);
+}
+
+void loadDipTable(kernel::Program& program) {
+    kernel::ProgramState& state = program.state;
+    state.dataFileName = "magdipv2.dat";
+    const std::string path = kernel::findDataFile(program.io.dataFolders, state.dataFileName);
+    std::vector<std::uint8_t> bytes;
+    // Bytes past the table are never read, however large the file is.
+    const base::FileRead read =
+        path.empty() ? base::FileRead{} : base::readRegularFile(path, scatter::dipFileBytes, bytes);
+    if (read.status == base::ReadStatus::Missing || read.status == base::ReadStatus::Unreadable)
+        kernel::handleError(program, base::errorFileNotFound);
+    if (read.status == base::ReadStatus::NotRegular)
+        refuseDataFile(program, 21, "MAGDIPV2.DAT is not a regular file.");
+    if (!scatter::parseDipTable(bytes, state.dipTable)) {
+        refuseDataFile(program, 21,
+                       "MAGDIPV2.DAT is too short: " + std::to_string(bytes.size()) + " of " +
+                           std::to_string(scatter::dipFileBytes) + " bytes.");
+    }
+}
+
+void startUp(kernel::Program& program) {
+    kernel::ProgramState& state = program.state;
+    state = kernel::ProgramState{};
+    state.scatterGeometry.height = 110;
+    scatter::updateScatterGeometry(state.scatterGeometry);
+    showTitleScreen(program.screen());
+    state.mousePresent = program.io.mouseReset();
+    state.pointerShown = false;
+    state.keyboardEntry = !state.mousePresent;
+    state.timingSeconds = timeTheMachine(program.io);
+    loadMapFile(program);
+    chooseFieldModel(program);
+    display::setGraphicsMode(program.screen());
+    ui::drawMap(program, display::PutMode::Copy);
+    ui::setMapView(program);
+    program.io.mouseSetRange(state.mapFrame.viewLeft, state.mapFrame.viewTop, state.mapFrame.viewRight,
+                             state.mapFrame.viewBottom);
+    loadDipTable(program);
+}
+
+int runProgram(kernel::Program& program) {
+    program.features = featureTable();
+    try {
+        startUp(program);
+    } catch (const kernel::EndProgram& end) {
+        return end.status;
+    }
+    bool redraw = true;
+    for (;;) {
+        try {
+            if (redraw) {
+                ui::enterMenu(program);
+            } else {
+                // After a failed picture export: no status line, no menu.
+                ui::setMapView(program);
+                program.state.analysisRunning = false;
+            }
+            keyLoop(program);
+        } catch (const kernel::ReturnToMenu&) {
+            redraw = true;
+        } catch (const kernel::ContinueAtKeyLoop&) {
+            redraw = false;
+        } catch (const kernel::EndProgram& end) {
+            return end.status;
+        } catch (const platform::InputClosed&) {
+            return 0;
+        }
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,29 @@
+#include "base/ErrorConditions.h"
+
+#include <cerrno>
+
+namespace base {
+
+int errorNumberFromErrno(int osError) {
+    switch (osError) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return errorDiskFull;
+    case EROFS:
+    case EACCES:
+    case EPERM:
+        return errorPermissionDenied;
+    case ENOENT:
+    case ENOTDIR:
+    case ENODEV:
+    case ENXIO:
+        return errorDiskNotReady;
+    case EIO:
+        return errorDeviceIo;
+    default:
+        return errorPathAccess;
+    }
+}
+
+}  // namespace base

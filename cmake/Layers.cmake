@@ -1,0 +1,24 @@
+# The program's layers, lowest first: each is a folder of sources and a
+# static library that links only the layers named after USES. A layer's
+# files include only their own folder and the folders it uses; the test
+# tests/layers checks every #include "..." against this list, and the native
+# and the browser build both read it. The uses must form no cycle.
+#
+#   quorvane_layer(NAME FOLDER [USES LAYER...])
+quorvane_layer(base      base)
+quorvane_layer(display   display   USES base)
+quorvane_layer(geodesy   geodesy   USES base)
+quorvane_layer(map       map       USES geodesy display base)
+quorvane_layer(scatter   scatter   USES map geodesy base)
+quorvane_layer(formats   formats   USES display base)
+quorvane_layer(platform  platform  USES display base)
+quorvane_layer(kernel    kernel    USES platform scatter map geodesy display base)
+quorvane_layer(ui        ui        USES kernel platform scatter map geodesy display base)
+quorvane_layer(features  features  USES ui kernel platform formats scatter map geodesy display base)
+# The front ends: each its event translation and presentation over the
+# platform interface, nothing of the program above it.
+quorvane_layer(headless  platform/headless  USES platform display base)
+quorvane_layer(sdl       platform/sdl       USES platform display base)
+quorvane_layer(web       platform/web       USES platform display base)
+# Start-up, the feature table, the key loop and main: everything.
+quorvane_layer(app       app       USES features ui kernel platform formats scatter map geodesy display base headless sdl web)

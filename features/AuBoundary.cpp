@@ -1,0 +1,57 @@
+#include "features/AuBoundary.h"
+
+#include <array>
+#include <optional>
+
+#include "features/AuScan.h"
+#include "ui/MapView.h"
+
+namespace features {
+
+namespace {
+
+// A finer meridian step than F3's for the same machine speed: one isocline only.
+float scanStepFor(float timingSeconds) {
+    if (timingSeconds <= 0.5f) return 0.2f;
+    if (timingSeconds <= 1.0f) return 0.33f;
+    return 0.5f;
+}
+
+
+// The dip (degrees) of the AU zone's southern boundary for each K-index 3..9.
+constexpr std::array<float, 7> auBoundaryDip = {77.2f, 75.7f, 74.1f, 72.1f, 70.2f, 68.3f, 66.3f};
+
+std::optional<float> boundaryDipFor(float kIndex) {
+    for (int k = 3; k <= 9; ++k) {
+        if (kIndex == static_cast<float>(k)) return auBoundaryDip[static_cast<std::size_t>(k - 3)];
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void plotAuSouthernBoundary(kernel::Program& program) {
+    kernel::ProgramState& state = program.state;
+    display::Screen& screen = program.screen();
+    state.analysisRunning = true;
+    const float step = scanStepFor(state.timingSeconds);
+    ui::clearPromptRows(program);
+    display::setTextPosition(screen, 20, 1);
+    const float kIndex = kernel::readLine(program, "Enter K-index: ", platform::ReplyKind::Number).number;
+    const std::optional<float> dip = boundaryDipFor(kIndex);
+    if (!dip) {
+        ui::clearPromptRows(program);
+        kernel::returnToMenu();
+    }
+    const AuStation station = setUpAuStation(program, "Grid Square: &  and K-index = #", {double(kIndex)});
+    if (state.fieldModel == scatter::FieldModelKind::Exact) {
+        // The boundary of the zone around the station's own magnetic pole.
+        ExactAuScan scan = startExactAuScan(program, station);
+        scanIsoclineExact(program, station, scan, *dip, step, boundaryLocusColour);
+    } else {
+        scanIsocline(program, station, *dip, step, boundaryLocusColour);
+    }
+    finishAuFeature(program, station);
+}
+
+}  // namespace features

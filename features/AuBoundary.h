@@ -1,0 +1,13 @@
+// F4, AU southern boundary at a K-index.
+#pragma once
+
+#include "kernel/Program.h"
+
+namespace features {
+
+// The loci of the K-index boundary.
+constexpr int boundaryLocusColour = 5;
+
+void plotAuSouthernBoundary(kernel::Program& program);
+
+}  // namespace features

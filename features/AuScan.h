@@ -1,0 +1,64 @@
+// What the two AU features share: the station, and one isocline followed
+// across the map with the partner loci of its points within range.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "geodesy/GeoPoint.h"
+#include "base/Format.h"
+#include "scatter/DipTable.h"
+#include "scatter/Isocline.h"
+#include "kernel/Program.h"
+
+namespace features {
+
+// The isocline points within reach, drawn combined with the map.
+constexpr int isoclinePointColour = 11;
+
+struct AuStation {
+    geodesy::GeoPoint mapForm;     // degrees, longitude east positive
+    geodesy::GeoPoint westRadian;  // radians, longitude west positive
+};
+
+// The user location when it is set, else a station asked for (a cancel ends
+// the feature). Names the picture ("...au" after F-A, else "tulven"), clears
+// the prompt rows, marks the station and prints the label with `labelValues`
+// (entryText is put first). With the dip table, a station outside the
+// magnetic data area ends the feature with a message on row 21.
+AuStation setUpAuStation(kernel::Program& program, const char* labelFormat,
+                         std::vector<base::FormatValue> extraLabelValues);
+
+// Follows the isocline of dip `dip` degrees over the meridians 55.1 W,
+// 55.1 + step, ... up to 134.9 W; marks its points within the station's
+// range in colour 11 and traces each point's partner locus in
+// `locusColour`. Returns whether any point was in range. Ends the feature
+// (back to the menu) when F10 stopped the analysis. A sweep over many dips
+// passes one `searches` for all of them (made on state.dipTable): the
+// meridians' table readings are then kept from one isocline to the next.
+bool scanIsocline(kernel::Program& program, const AuStation& station, float dip, float step, int locusColour,
+                  scatter::DipSearchCache* searches = nullptr);
+
+// The exact model's side of the AU features: the station's dip and
+// hemisphere from the model, and the isoclines found along meridians across
+// the whole map. In the south the isoclines are those of |dip| (the auroral
+// zone lies toward the south magnetic pole) and the sweep runs south.
+struct ExactAuScan {
+    scatter::IsoclineSampler sampler;
+    float stationDip = 0;  // |dip| at the station, degrees
+    int hemisphere = 1;    // +1 north (dip positive), -1 south
+};
+ExactAuScan startExactAuScan(kernel::Program& program, const AuStation& station);
+
+// scanIsocline for the exact model: the isocline of |dip| `dip` degrees over
+// meridians `step` degrees apart from 0.1 degree inside the map's eastern
+// edge to 0.1 degree inside its western edge; each point's field from the
+// model. Returns whether any point was in range; ends the feature after F10.
+bool scanIsoclineExact(kernel::Program& program, const AuStation& station, ExactAuScan& scan, float dip, float step,
+                       int locusColour);
+
+// The last steps of both features: the drawing combined with the map (only
+// what lies over land keeps its colour), the station marked again, the menu.
+[[noreturn]] void finishAuFeature(kernel::Program& program, const AuStation& station);
+
+}  // namespace features

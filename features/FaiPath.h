@@ -1,0 +1,10 @@
+// F2, FAI path analysis: the common scatter points of two stations, then bearings to clicked scatterers.
+#pragma once
+
+#include "kernel/Program.h"
+
+namespace features {
+
+void analyseFaiPath(kernel::Program& program);
+
+}  // namespace features

@@ -1,0 +1,147 @@
+#include "features/Help.h"
+
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+#include "map/MapFile.h"
+#include "display/PrintFormatted.h"
+
+namespace features {
+
+namespace {
+
+constexpr int titleColour = 15;
+constexpr int headingColour = 14;
+constexpr int textColour = 7;
+constexpr int keyColour = 15;
+constexpr char swatch = '\xDB';  // a full block of code page 437
+constexpr int secondColumn = 41;
+
+void printAt(display::Screen& screen, int row, int col, int colour, std::string_view text) {
+    display::setTextPosition(screen, row, col);
+    display::setTextColor(screen, colour, 0);
+    display::printText(screen, text);
+}
+
+// A block in `colour` followed by its meaning; the cursor stays behind it.
+void legend(display::Screen& screen, int colour, std::string_view meaning) {
+    display::setTextColor(screen, colour, 0);
+    display::printText(screen, std::string_view(&swatch, 1));
+    display::setTextColor(screen, textColour, 0);
+    display::printText(screen, " ");
+    display::printText(screen, meaning);
+    display::printText(screen, "  ");
+}
+
+// The file name as found, shortened from the left to fit `width` columns.
+std::string fitted(std::string name, std::size_t width) {
+    if (name.size() > width) name = "..." + name.substr(name.size() - (width - 3));
+    return name;
+}
+
+// The screen as it was when the help page came up; put back however the page ends.
+struct ScreenKeeper {
+    display::Screen& screen;
+    display::Screen kept;
+    explicit ScreenKeeper(display::Screen& s) : screen(s), kept(s) {}
+    ~ScreenKeeper() {
+        const std::uint64_t generation = screen.generation;
+        screen = kept;
+        // Newer than the help page, so that a front end shows it again.
+        screen.generation = generation + 1;
+    }
+    ScreenKeeper(const ScreenKeeper&) = delete;
+    ScreenKeeper& operator=(const ScreenKeeper&) = delete;
+};
+
+}  // namespace
+
+void drawHelpPage(kernel::Program& program, const std::string& mapFile, const std::string& dipFile) {
+    display::Screen& screen = program.screen();
+    display::resetViewport(screen);
+    display::resetWorldWindow(screen);
+    display::clearScreen(screen);
+    printAt(screen, 1, 34, titleColour, "Quorvane help");
+
+    int row = 3;
+    printAt(screen, row++, 1, headingColour, "Keys");
+    std::vector<const kernel::Feature*> keys;
+    for (const kernel::Feature& feature : program.features) {
+        if (feature.helpKey != nullptr) keys.push_back(&feature);
+    }
+    const int keyRows = static_cast<int>((keys.size() + 1) / 2);
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        const int r = row + static_cast<int>(k) % keyRows;
+        const int col = static_cast<int>(k) < keyRows ? 2 : secondColumn;
+        printAt(screen, r, col, keyColour, keys[k]->helpKey);
+        printAt(screen, r, col + 5, textColour, keys[k]->helpText);
+    }
+    row += keyRows + 1;
+
+    printAt(screen, row++, 1, headingColour, "Colours on the map");
+    for (const kernel::Feature& feature : program.features) {
+        if (feature.legendKey == nullptr) continue;
+        bool first = true;
+        for (const kernel::LegendRow& legendRow : feature.legend) {
+            if (first) {
+                printAt(screen, row, 2, keyColour, feature.legendKey);
+                display::printText(screen, " ");
+            } else {
+                display::setTextPosition(screen, row, 5);
+            }
+            first = false;
+            display::setTextColor(screen, textColour, 0);
+            display::printText(screen, legendRow.text);
+            for (const kernel::LegendSwatch& swatch : legendRow.swatches) legend(screen, swatch.colour, swatch.meaning);
+            ++row;
+        }
+    }
+    ++row;
+
+    printAt(screen, row, 1, headingColour, "Scattering height ");
+    display::setTextColor(screen, textColour, 0);
+    display::printFormatted(screen, "### km", {double(program.state.scatterGeometry.height)}, true);
+    ++row;
+    printAt(screen, row, 1, headingColour, "Map       ");
+    display::setTextColor(screen, textColour, 0);
+    display::printText(screen, fitted(mapFile, 70));
+    ++row;
+    printAt(screen, row, 1, headingColour, "Dip table ");
+    display::setTextColor(screen, textColour, 0);
+    display::printText(screen, fitted(dipFile, 70));
+
+    printAt(screen, 25, 28, titleColour, "Press any key to return.");
+    display::setTextColor(screen, textColour, 0);
+}
+
+void showHelp(kernel::Program& program) {
+    // The files as found now, with their folder: the program reads them from its current one.
+    const auto found = [](const std::string& name) {
+        const std::string onDisk = map::findFileIgnoringCase(name);
+        if (onDisk.empty()) return name + " (not found)";
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(onDisk, error);
+        return error ? onDisk : absolute.lexically_normal().string();
+    };
+    const std::string mapFile = found(map::mapFileName(platform::commandTail(program.io)));
+    const std::string dipFile = found("magdipv2.dat");
+    ScreenKeeper keeper(program.screen());
+    drawHelpPage(program, mapFile, dipFile);
+    platform::InputQueue& input = program.io.input;
+    for (;;) {
+        program.io.pump();
+        if (input.quitRequested) throw kernel::EndProgram{0};
+        if (!input.keys.empty()) {
+            input.keys.pop_front();
+            return;
+        }
+        if (!input.functionKeys.empty()) {
+            if (input.functionKeys.front() == helpFunctionKey) input.functionKeys.pop_front();
+            return;
+        }
+        if (!program.io.waitForInput()) throw kernel::EndProgram{0};
+    }
+}
+
+}  // namespace features

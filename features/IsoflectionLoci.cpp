@@ -1,0 +1,44 @@
+#include "features/IsoflectionLoci.h"
+
+#include "ui/LocationEntry.h"
+#include "geodesy/Constants.h"
+#include "ui/MapView.h"
+#include "scatter/FieldGeometry.h"
+#include "ui/ScatterDrawing.h"
+
+namespace features {
+
+namespace {
+constexpr int lociPairs = 6;      // 92/88 ... 102/78 degrees
+constexpr int pairStepDeg = 2;
+}  // namespace
+
+void plotIsoflectionLoci(kernel::Program& program) {
+    kernel::ProgramState& state = program.state;
+    state.analysisRunning = true;
+    const ui::EntryResult scatterer = ui::askLocation(program, ui::EntryFor::Scatterer);
+    ui::clearPromptRows(program);
+    state.scatterPoint.ground = scatterer.westRadian;
+    state.scatterPoint.field = scatter::fieldDirectionAt(ui::fieldModelOf(state), scatterer.mapForm.latitude,
+                                                         scatterer.mapForm.longitude, state.scatterGeometry.height);
+
+    ui::traceLocus(program, 90, 0);
+    for (int k = 1; k <= lociPairs; ++k) {
+        // F10 is noticed only between pairs: the pair being traced is finished first.
+        if (!state.analysisRunning) kernel::returnToMenu();
+        ui::traceLocus(program, static_cast<float>(90 + pairStepDeg * k), k);
+        ui::traceLocus(program, static_cast<float>(90 - pairStepDeg * k), k);
+    }
+
+    // The partners of the user's own station: 180 degrees minus its field angle.
+    const geodesy::GeoPoint user = geodesy::westRadianOf(state.userLocation);
+    const scatter::FieldAngle userAngle = scatter::fieldAngle(user, state.scatterPoint, state.scatterGeometry.height);
+    const auto partnerAngle = static_cast<float>(90.0 - (double(userAngle.alpha) * geodesy::radToDeg - 90.0));
+    if (userAngle.slantRange < static_cast<float>(state.scatterGeometry.maxPathLength / 2.0)) {
+        ui::traceLocus(program, partnerAngle, partnerColour);
+    }
+    state.analysisRunning = false;
+    kernel::returnToMenu();
+}
+
+}  // namespace features

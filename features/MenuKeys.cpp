@@ -1,0 +1,58 @@
+#include "features/MenuKeys.h"
+
+#include "ui/MapView.h"
+#include "ui/Menu.h"
+
+namespace features {
+
+void clearMap(kernel::Program& program) {
+    kernel::ProgramState& state = program.state;
+    if (state.pointerShown && state.mousePresent) kernel::mouseHide(program);
+    ui::clearPromptRows(program);
+    state.pictureBaseName = "F-A";
+    ui::drawMap(program, display::PutMode::Copy);
+    if (state.userLocation.latitude != 0) {
+        ui::drawMarker(program, state.userLocation.latitude, state.userLocation.longitude, 15);
+    }
+    ui::drawMainMenu(program);
+    kernel::returnToMenu();
+}
+
+void adjustScatteringHeight(kernel::Program& program) {
+    scatter::ScatterGeometry& geometry = program.state.scatterGeometry;
+    geometry.height = geometry.height + 10;
+    if (geometry.height > 120) geometry.height = 90;
+    scatter::updateScatterGeometry(geometry);
+    // Printed in the colours last set: the handler resumes whatever ran.
+    ui::printStatusLine(program);
+}
+
+void endKeyHandler(kernel::Program& program) {
+    if (program.state.analysisRunning) {
+        program.state.analysisRunning = false;  // the analysis stops at its next check
+        return;
+    }
+    throw kernel::EndProgram{0};
+}
+
+void endProgram(kernel::Program&) { throw kernel::EndProgram{0}; }
+
+void toggleEntryMode(kernel::Program& program) {
+    program.state.keyboardEntry = !program.state.keyboardEntry;
+    if (program.state.keyboardEntry) {
+        ui::showKeyboardMark(program);
+    } else {
+        display::setTextPosition(program.screen(), 20, 76);
+        display::printText(program.screen(), "    ");
+    }
+}
+
+void toggleFieldModel(kernel::Program& program) {
+    kernel::ProgramState& state = program.state;
+    state.fieldModel = state.fieldModel == scatter::FieldModelKind::Table ? scatter::FieldModelKind::Exact
+                                                                          : scatter::FieldModelKind::Table;
+    state.fieldModelShown = true;
+    ui::printFieldModelLabel(program);
+}
+
+}  // namespace features

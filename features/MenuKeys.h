@@ -1,0 +1,23 @@
+// The small handlers behind the menu's own keys: F5 clears the map, F8
+// changes the scattering height, F10 and Q end, K switches the entry mode,
+// M the field model.
+#pragma once
+
+#include "kernel/Program.h"
+
+namespace features {
+
+// F5: the bare map, the user's marker, the menu; then back to the menu.
+[[noreturn]] void clearMap(kernel::Program& program);
+// F8: the next scattering height (110, 120, 90, 100, ...), then resume.
+void adjustScatteringHeight(kernel::Program& program);
+// F10: stops a running analysis (it notices at its next check), or ends the program.
+void endKeyHandler(kernel::Program& program);
+// Q at the menu: ends the program.
+[[noreturn]] void endProgram(kernel::Program& program);
+// K at the menu: typed grid squares ("kybd") or mouse clicks.
+void toggleEntryMode(kernel::Program& program);
+// M at the menu: the other field model, its label shown from then on.
+void toggleFieldModel(kernel::Program& program);
+
+}  // namespace features

@@ -1,0 +1,22 @@
+#include "features/UserLocation.h"
+
+#include "ui/LocationEntry.h"
+#include "ui/MapView.h"
+
+namespace features {
+
+void setUserLocation(kernel::Program& program) {
+    kernel::ProgramState& state = program.state;
+    state.analysisRunning = true;
+    // The previous marker turns grey, even for an unset location at 0 N, 0 E.
+    ui::drawMarker(program, state.userLocation.latitude, state.userLocation.longitude, 7);
+    const ui::EntryResult entry = ui::askLocation(program, ui::EntryFor::UserLocation);
+    if (state.keyboardEntry) {
+        // The typed entry drew the white marker at the converted position.
+        state.userLocation = entry.mapForm;
+    }
+    ui::clearPromptRows(program);
+    kernel::returnToMenu();
+}
+
+}  // namespace features

@@ -1,0 +1,69 @@
+#include "kernel/ErrorHandler.h"
+
+#include <string>
+
+#include "ui/MapView.h"
+#include "display/PrintFormatted.h"
+#include "kernel/DataFiles.h"
+
+namespace kernel {
+
+namespace {
+
+constexpr int errorColour = 4;
+
+std::string upperCased(std::string text) {
+    for (char& ch : text) {
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    }
+    return text;
+}
+
+[[noreturn]] void reportWriteFailure(Program& program, const char* message, bool showPointer) {
+    display::Screen& screen = program.screen();
+    display::setTextPosition(screen, 21, 1);
+    program.io.beep();
+    display::setTextColor(screen, errorColour, 0);
+    display::printLine(screen, message);
+    display::setTextColor(screen, 7, 0);
+    // Files are closed by their owners as the failing export unwinds.
+    if (showPointer && program.state.mousePresent) mouseShow(program);
+    throw ContinueAtKeyLoop{};
+}
+
+}  // namespace
+
+void handleError(Program& program, int number) {
+    display::Screen& screen = program.screen();
+    switch (number) {
+    case base::errorFileNotFound: {
+        const std::string name = upperCased(program.state.dataFileName);
+        program.io.beep();
+        display::setTextPosition(screen, 21, 1);
+        display::setTextColor(screen, errorColour, 0);
+        display::printText(screen, name + " not found.");
+        display::setTextPosition(screen, 22, 1);
+        display::printLine(screen, name + " must be in the same directory as TULVEN.EXE");
+        // Rows 23 to 25 are free at start-up: where the file was looked for.
+        display::printText(screen, searchedFoldersLine(program.io.dataFolders, 3 * display::textColumns));
+        display::setTextColor(screen, 7, 0);
+        throw EndProgram{1};
+    }
+    case base::errorDiskFull:
+        reportWriteFailure(program, "DISK FULL", false);
+    case base::errorPermissionDenied:
+        reportWriteFailure(program, "Permission Denied (Disk write-protected)", true);
+    case base::errorDiskNotReady:
+        reportWriteFailure(program, "Disk not ready", true);
+    default:
+        display::setTextPosition(screen, 21, 1);
+        // The number with one blank before it and one after, as numbers print.
+        std::string shown(1, ' ');
+        shown += std::to_string(number);
+        shown += ' ';
+        display::printFormatted(screen, "Undefined Error: &", {shown}, true);
+        return;
+    }
+}
+
+}  // namespace kernel

@@ -1,0 +1,61 @@
+// A feature of the program as the user meets it: the keys that start it, its
+// text in the menu, its line on the help page with the colours it draws in,
+// and its handler. The program's features are one table (app/FeatureTable):
+// the dispatcher, the key loop, the menu and the help page all read it, so a
+// new feature is one entry there plus its own files.
+#pragma once
+
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace kernel {
+
+struct Program;
+
+// One coloured block of the help page's legend and what it stands for.
+struct LegendSwatch {
+    int colour = 0;
+    const char* meaning = "";
+};
+
+// One row of a feature's legend: plain text, then swatches, in that order.
+// The first row stands behind the feature's key, later rows are indented.
+struct LegendRow {
+    const char* text = "";
+    std::vector<LegendSwatch> swatches;
+};
+
+struct Feature {
+    // The function key that starts it as an event (1..12 for F1..F12, 0 for
+    // none): its handler runs at the next step boundary of whatever runs.
+    int functionKey = 0;
+    // Keys that start it at the menu only (e.g. "Qq"): while an analysis or a
+    // typed entry runs they are ordinary keys.
+    std::string_view menuLetters;
+    // Its text in the menu (rows 23 to 25) and where it stands; no text, no
+    // menu entry.
+    const char* menuText = nullptr;
+    int menuRow = 0;
+    int menuCol = 0;
+    // Its line in the help page's key list; no key, no line.
+    const char* helpKey = nullptr;
+    const char* helpText = "";
+    // What its colours on the map mean; the help page's legend shows them
+    // under `legendKey` (the feature's key as printed there).
+    const char* legendKey = nullptr;
+    std::vector<LegendRow> legend;
+    // Runs the feature. Returns when the interrupted work is to go on;
+    // ends otherwise by throwing (see kernel/Program.h). Null for a key that
+    // a front end keeps for itself (F11, full screen): listed, never run.
+    void (*handler)(Program&) = nullptr;
+};
+
+using FeatureTable = std::span<const Feature>;
+
+// The feature started by function key `key`, or null.
+const Feature* featureForFunctionKey(FeatureTable features, int key);
+// The feature a key typed at the menu starts, or null.
+const Feature* featureForMenuKey(FeatureTable features, std::string_view key);
+
+}  // namespace kernel

@@ -1,0 +1,101 @@
+#include "kernel/Program.h"
+
+
+namespace kernel {
+
+namespace {
+
+// Marks a handler as running for as long as it runs, however it ends.
+struct RunningHandler {
+    Program& program;
+    int key;
+    RunningHandler(Program& p, int k) : program(p), key(k) { program.handlerRunning[key] = true; }
+    ~RunningHandler() { program.handlerRunning[key] = false; }
+    RunningHandler(const RunningHandler&) = delete;
+    RunningHandler& operator=(const RunningHandler&) = delete;
+};
+
+// A "Redo from start" left by an earlier refused reply goes once a reply has
+// been taken: under the next prompt it would make a good reply look refused.
+void clearRedoMessage(display::Screen& screen, int row) {
+    constexpr std::string_view message = "Redo from start";
+    if (row < 1 || row > display::textRows) return;
+    if (display::textRow(screen, row).compare(0, message.size(), message) != 0) return;
+    const int cursorRow = screen.cursorRow, cursorCol = screen.cursorCol;
+    display::setTextPosition(screen, row, 1);
+    display::printText(screen, std::string(message.size(), ' '));
+    screen.cursorRow = cursorRow;  // may stand behind column 80: not through setTextPosition
+    screen.cursorCol = cursorCol;
+}
+
+void dispatchFunctionKeys(Program& program) {
+    // Start-up passes no step boundary, so a key pressed meanwhile waits in
+    // the queue and is acted on at the menu's first boundary.
+    auto& keys = program.io.input.functionKeys;
+    // Take the first key whose handler is not running; a key pressed while its
+    // own handler runs waits until that handler has ended.
+    for (auto it = keys.begin(); it != keys.end();) {
+        const int key = *it;
+        const Feature* feature = featureForFunctionKey(program.features, key);
+        if (feature == nullptr || feature->handler == nullptr) {
+            it = keys.erase(it);
+            continue;
+        }
+        if (program.handlerRunning[key]) {
+            ++it;
+            continue;
+        }
+        keys.erase(it);
+        {
+            RunningHandler running(program, key);
+            feature->handler(program);
+        }
+        // The handler may have taken or added keys: start again from the front.
+        it = keys.begin();
+    }
+}
+
+}  // namespace
+
+void stepBoundary(Program& program) {
+    program.io.pump();
+    if (program.io.input.quitRequested) throw EndProgram{0};
+    if (!program.io.input.functionKeys.empty()) dispatchFunctionKeys(program);
+}
+
+void waitStep(Program& program) {
+    stepBoundary(program);
+    if (!program.io.waitForInput()) throw EndProgram{0};
+    if (program.io.input.quitRequested) throw EndProgram{0};
+}
+
+std::string pollKey(Program& program) { return platform::pollKey(program.io); }
+
+platform::Reply readLine(Program& program, std::string_view prompt, platform::ReplyKind kind) {
+    platform::Reply reply;
+    try {
+        reply = platform::readLine(program.io, prompt, kind);
+    } catch (const platform::InputClosed&) {
+        throw EndProgram{0};
+    }
+    clearRedoMessage(program.screen(), reply.redoRow);
+    // The entry has been ended: function keys pressed while it was typed are
+    // acted on now, before the reply is used (F5 abandons it, F10 stops the
+    // analysis that asked for it).
+    stepBoundary(program);
+    return reply;
+}
+
+void returnToMenu() { throw ReturnToMenu{}; }
+
+void mouseShow(Program& program) {
+    program.io.mouseShow();
+    program.state.pointerShown = true;
+}
+
+void mouseHide(Program& program) {
+    program.io.mouseHide();
+    program.state.pointerShown = false;
+}
+
+}  // namespace kernel

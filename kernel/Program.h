@@ -1,0 +1,81 @@
+// One run of the program: its state, the machine it runs on, and the event
+// model by which function keys reach their handlers.
+//
+// Function keys are events. A press is queued by the front end; its handler
+// runs at the next step boundary of whatever is running (the key loop, an
+// analysis's loops, a wait for a click), like a call in the middle of that
+// work. A handler ends in one of three ways: it returns (the interrupted work
+// resumes), it throws ReturnToMenu (the interrupted work is abandoned and the
+// menu is drawn again), or, after a failed picture export, it throws
+// ContinueAtKeyLoop. EndProgram ends the run from anywhere.
+#pragma once
+
+#include <array>
+
+#include "platform/Platform.h"
+#include "kernel/Feature.h"
+#include "kernel/ProgramState.h"
+
+namespace kernel {
+
+// Abandons the interrupted work; the run continues at the menu's re-entry
+// point (status line, menu, key loop).
+struct ReturnToMenu {};
+// Abandons the interrupted work; the run continues at the key loop without
+// redrawing the status line or the menu.
+struct ContinueAtKeyLoop {};
+// Ends the program with this exit status.
+struct EndProgram {
+    int status = 0;
+};
+
+// The field model asked for on the command line (--field, --epoch).
+struct FieldRequest {
+    bool kindGiven = false;
+    scatter::FieldModelKind kind = scatter::FieldModelKind::Table;
+    bool epochGiven = false;
+    double epoch = scatter::firstEpoch;  // decimal year
+};
+
+struct Program {
+    explicit Program(platform::Platform& platform) : io(platform) {}
+    Program(platform::Platform& platform, FieldRequest request) : io(platform), fieldRequest(request) {}
+
+
+    platform::Platform& io;
+    FieldRequest fieldRequest;
+    ProgramState state;
+    // The program's features (app/FeatureTable), set before the run starts.
+    FeatureTable features;
+    // Which function keys' handlers are running now (index 1..maxFunctionKey):
+    // a key never interrupts its own handler.
+    std::array<bool, platform::maxFunctionKey + 1> handlerRunning{};
+
+    display::Screen& screen() { return io.screen; }
+};
+
+// A step boundary: takes the input that has arrived and runs the handler of
+// every function key pressed meanwhile (but not one whose handler is running).
+void stepBoundary(Program& program);
+
+// A pass of a wait for input (the key loop, a wait for a click): a step
+// boundary, then the front end waits for input. Ends the program when input
+// has ended for good (a finished script).
+void waitStep(Program& program);
+
+// The text of the next waiting key (see platform::pollKey).
+std::string pollKey(Program& program);
+
+// Reads a typed line; see platform::readLine. Function keys pressed while it
+// is typed run at the step boundary right after Enter. Ends the program when
+// input has ended.
+platform::Reply readLine(Program& program, std::string_view prompt, platform::ReplyKind kind);
+
+// The three endings of a handler.
+[[noreturn]] void returnToMenu();
+
+// Mouse driver calls that keep `pointerShown` in step.
+void mouseShow(Program& program);
+void mouseHide(Program& program);
+
+}  // namespace kernel

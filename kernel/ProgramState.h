@@ -1,0 +1,47 @@
+// The single state of a run: set at start-up, read and written by every
+// feature, alive until the program ends. Nothing of it is saved.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "scatter/StationRecord.h"
+#include "geodesy/GeoPoint.h"
+#include "geodesy/GridSquare.h"
+#include "map/MapFile.h"
+#include "scatter/DipTable.h"
+#include "scatter/FieldGeometry.h"
+#include "scatter/FieldModel.h"
+#include "scatter/ScatterGeometry.h"
+
+namespace kernel {
+
+struct ProgramState {
+    scatter::ScatterGeometry scatterGeometry;  // height 110 km at start
+    geodesy::GeoPoint userLocation;            // map form; (0, 0) = not set
+    bool keyboardEntry = false;                // grid squares typed ("kybd") instead of clicked
+    bool mousePresent = false;
+    bool pointerShown = false;
+    bool analysisRunning = false;              // F10 clears it to stop an analysis
+    std::string pictureBaseName = "F-A";       // next picture export, without ".PCX"
+    std::string dataFileName;                  // the data file being opened
+    float timingSeconds = 0;                   // duration of the start-up timing loop
+    std::array<scatter::StationRecord, 2> stations;
+    std::array<std::string, 2> stationNames = {" first ", " second "};
+    std::string entryText;                     // last grid square typed or picked by F1, F3, F4, F7
+    map::MapFrame mapFrame;
+    map::MapPicture mapPicture;
+    scatter::DipTable dipTable;
+    scatter::DipCell dipCell;
+    scatter::ScatterPoint scatterPoint;
+    geodesy::GridSquareCodes gridSquareCodes;  // the codes table of the grid-square conversion
+    // Where the field directions come from: the dip table (the default) or
+    // WMM2025 at fieldEpoch (decimal year). fieldModelShown: the model's
+    // label is on the screen (always in exact mode; in table mode once the
+    // user has switched models).
+    scatter::FieldModelKind fieldModel = scatter::FieldModelKind::Table;
+    double fieldEpoch = scatter::firstEpoch;
+    bool fieldModelShown = false;
+};
+
+}  // namespace kernel

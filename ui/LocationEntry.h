@@ -1,0 +1,48 @@
+// Entering a position: typed as a grid square in keyboard mode, or clicked on
+// the map with a live read-out of latitude, longitude and grid square.
+#pragma once
+
+#include <string>
+
+#include "geodesy/GeoPoint.h"
+#include "kernel/Program.h"
+
+namespace ui {
+
+// Who asks, which decides the prompt, the click text and where the answer goes.
+enum class EntryFor {
+    Scatterer,      // F1
+    FirstStation,   // F2, station 1 (into stations[0])
+    SecondStation,  // F2, station 2 (into stations[1])
+    AuStation,      // F3 and F4
+    UserLocation,   // F7 (into userLocation)
+};
+
+struct EntryResult {
+    geodesy::GeoPoint mapForm;     // degrees, longitude east positive
+    geodesy::GeoPoint westRadian;  // radians, longitude WEST positive
+    std::string gridSquare;        // as entered or picked (entryText for F1, F3, F4, F7)
+};
+
+// Asks for one position in the current mode. A cancel (an empty typed entry,
+// the right button, Esc while picking) ends the feature: the entry text of
+// F1, F3, F4 and F7 is left empty, the prompt rows are cleared, F7 unsets the
+// user location, and the run returns to the menu.
+EntryResult askLocation(kernel::Program& program, EntryFor who);
+
+// One position by mouse click; the grid square comes back empty on a cancel.
+// The position is written on every poll, so after a cancel it holds the last
+// pointer position.
+void pickLocation(kernel::Program& program, float& latitude, float& longitude, std::string& gridSquare);
+
+// One scatterer for F2's loop: as pickLocation, but no marker, Esc takes the
+// point under the pointer, and the grid square comes back empty on the right
+// button or when the analysis was stopped (F10). The screen pixel of the
+// pointer goes to pixelX, pixelY when given.
+void trackLocation(kernel::Program& program, float& latitude, float& longitude, std::string& gridSquare,
+                   int* pixelX = nullptr, int* pixelY = nullptr);
+
+// Ends a feature after a cancelled entry.
+[[noreturn]] void cancelEntry(kernel::Program& program, EntryFor who);
+
+}  // namespace ui

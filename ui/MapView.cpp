@@ -1,0 +1,50 @@
+#include "ui/MapView.h"
+
+#include <string>
+
+#include "ui/Menu.h"
+
+namespace ui {
+
+namespace {
+constexpr int upperImageTop = 14;
+constexpr int lowerImageTop = 229;
+constexpr double markerRadiusDeg = 0.3;
+}  // namespace
+
+void setMapView(kernel::Program& program) {
+    const map::MapFrame& frame = program.state.mapFrame;
+    display::Screen& screen = program.screen();
+    display::setViewport(screen, frame.viewLeft, frame.viewTop, frame.viewRight, frame.viewBottom);
+    display::setWorldWindow(screen, frame.leftLongitude, frame.topLatitude, frame.rightLongitude,
+                             frame.bottomLatitude);
+}
+
+void drawMap(kernel::Program& program, display::PutMode mode) {
+    if (mode == display::PutMode::And && program.state.pointerShown) kernel::mouseHide(program);
+    display::Screen& screen = program.screen();
+    display::resetViewport(screen);
+    display::resetWorldWindow(screen);
+    const map::MapPicture& picture = program.state.mapPicture;
+    display::putImage(screen, program.state.mapFrame.viewLeft, upperImageTop, picture.upperImage.bytes, mode);
+    display::putImage(screen, program.state.mapFrame.viewLeft, lowerImageTop, picture.lowerImage.bytes, mode);
+    setMapView(program);
+}
+
+void drawMarker(kernel::Program& program, float latitude, float longitude, int colour) {
+    display::Screen& screen = program.screen();
+    display::drawPixel(screen, longitude, latitude, colour);
+    display::drawCircle(screen, longitude, latitude, markerRadiusDeg, colour);
+}
+
+void clearPromptRows(kernel::Program& program) {
+    display::Screen& screen = program.screen();
+    const std::string blanks(display::textColumns, ' ');
+    for (int row = 20; row <= 25; ++row) {
+        display::setTextPosition(screen, row, 1);
+        display::printText(screen, blanks);
+    }
+    if (program.state.keyboardEntry) ui::showKeyboardMark(program);
+}
+
+}  // namespace ui

@@ -1,0 +1,72 @@
+#include "ui/Menu.h"
+
+#include <string>
+
+#include "base/Format.h"
+#include "display/PrintFormatted.h"
+#include "scatter/FieldModel.h"
+#include "ui/MapView.h"
+
+namespace ui {
+
+namespace {
+constexpr int frameColour = 3;
+constexpr int fieldLabelColumn = 43;
+constexpr std::size_t fieldLabelWidth = 10;
+}  // namespace
+
+void drawMainMenu(kernel::Program& program) {
+    display::Screen& screen = program.screen();
+    display::setTextColor(screen, 7, 0);
+    for (const kernel::Feature& feature : program.features) {
+        if (feature.menuText == nullptr) continue;
+        display::setTextPosition(screen, feature.menuRow, feature.menuCol);
+        display::printText(screen, feature.menuText);
+    }
+    display::resetViewport(screen);
+    display::resetWorldWindow(screen);
+    display::drawBox(screen, 4, 307, 639, 349, frameColour);
+    display::drawLine(screen, 4, 321, 639, 321, frameColour);
+    display::drawLine(screen, 4, 335, 639, 335, frameColour);
+    display::drawLine(screen, 228, 307, 228, 349, frameColour);
+    display::drawLine(screen, 444, 307, 444, 349, frameColour);
+    setMapView(program);
+}
+
+void printStatusLine(kernel::Program& program) {
+    display::Screen& screen = program.screen();
+    if (program.state.fieldModelShown) printFieldModelLabel(program);
+    display::setTextPosition(screen, 1, 55);
+    display::printFormatted(screen, "Scattering height: ### km", {double(program.state.scatterGeometry.height)},
+                            true);
+}
+
+void printFieldModelLabel(kernel::Program& program) {
+    kernel::ProgramState& state = program.state;
+    display::Screen& screen = program.screen();
+    // Between the pointer read-out (columns 1 to 40) and the scattering
+    // height (from column 55), in the text colours of the moment.
+    scatter::FieldModel model;
+    model.kind = state.fieldModel;
+    model.epoch = state.fieldEpoch;
+    std::string label = scatter::fieldModelLabel(model);
+    label.resize(fieldLabelWidth, ' ');
+    display::setTextPosition(screen, 1, fieldLabelColumn);
+    display::printText(screen, label);
+}
+
+void showKeyboardMark(kernel::Program& program) {
+    display::setTextPosition(program.screen(), 20, 76);
+    display::printText(program.screen(), "kybd");
+}
+
+void enterMenu(kernel::Program& program) {
+    display::Screen& screen = program.screen();
+    display::setTextColor(screen, 7, 0);
+    printStatusLine(program);
+    display::newLine(screen);
+    drawMainMenu(program);
+    program.state.analysisRunning = false;
+}
+
+}  // namespace ui

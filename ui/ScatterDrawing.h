@@ -1,0 +1,31 @@
+// The scatter core's scans shown on the screen: the field model of the run,
+// locus traces and the F2 area search drawn on the map, with the program's
+// step boundaries between their steps and the search's progress line.
+#pragma once
+
+#include "scatter/FieldModel.h"
+#include "kernel/Program.h"
+
+namespace ui {
+
+// The colours of F2's marks: within 0.25 degree of the reflection condition,
+// and within 0.75 degree.
+constexpr int faiCloseColour = 4;
+constexpr int faiMarkColour = 1;
+
+// The field model the run uses now (the table or WMM at the chosen epoch).
+scatter::FieldModel fieldModelOf(kernel::ProgramState& state);
+
+// Draws, in `colour`, the locus of `angleDeg` degrees around the current
+// scatter point (state.scatterPoint), passing a step boundary before every
+// solve. Does not look at analysisRunning.
+void traceLocus(kernel::Program& program, float angleDeg, int colour);
+
+// The area search of F2 for state.stations with the run's field model:
+// marks in colour 4 within 0.25 degree of the condition, colour 1 otherwise;
+// "###% completed" on row 23 at every column, "No solution." on row 22 when
+// the reaches do not overlap; a step boundary after every tested point and
+// a stop at the first one after F10. True when a point was marked.
+bool searchScatterArea(kernel::Program& program);
+
+}  // namespace ui
