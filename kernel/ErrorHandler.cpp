@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "ui/MapView.h"
 #include "display/PrintFormatted.h"
 #include "kernel/DataFiles.h"
 
