@@ -14,7 +14,7 @@ namespace display {
 
 namespace {
 
-// Writes by the one output-file policy (platform/Files.h) through a stdio
+// Writes by the one output-file policy (base/Files.h) through a stdio
 // stream; a failed write leaves no partial file under the name.
 template <typename WriteBody>
 bool writeReplacing(const std::string& path, std::string& error, const char* mode, WriteBody body) {

@@ -92,7 +92,7 @@ void encodePcxRow(std::span<const std::uint8_t> rowBuffer, int wordCount, std::v
 
 int writePcx(const display::Screen& screen, const std::string& baseName, int x1, int y1, int x2, int y2) {
     const std::string fileName = baseName + ".PCX";
-    // The one output-file policy (platform/Files.h): a link is written
+    // The one output-file policy (base/Files.h): a link is written
     // through, a device in place; a picture cut short keeps what was written.
     const int error = base::writeOutputFile(fileName, base::OnFailure::KeepPartial, [&](int fd) {
         const auto header = pcxHeader(x1, y1, x2, y2);

@@ -56,7 +56,7 @@ void emitRun(std::uint8_t byte, int count, std::vector<std::uint8_t>& out);
 void encodePcxRow(std::span<const std::uint8_t> rowBuffer, int wordCount, std::vector<std::uint8_t>& out);
 
 // Creates or replaces the file baseName + ".PCX" (baseName is used as given,
-// a path if it holds one) by the output-file policy of platform/Files.h (a
+// a path if it holds one) by the output-file policy of base/Files.h (a
 // link is written through, a device or FIFO in place, never replaced),
 // writes the header and, for each pixel row y from
 // y1 to y2, the encoded getImage (x1, y, x2, y); closes the file. Returns 0

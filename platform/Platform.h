@@ -46,7 +46,7 @@ struct TextCursor {
 };
 
 // Thrown by the input operations when no input will ever come again (the end
-// of a script) or the user asked to quit; the shell ends the program.
+// of a script) or the user asked to quit; the program ends.
 struct InputClosed {};
 
 class Platform {
@@ -57,7 +57,7 @@ public:
     InputQueue input;
     // The argument text the program was started with (the map name), as given.
     std::string commandLine;
-    // The folders searched for the data files, in order (see platform/Folders.h);
+    // The folders searched for the data files, in order (see base/Folders.h);
     // the current directory alone unless the front end is told otherwise.
     std::vector<std::string> dataFolders{"."};
     // The picture export names the full path it writes instead of the file
