@@ -3,7 +3,7 @@
 // texts are refused with a reason instead.
 #include "display/Png.h"
 
-namespace platform {
+namespace display {
 
 bool writeScreenPng(const display::Screen&, const std::string& path, std::string& error) {
     error = path + ": pictures are saved by the page in the browser (Save PNG)";
@@ -15,4 +15,4 @@ bool writeScreenText(const display::Screen&, const std::string& path, std::strin
     return false;
 }
 
-}  // namespace platform
+}  // namespace display
