@@ -58,7 +58,7 @@ float timeTheMachine(platform::Platform& io) {
 
 [[noreturn]] void refuseDataFile(kernel::Program& program, int row, const std::string& message) {
     display::Screen& screen = program.screen();
-    program.io.beep();
+    program.platform.beep();
     display::setTextPosition(screen, row, 1);
     display::setTextColor(screen, 4, 0);
     display::printLine(screen, message);
@@ -99,8 +99,8 @@ void chooseFieldModel(kernel::Program& program) {
 
 void loadMapFile(kernel::Program& program) {
     kernel::ProgramState& state = program.state;
-    state.dataFileName = map::mapFileName(platform::commandTail(program.io));
-    const std::string path = kernel::findDataFile(program.io.dataFolders, state.dataFileName);
+    state.dataFileName = map::mapFileName(platform::commandTail(program.platform));
+    const std::string path = kernel::findDataFile(program.platform.dataFolders, state.dataFileName);
     std::vector<std::uint8_t> bytes;
     // Only a regular file is read, and only as far as a map can reach: a
     // folder, device or FIFO under the name reads as no bytes, an invalid map.
@@ -124,7 +124,7 @@ void loadMapFile(kernel::Program& program) {
 void loadDipTable(kernel::Program& program) {
     kernel::ProgramState& state = program.state;
     state.dataFileName = "magdipv2.dat";
-    const std::string path = kernel::findDataFile(program.io.dataFolders, state.dataFileName);
+    const std::string path = kernel::findDataFile(program.platform.dataFolders, state.dataFileName);
     std::vector<std::uint8_t> bytes;
     // Bytes past the table are never read, however large the file is.
     const base::FileRead read =
@@ -146,16 +146,16 @@ void startUp(kernel::Program& program) {
     state.scatterGeometry.height = 110;
     scatter::updateScatterGeometry(state.scatterGeometry);
     showTitleScreen(program.screen());
-    state.mousePresent = program.io.mouseReset();
+    state.mousePresent = program.platform.mouseReset();
     state.pointerShown = false;
     state.keyboardEntry = !state.mousePresent;
-    state.timingSeconds = timeTheMachine(program.io);
+    state.timingSeconds = timeTheMachine(program.platform);
     loadMapFile(program);
     chooseFieldModel(program);
     display::setGraphicsMode(program.screen());
     ui::drawMap(program, display::PutMode::Copy);
     ui::setMapView(program);
-    program.io.mouseSetRange(state.mapFrame.viewLeft, state.mapFrame.viewTop, state.mapFrame.viewRight,
+    program.platform.mouseSetRange(state.mapFrame.viewLeft, state.mapFrame.viewTop, state.mapFrame.viewRight,
                              state.mapFrame.viewBottom);
     loadDipTable(program);
 }

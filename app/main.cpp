@@ -166,7 +166,7 @@ int runHeadless(const Options& options) {
     scriptOptions.mousePresent = !options.noMouse;
     scriptOptions.clockStepSeconds = options.clockStep;
     platform::ScriptPlatform io(parsed.commands, scriptOptions);
-    io.commandLine = options.mapName;
+    io.mapArgument = options.mapName;
     io.dataFolders = base::dataFolders(base::environmentOfThisProcess());
     io.fullPicturePaths = options.inPictures;
     kernel::Program program(io, options.field);
@@ -231,7 +231,7 @@ int main(int argc, char** argv) {
         }
         return status;
     }
-    window->commandLine = options.mapName;
+    window->mapArgument = options.mapName;
     window->dataFolders = base::dataFolders(base::environmentOfThisProcess());
     window->fullPicturePaths = options.inPictures;
     kernel::Program program(*window, options.field);

@@ -41,7 +41,7 @@ void plotAuSouthernBoundary(kernel::Program& program) {
     const std::optional<float> dip = boundaryDipFor(kIndex);
     if (!dip) {
         ui::clearPromptRows(program);
-        kernel::returnToMenu();
+        kernel::returnToMenu();  // never returns: *dip below is always set
     }
     const AuStation station = setUpAuStation(program, "Grid Square: &  and K-index = #", {double(kIndex)});
     if (state.fieldModel == scatter::FieldModelKind::Exact) {

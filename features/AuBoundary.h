@@ -8,6 +8,7 @@ namespace features {
 // The loci of the K-index boundary.
 constexpr int boundaryLocusColour = 5;
 
-void plotAuSouthernBoundary(kernel::Program& program);
+// Ends at the menu (ReturnToMenu), however it ends.
+[[noreturn]] void plotAuSouthernBoundary(kernel::Program& program);
 
 }  // namespace features

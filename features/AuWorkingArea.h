@@ -9,6 +9,7 @@ namespace features {
 constexpr int auLowDipColour = 1;
 constexpr int auHighDipColour = 5;
 
-void plotAuWorkingArea(kernel::Program& program);
+// Ends at the menu (ReturnToMenu), however it ends.
+[[noreturn]] void plotAuWorkingArea(kernel::Program& program);
 
 }  // namespace features

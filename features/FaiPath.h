@@ -5,6 +5,7 @@
 
 namespace features {
 
-void analyseFaiPath(kernel::Program& program);
+// Ends at the menu (ReturnToMenu), however it ends.
+[[noreturn]] void analyseFaiPath(kernel::Program& program);
 
 }  // namespace features

@@ -124,13 +124,13 @@ void showHelp(kernel::Program& program) {
         const std::filesystem::path absolute = std::filesystem::absolute(onDisk, error);
         return error ? onDisk : absolute.lexically_normal().string();
     };
-    const std::string mapFile = found(map::mapFileName(platform::commandTail(program.io)));
+    const std::string mapFile = found(map::mapFileName(platform::commandTail(program.platform)));
     const std::string dipFile = found("magdipv2.dat");
     ScreenKeeper keeper(program.screen());
     drawHelpPage(program, mapFile, dipFile);
-    platform::InputQueue& input = program.io.input;
+    platform::InputQueue& input = program.platform.input;
     for (;;) {
-        program.io.pump();
+        program.platform.pump();
         if (input.quitRequested) throw kernel::EndProgram{0};
         if (!input.keys.empty()) {
             input.keys.pop_front();
@@ -140,7 +140,7 @@ void showHelp(kernel::Program& program) {
             if (input.functionKeys.front() == helpFunctionKey) input.functionKeys.pop_front();
             return;
         }
-        if (!program.io.waitForInput()) throw kernel::EndProgram{0};
+        if (!program.platform.waitForInput()) throw kernel::EndProgram{0};
     }
 }
 

@@ -8,6 +8,7 @@ namespace features {
 // The partners of the user's own location.
 constexpr int partnerColour = 15;
 
-void plotIsoflectionLoci(kernel::Program& program);
+// Ends at the menu (ReturnToMenu), however it ends.
+[[noreturn]] void plotIsoflectionLoci(kernel::Program& program);
 
 }  // namespace features

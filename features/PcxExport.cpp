@@ -27,7 +27,7 @@ void exportPicture(kernel::Program& program) {
     // Started from the desktop menu the user may not know the working folder:
     // then the message names the full path.
     std::string shownName = baseName + ".PCX";
-    if (program.io.fullPicturePaths) {
+    if (program.platform.fullPicturePaths) {
         std::error_code error;
         const std::filesystem::path full = std::filesystem::absolute(shownName, error);
         if (!error) shownName = full.string();
@@ -50,7 +50,7 @@ void exportPicture(kernel::Program& program) {
     ui::setMapView(program);
     if (state.mousePresent) kernel::mouseShow(program);
     display::setTextPosition(screen, 20, 1);
-    const std::size_t blanks = program.io.fullPicturePaths ? std::max<std::size_t>(messageBlanks, message.size())
+    const std::size_t blanks = program.platform.fullPicturePaths ? std::max<std::size_t>(messageBlanks, message.size())
                                                            : messageBlanks;
     display::printText(screen, std::string(blanks, ' '));
     // Returning resumes the work the key interrupted.

@@ -5,6 +5,7 @@
 
 namespace features {
 
-void setUserLocation(kernel::Program& program);
+// Ends at the menu (ReturnToMenu), however it ends.
+[[noreturn]] void setUserLocation(kernel::Program& program);
 
 }  // namespace features

@@ -21,7 +21,7 @@ std::string upperCased(std::string text) {
 [[noreturn]] void reportWriteFailure(Program& program, const char* message, bool showPointer) {
     display::Screen& screen = program.screen();
     display::setTextPosition(screen, 21, 1);
-    program.io.beep();
+    program.platform.beep();
     display::setTextColor(screen, errorColour, 0);
     display::printLine(screen, message);
     display::setTextColor(screen, 7, 0);
@@ -37,14 +37,14 @@ void handleError(Program& program, int number) {
     switch (number) {
     case base::errorFileNotFound: {
         const std::string name = upperCased(program.state.dataFileName);
-        program.io.beep();
+        program.platform.beep();
         display::setTextPosition(screen, 21, 1);
         display::setTextColor(screen, errorColour, 0);
         display::printText(screen, name + " not found.");
         display::setTextPosition(screen, 22, 1);
         display::printLine(screen, name + " must be in the same directory as TULVEN.EXE");
         // Rows 23 to 25 are free at start-up: where the file was looked for.
-        display::printText(screen, searchedFoldersLine(program.io.dataFolders, 3 * display::textColumns));
+        display::printText(screen, searchedFoldersLine(program.platform.dataFolders, 3 * display::textColumns));
         display::setTextColor(screen, 7, 0);
         throw EndProgram{1};
     }

@@ -31,7 +31,7 @@ void clearRedoMessage(display::Screen& screen, int row) {
 void dispatchFunctionKeys(Program& program) {
     // Start-up passes no step boundary, so a key pressed meanwhile waits in
     // the queue and is acted on at the menu's first boundary.
-    auto& keys = program.io.input.functionKeys;
+    auto& keys = program.platform.input.functionKeys;
     // Take the first key whose handler is not running; a key pressed while its
     // own handler runs waits until that handler has ended.
     for (auto it = keys.begin(); it != keys.end();) {
@@ -58,23 +58,23 @@ void dispatchFunctionKeys(Program& program) {
 }  // namespace
 
 void stepBoundary(Program& program) {
-    program.io.pump();
-    if (program.io.input.quitRequested) throw EndProgram{0};
-    if (!program.io.input.functionKeys.empty()) dispatchFunctionKeys(program);
+    program.platform.pump();
+    if (program.platform.input.quitRequested) throw EndProgram{0};
+    if (!program.platform.input.functionKeys.empty()) dispatchFunctionKeys(program);
 }
 
 void waitStep(Program& program) {
     stepBoundary(program);
-    if (!program.io.waitForInput()) throw EndProgram{0};
-    if (program.io.input.quitRequested) throw EndProgram{0};
+    if (!program.platform.waitForInput()) throw EndProgram{0};
+    if (program.platform.input.quitRequested) throw EndProgram{0};
 }
 
-std::string pollKey(Program& program) { return platform::pollKey(program.io); }
+std::string pollKey(Program& program) { return platform::pollKey(program.platform); }
 
 platform::Reply readLine(Program& program, std::string_view prompt, platform::ReplyKind kind) {
     platform::Reply reply;
     try {
-        reply = platform::readLine(program.io, prompt, kind);
+        reply = platform::readLine(program.platform, prompt, kind);
     } catch (const platform::InputClosed&) {
         throw EndProgram{0};
     }
@@ -89,12 +89,12 @@ platform::Reply readLine(Program& program, std::string_view prompt, platform::Re
 void returnToMenu() { throw ReturnToMenu{}; }
 
 void mouseShow(Program& program) {
-    program.io.mouseShow();
+    program.platform.mouseShow();
     program.state.pointerShown = true;
 }
 
 void mouseHide(Program& program) {
-    program.io.mouseHide();
+    program.platform.mouseHide();
     program.state.pointerShown = false;
 }
 

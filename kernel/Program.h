@@ -38,11 +38,11 @@ struct FieldRequest {
 };
 
 struct Program {
-    explicit Program(platform::Platform& platform) : io(platform) {}
-    Program(platform::Platform& platform, FieldRequest request) : io(platform), fieldRequest(request) {}
+    explicit Program(platform::Platform& platform) : platform(platform) {}
+    Program(platform::Platform& platform, FieldRequest request) : platform(platform), fieldRequest(request) {}
 
 
-    platform::Platform& io;
+    platform::Platform& platform;  // the machine: one of the front ends
     FieldRequest fieldRequest;
     ProgramState state;
     // The program's features (app/FeatureTable), set before the run starts.
@@ -51,7 +51,7 @@ struct Program {
     // a key never interrupts its own handler.
     std::array<bool, platform::maxFunctionKey + 1> handlerRunning{};
 
-    display::Screen& screen() { return io.screen; }
+    display::Screen& screen() { return platform.screen; }
 };
 
 // A step boundary: takes the input that has arrived and runs the handler of

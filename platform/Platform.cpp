@@ -116,7 +116,7 @@ std::string readRawLine(Platform& platform) {
 }  // namespace
 
 std::string commandTail(const Platform& platform) {
-    std::string tail = platform.commandLine;
+    std::string tail = platform.mapArgument;
     const std::size_t first = tail.find_first_not_of(' ');
     tail = first == std::string::npos ? std::string() : tail.substr(first);
     for (char& ch : tail) {

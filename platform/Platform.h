@@ -56,7 +56,7 @@ public:
     display::Screen screen;
     InputQueue input;
     // The argument text the program was started with (the map name), as given.
-    std::string commandLine;
+    std::string mapArgument;
     // The folders searched for the data files, in order (see base/Folders.h);
     // the current directory alone unless the front end is told otherwise.
     std::vector<std::string> dataFolders{"."};

@@ -59,7 +59,7 @@ std::string gridField(const std::string& text) {
 // One poll of the pickers: the pointer's position (map form) and grid square
 // into the caller's variables and the live read-out on row 1.
 platform::MouseState readPointer(kernel::Program& program, float& latitude, float& longitude, std::string& gridSquare) {
-    const platform::MouseState mouse = program.io.mouseState();
+    const platform::MouseState mouse = program.platform.mouseState();
     const map::MapFrame& frame = program.state.mapFrame;
     const map::PixelPosition position = map::pixelToGeo(mouse.x, mouse.y, frame);
     latitude = position.point.latitude;
@@ -78,7 +78,7 @@ platform::MouseState readPointer(kernel::Program& program, float& latitude, floa
 
 // Waits, polling, until the left button is up: one press makes one pick.
 void waitForLeftRelease(kernel::Program& program) {
-    while (program.io.mouseState().left) kernel::waitStep(program);
+    while (program.platform.mouseState().left) kernel::waitStep(program);
 }
 
 EntryResult typedEntry(kernel::Program& program, EntryFor who, const EntryTexts& texts) {

@@ -169,7 +169,7 @@ TEST(ReadLine, EndOfInputIsReported) {
 
 TEST(CommandTail, LeadingBlanksGoLettersGoUp) {
     auto io = scripted("");
-    io.commandLine = "  east-1a";
+    io.mapArgument = "  east-1a";
     EXPECT_EQ(platform::commandTail(io), "EAST-1A");
 }
 

@@ -62,7 +62,7 @@ inline RunResult runScript(const std::string& script, const std::filesystem::pat
     }
     InDirectory in(dir);
     platform::ScriptPlatform io(parsed.commands, platform::ScriptOptions{options.mouse, options.clockStep});
-    io.commandLine = options.mapName;
+    io.mapArgument = options.mapName;
     kernel::Program program(io, options.field);
     result.status = app::runProgram(program);
     result.screen = io.screen;
