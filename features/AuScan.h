@@ -7,8 +7,8 @@
 
 #include "geodesy/GeoPoint.h"
 #include "base/Format.h"
+#include "scatter/AuSweep.h"
 #include "scatter/DipTable.h"
-#include "scatter/Isocline.h"
 #include "kernel/Program.h"
 
 namespace features {
@@ -16,10 +16,7 @@ namespace features {
 // The isocline points within reach, drawn combined with the map.
 constexpr int isoclinePointColour = 11;
 
-struct AuStation {
-    geodesy::GeoPoint mapForm;     // degrees, longitude east positive
-    geodesy::GeoPoint westRadian;  // radians, longitude west positive
-};
+using AuStation = scatter::AuStation;
 
 // The user location when it is set, else a station asked for (a cancel ends
 // the feature). Names the picture ("...au" after F-A, else "tulven"), clears
@@ -29,31 +26,28 @@ struct AuStation {
 AuStation setUpAuStation(kernel::Program& program, const char* labelFormat,
                          std::vector<base::FormatValue> extraLabelValues);
 
-// Follows the isocline of dip `dip` degrees over the meridians 55.1 W,
-// 55.1 + step, ... up to 134.9 W; marks its points within the station's
-// range in colour 11 and traces each point's partner locus in
-// `locusColour`. Returns whether any point was in range. Ends the feature
-// (back to the menu) when F10 stopped the analysis. A sweep over many dips
-// passes one `searches` for all of them (made on state.dipTable): the
-// meridians' table readings are then kept from one isocline to the next.
+// Draws the sweep of scatter::sweepIsocline over state.dipTable: the
+// isocline of dip `dip` degrees over the meridians 55.1 W, 55.1 + step, ...
+// up to 134.9 W; marks its points within the station's range in colour 11
+// and traces each point's partner locus in `locusColour` around it (left in
+// state.scatterPoint), with a step boundary after every meridian. Returns
+// whether any point was in range. Ends the feature (back to the menu) when
+// F10 stopped the analysis. A sweep over many dips passes one `searches` for
+// all of them (made on state.dipTable): the meridians' table readings are
+// then kept from one isocline to the next.
 bool scanIsocline(kernel::Program& program, const AuStation& station, float dip, float step, int locusColour,
                   scatter::DipSearchCache* searches = nullptr);
 
-// The exact model's side of the AU features: the station's dip and
-// hemisphere from the model, and the isoclines found along meridians across
-// the whole map. In the south the isoclines are those of |dip| (the auroral
-// zone lies toward the south magnetic pole) and the sweep runs south.
-struct ExactAuScan {
-    scatter::IsoclineSampler sampler;
-    float stationDip = 0;  // |dip| at the station, degrees
-    int hemisphere = 1;    // +1 north (dip positive), -1 south
-};
+// The exact model's side of the AU features (scatter::startExactAuSweep)
+// for the run's model, height and range.
+using ExactAuScan = scatter::ExactAuSweep;
 ExactAuScan startExactAuScan(kernel::Program& program, const AuStation& station);
 
-// scanIsocline for the exact model: the isocline of |dip| `dip` degrees over
-// meridians `step` degrees apart from 0.1 degree inside the map's eastern
-// edge to 0.1 degree inside its western edge; each point's field from the
-// model. Returns whether any point was in range; ends the feature after F10.
+// scanIsocline for the exact model (scatter::sweepIsoclineExact over the
+// map's frame): the isocline of |dip| `dip` degrees over meridians `step`
+// degrees apart from 0.1 degree inside the map's eastern edge to 0.1 degree
+// inside its western edge; each point's field from the model. Returns whether
+// any point was in range; ends the feature after F10.
 bool scanIsoclineExact(kernel::Program& program, const AuStation& station, ExactAuScan& scan, float dip, float step,
                        int locusColour);
 

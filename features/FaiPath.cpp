@@ -1,16 +1,13 @@
 #include "features/FaiPath.h"
 
-#include <cmath>
 #include <string>
 
 #include "ui/LocationEntry.h"
-#include "geodesy/Constants.h"
-#include "geodesy/SphericalGeometry.h"
 #include "ui/MapView.h"
 #include "display/PrintFormatted.h"
 #include "ui/ScatterDrawing.h"
+#include "scatter/AreaSearch.h"
 #include "scatter/Constants.h"
-#include "scatter/FieldGeometry.h"
 #include "ui/Menu.h"
 
 namespace features {
@@ -18,10 +15,6 @@ namespace features {
 namespace {
 
 constexpr char escapeKey = '\x1b';
-// The reflection condition for a clicked scatterer: |delta| below half a degree.
-constexpr float resultDelta = 0.5f;
-
-geodesy::GeoPoint mapFormOf(const scatter::StationRecord& station) { return {station.latitude, station.longitude}; }
 
 void nameThePicture(kernel::ProgramState& state) {
     if (state.pictureBaseName == "F-A") {
@@ -31,33 +24,12 @@ void nameThePicture(kernel::ProgramState& state) {
     }
 }
 
-struct StationView {
-    scatter::FieldAngle angle;
-    float bearing = 0;    // radians from north
-    float elevation = 0;  // radians above the horizon
-};
-
-StationView viewFrom(const kernel::ProgramState& state, const scatter::StationRecord& station, float scattererLat,
-                     float scattererLon) {
-    StationView view;
-    view.angle = scatter::fieldAngle(geodesy::westRadianOf(mapFormOf(station)), state.scatterPoint,
-                                     state.scatterGeometry.height);
-    const geodesy::GeoPoint from = geodesy::radianOf(mapFormOf(station));
-    const geodesy::GeoPoint to = geodesy::radianOf({scattererLat, scattererLon});
-    view.bearing = geodesy::bearingAndDistance(from.latitude, from.longitude, to.latitude, to.longitude).bearing;
-    const double h = state.scatterGeometry.height;
-    const double r = view.angle.slantRange;
-    const auto x = static_cast<float>((r * r - double(scatter::twiceEarthRadiusKm) * h - h * h) /
-                                      (double(scatter::twiceEarthRadiusKm) * r));
-    view.elevation = static_cast<float>(geodesy::arccos(x) - geodesy::halfPiDouble);
-    return view;
-}
-
-void printResult(display::Screen& screen, int row, const scatter::StationRecord& station, const StationView& view) {
+void printResult(display::Screen& screen, int row, const scatter::StationRecord& station,
+                 const scatter::StationView& view) {
     display::setTextPosition(screen, row, 1);
     display::printFormatted(screen, "\\    \\ bearing to scatterer: ###\xF8 El. = ##\xF8 @ #### km.",
-                             {station.gridSquare, double(view.bearing) * geodesy::radToDeg,
-                              double(view.elevation) * geodesy::radToDeg, double(view.angle.slantRange)},
+                             {station.gridSquare, double(view.bearing) * scatter::radToDeg,
+                              double(view.elevation) * scatter::radToDeg, double(view.angle.slantRange)},
                              false);
 }
 
@@ -84,17 +56,12 @@ void scattererLoop(kernel::Program& program) {
             longitude = static_cast<float>(drawn.longitude);
         }
 
-        state.scatterPoint.ground = geodesy::westRadianOf({latitude, longitude});
-        state.scatterPoint.field =
-            scatter::fieldDirectionAt(ui::fieldModelOf(state), latitude, longitude, state.scatterGeometry.height);
-        const StationView view1 = viewFrom(state, state.stations[0], latitude, longitude);
-        const StationView view2 = viewFrom(state, state.stations[1], latitude, longitude);
-        const auto delta = static_cast<float>((90.0 - double(view1.angle.alpha) * geodesy::radToDeg) +
-                                              (90.0 - double(view2.angle.alpha) * geodesy::radToDeg));
-        const auto limit = static_cast<float>(state.scatterGeometry.maxPathLength / 2.0);
-        if (std::fabs(delta) < resultDelta && view1.angle.slantRange < limit && view2.angle.slantRange < limit) {
-            printResult(screen, 21, state.stations[0], view1);
-            printResult(screen, 22, state.stations[1], view2);
+        const scatter::ScattererView view = scatter::viewScatterer(
+            latitude, longitude, state.stations[0], state.stations[1], state.scatterGeometry, ui::fieldModelOf(state));
+        state.scatterPoint = view.point;
+        if (view.reflects) {
+            printResult(screen, 21, state.stations[0], view.view0);
+            printResult(screen, 22, state.stations[1], view.view1);
         } else {
             const std::string blanks(display::textColumns, ' ');
             display::setTextPosition(screen, 21, 1);

@@ -23,7 +23,6 @@ constexpr float dueNorth = 0.0f;
 constexpr float farDelta = 12.0f;
 constexpr float nearDelta = 8.0f;
 constexpr float markDelta = 0.75f;
-constexpr double exactDegToRad = 3.14159265358979323846 / 180;
 
 float progressPercent(int passes, double columns) {
     // 100 c / n in single precision; a box narrower than one column has no
@@ -54,13 +53,58 @@ ScatterAreaBox scatterAreaBox(const scatter::StationRecord& station0, const scat
     return box;
 }
 
+namespace {
+
+// 180 degrees minus the two field angles: how far the pair is from the
+// reflection condition, with the angles taken to degrees by `degreesPerRadian`.
+float deviationSum(float alpha0, float alpha1, double degreesPerRadian) {
+    return static_cast<float>((rightAngleDegrees - double(alpha0) * degreesPerRadian) +
+                              (rightAngleDegrees - double(alpha1) * degreesPerRadian));
+}
+
+StationView viewFrom(const scatter::StationRecord& station, geodesy::GeoPoint scatterer, const ScatterPoint& point,
+                     float height) {
+    StationView view;
+    view.angle = fieldAngle(geodesy::westRadianOf({station.latitude, station.longitude}), point, height);
+    const geodesy::GeoPoint from = geodesy::radianOf({station.latitude, station.longitude});
+    const geodesy::GeoPoint to = geodesy::radianOf(scatterer);
+    view.bearing = geodesy::bearingAndDistance(from.latitude, from.longitude, to.latitude, to.longitude).bearing;
+    // The angle at the station between the Earth's centre and the scatterer,
+    // by the law of cosines, less a right angle.
+    const double h = height;
+    const double r = view.angle.slantRange;
+    const auto x = static_cast<float>((r * r - double(twiceEarthRadiusKm) * h - h * h) /
+                                      (double(twiceEarthRadiusKm) * r));
+    view.elevation = static_cast<float>(geodesy::arccos(x) - halfPi);
+    return view;
+}
+
+// The condition for a clicked scatterer: |delta| below half a degree.
+constexpr float reflectionDelta = 0.5f;
+
+}  // namespace
+
 Deviation deviationAt(const ScatterPoint& point, geodesy::GeoPoint site0, geodesy::GeoPoint site1, float height) {
     Deviation d;
     d.angle0 = fieldAngle(site0, point, height);
     d.angle1 = fieldAngle(site1, point, height);
-    d.delta = static_cast<float>((rightAngleDegrees - double(d.angle0.alpha) * radToDegSingle) +
-                                 (rightAngleDegrees - double(d.angle1.alpha) * radToDegSingle));
+    d.delta = deviationSum(d.angle0.alpha, d.angle1.alpha, radToDegSingle);
     return d;
+}
+
+ScattererView viewScatterer(float latitude, float longitude, const scatter::StationRecord& station0,
+                            const scatter::StationRecord& station1, const ScatterGeometry& geometry,
+                            const FieldModel& field) {
+    ScattererView v;
+    v.point.ground = geodesy::westRadianOf({latitude, longitude});
+    v.point.field = fieldDirectionAt(field, latitude, longitude, geometry.height);
+    v.view0 = viewFrom(station0, {latitude, longitude}, v.point, geometry.height);
+    v.view1 = viewFrom(station1, {latitude, longitude}, v.point, geometry.height);
+    v.delta = deviationSum(v.view0.angle.alpha, v.view1.angle.alpha, radToDeg);
+    const auto limit = static_cast<float>(geometry.maxPathLength / 2.0);
+    v.reflects = std::fabs(v.delta) < reflectionDelta && v.view0.angle.slantRange < limit &&
+                 v.view1.angle.slantRange < limit;
+    return v;
 }
 
 namespace {
@@ -151,7 +195,7 @@ bool searchExact(const scatter::StationRecord& station0, const scatter::StationR
     const double theta = geometry.maxPathLength / double(twiceEarthRadiusKm);
     const double cosTheta = std::cos(theta);
     const double apart = u0.x * u1.x + u0.y * u1.y + u0.z * u1.z;
-    if (!(apart >= std::cos(std::min(2 * theta, 3.14159265358979323846)))) {
+    if (!(apart >= std::cos(std::min(2 * theta, exactPi)))) {
         events.noSolution();
         return false;
     }

@@ -61,10 +61,33 @@ bool searchScatterArea(const scatter::StationRecord& station0, const scatter::St
 
 // The deviation sum (degrees, single) of the two stations' field angles at a
 // scatter point, and their slant ranges: the test of every searched point.
+// The angles are taken to degrees with the single 57.29578.
 struct Deviation {
     float delta = 0;
     FieldAngle angle0, angle1;
 };
 Deviation deviationAt(const ScatterPoint& point, geodesy::GeoPoint site0, geodesy::GeoPoint site1, float height);
+
+// A scatterer clicked on the map after the search, as one station sees it.
+struct StationView {
+    FieldAngle angle;     // the field angle at the scatterer, and the slant range (km)
+    float bearing = 0;    // radians clockwise from north, station to scatterer
+    float elevation = 0;  // radians above the station's horizon
+};
+// The scatterer at (latitude, longitude), degrees in map form, with its field
+// from `field` at the scattering height, seen from both stations. The
+// deviation sum here takes the angles to degrees with the double 57.29577951
+// (not the search's single), and the condition is looser than a mark's: a
+// clicked scatterer reflects when |delta| is below 0.5 degree with both
+// slant ranges below maxPathLength / 2.
+struct ScattererView {
+    ScatterPoint point;
+    StationView view0, view1;
+    float delta = 0;
+    bool reflects = false;
+};
+ScattererView viewScatterer(float latitude, float longitude, const scatter::StationRecord& station0,
+                            const scatter::StationRecord& station1, const ScatterGeometry& geometry,
+                            const FieldModel& field);
 
 }  // namespace scatter

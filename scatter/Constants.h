@@ -19,11 +19,21 @@ constexpr float twiceEarthRadiusSquared = 81026448.0f;
 // pi/2 held in double (1.57079632675), used by the height geometry, the
 // field direction and the field angle.
 constexpr double halfPi = geodesy::halfPiDouble;
-// Degrees to radians, the truncated pi/180 held in double.
+// Degrees and radians. Three pairs are in use, each for its own computations,
+// and results depend on which one a step names:
+//  - the geodesy's doubles, the truncated pi/180 (0.0174532925194444) and
+//    57.29577951 (geodesy/Constants.h): positions, loci, the AU sweep, the
+//    angles of a clicked scatterer;
+//  - the single 57.29578 (57.295780181884766): the area search's edges and
+//    deviation sum;
+//  - pi/180 and 180/pi to full double precision: the exact field model (WMM)
+//    and the exact area search.
 constexpr double degToRad = geodesy::degToRad;
-// Radians to degrees as the area search holds it: the single 57.29578
-// (57.295780181884766), not the double 57.29577951 of the geodesy.
+constexpr double radToDeg = geodesy::radToDeg;
 constexpr float radToDegSingle = 57.29578f;
+constexpr double exactPi = 3.14159265358979323846;
+constexpr double exactDegToRad = exactPi / 180;
+constexpr double exactRadToDeg = 180 / exactPi;
 // A right angle in degrees, single (the area search's 90 - alpha terms).
 constexpr float rightAngleDegrees = 90.0f;
 

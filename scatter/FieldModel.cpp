@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "scatter/Constants.h"
+
 namespace scatter {
 
 namespace {
-
-constexpr double degToRadianExact = 3.14159265358979323846 / 180;
 
 bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
@@ -48,8 +48,8 @@ FieldDirection exactFieldDirection(const WmmParallel& parallel, double longitude
     const FieldElements field = evaluateField(parallel, longitude);
     FieldDirection direction;
     // Computed in double, stored as singles like every field direction.
-    direction.dip = static_cast<float>(field.inclinationDeg * degToRadianExact);
-    direction.declination = static_cast<float>(field.declinationDeg * degToRadianExact);
+    direction.dip = static_cast<float>(field.inclinationDeg * exactDegToRad);
+    direction.declination = static_cast<float>(field.declinationDeg * exactDegToRad);
     return direction;
 }
 

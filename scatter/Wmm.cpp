@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "scatter/Constants.h"
+
 namespace scatter {
 
 namespace {
@@ -11,10 +13,6 @@ constexpr double semiMajorAxisKm = 6378.137;
 constexpr double flattening = 1 / 298.257223563;
 constexpr double eccentricitySquared = flattening * (2 - flattening);
 constexpr double referenceRadiusKm = 6371.2;
-
-constexpr double pi = 3.14159265358979323846;
-constexpr double degToRadial = pi / 180;
-constexpr double radialToDeg = 180 / pi;
 
 inline std::size_t coefficientIndex(int n, int m) { return static_cast<std::size_t>(n * (n + 1) / 2 + m); }
 
@@ -27,7 +25,7 @@ WmmParallel wmmParallel(const WmmModel& model, double latitudeDeg, double height
     WmmParallel out;
     out.latitudeDeg = latitudeDeg;
     // Geodetic to geocentric spherical coordinates.
-    const double phi = latitudeDeg * degToRadial;
+    const double phi = latitudeDeg * exactDegToRad;
     const double sinPhi = std::sin(phi);
     const double cosPhi = std::cos(phi);
     const double primeVertical = semiMajorAxisKm / std::sqrt(1 - eccentricitySquared * sinPhi * sinPhi);
@@ -88,7 +86,7 @@ WmmParallel wmmParallel(const WmmModel& model, double latitudeDeg, double height
 }
 
 FieldElements evaluateField(const WmmParallel& parallel, double longitudeDeg) {
-    const double lambda = longitudeDeg * degToRadial;
+    const double lambda = longitudeDeg * exactDegToRad;
     // cos(m lambda) and sin(m lambda) each by its own call (a recurrence
     // would differ in the last bits, and the dip table is made from these).
     std::array<double, wmmMaxDegree + 1> cosM{}, sinM{};
@@ -129,8 +127,8 @@ FieldElements evaluateField(const WmmParallel& parallel, double longitudeDeg) {
     out.down = northPrime * std::sin(psi) + downPrime * std::cos(psi);
     out.horizontal = std::sqrt(out.north * out.north + out.east * out.east);
     out.total = std::sqrt(out.horizontal * out.horizontal + out.down * out.down);
-    out.inclinationDeg = std::atan2(out.down, out.horizontal) * radialToDeg;
-    out.declinationDeg = std::atan2(out.east, out.north) * radialToDeg;
+    out.inclinationDeg = std::atan2(out.down, out.horizontal) * exactRadToDeg;
+    out.declinationDeg = std::atan2(out.east, out.north) * exactRadToDeg;
     return out;
 }
 
