@@ -3,6 +3,15 @@
 // implement it: the SDL window (platform/sdl), the headless script runner
 // (platform/headless) and the browser page (platform/web, built only for
 // WebAssembly). Nothing outside platform/sdl includes SDL.
+//
+// What the front ends must do alike beyond these declarations is written
+// once, in the front-end kit beside this file, and each front end is only
+// its event translation and presentation over it: Keys.h (the key encoding
+// and the keys each front end keeps), Pointer.h (the mouse driver, with the
+// latch that keeps a quick click), ShownScreen.h (repainting by screen
+// generation), PixelFormat.h (the palette as pixels), CursorBlink.h (the
+// text cursor), Pacing.h (how often pump looks, shows and reads the clock;
+// when a wait ends), Clock.h and Beep.h.
 #pragma once
 
 #include <cstdint>

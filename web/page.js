@@ -100,20 +100,22 @@
   const pointerContext = pointerCanvas.getContext('2d');
 
   // ---- Input: a queue the program empties, and the pointer ----
+  // Each entry { code, time, repeat }: code 0..0xFFFF a typed character,
+  // keyEvent + i the i-th key the program takes by name (takeKeys),
+  // buttonEvent + 2 * button + (1 pressed, 0 released) with button 0 the
+  // left, 1 the right (platform/web/WebPlatform.cpp reads them). Which keys
+  // the program takes, and which characters, is the program's to say.
   const queue = [];
   let inputSeq = 0, takenSeq = 0, lastInputTime = 0;
   let waker = null;
   const wake = () => { if (waker) waker(); };
   const arrived = () => { inputSeq++; lastInputTime = performance.now(); wake(); };
-  const functionKeyBase = 0x1000, extendedKeyBase = 0x100;
-  const extendedKeys = { Home: 71, ArrowUp: 72, PageUp: 73, ArrowLeft: 75, ArrowRight: 77, End: 79, ArrowDown: 80, PageDown: 81, Insert: 82, Delete: 83 };
-  const plainKeys = { Enter: 13, Backspace: 8, Escape: 27 };
+  const keyEvent = 0x10000, buttonEvent = 0x20000;
+  let takenKeys = new Map();
+  const push = (code, repeat) => queue.push({ code, time: performance.now(), repeat });
 
-  const mouse = { x: screenWidth / 2, y: screenHeight / 2, clientX: null, clientY: null, left: false, right: false,
-                  leftUnseen: false, rightUnseen: false, leftTime: 0, rightTime: 0, shown: false };
+  const mouse = { x: screenWidth / 2, y: screenHeight / 2, clientX: null, clientY: null, shown: false };
   const range = { x1: 0, y1: 0, x2: screenWidth - 1, y2: screenHeight - 1 };
-  // A click that came and went between two looks counts once, for a while.
-  const unseenPressLifetime = 250;
   const clamp = (v, lo, hi) => Math.min(Math.max(v, lo), hi);
 
   // The screen pixel under a page position: the pixel nearest-neighbour
@@ -170,18 +172,12 @@
       return;
     }
     let code = -1;
-    const f = /^F([1-9]|10)$/.exec(e.key);
-    if (f) code = functionKeyBase + Number(f[1]);
-    else if (e.key in plainKeys) code = plainKeys[e.key];
-    else if (e.key in extendedKeys) code = extendedKeyBase + extendedKeys[e.key];
-    else if (e.key.length === 1 && !(e.ctrlKey && !e.altKey) && !e.metaKey) {
-      const c = e.key.charCodeAt(0);
-      if (c >= 0x20 && c <= 0x7e) code = c;
-    }
-    if (code < 0) return;  // the browser's own keys (F11, Ctrl+R, Tab) stay the browser's
+    if (takenKeys.has(e.key)) code = keyEvent + takenKeys.get(e.key);
+    else if (e.key.length === 1 && !(e.ctrlKey && !e.altKey) && !e.metaKey) code = e.key.charCodeAt(0);
+    if (code < 0) return;  // the browser's own keys stay the browser's
     e.preventDefault();
     if (ended || queue.length >= queueLimit) return;
-    queue.push(code);
+    push(code, e.repeat);
     arrived();
   });
 
@@ -191,41 +187,41 @@
     placePointer();
     drawPointer();
   };
+  const buttons = { 0: 0, 2: 1 };  // the browser's button numbers: left, right
   window.addEventListener('mousemove', (e) => { trackPointer(e); arrived(); });
   stage.addEventListener('mousedown', (e) => {
     trackPointer(e);
     screenCanvas.focus();
-    if (e.button === 0) { mouse.left = true; mouse.leftUnseen = true; mouse.leftTime = performance.now(); }
-    if (e.button === 2) { mouse.right = true; mouse.rightUnseen = true; mouse.rightTime = performance.now(); }
+    if (e.button in buttons) push(buttonEvent + 2 * buttons[e.button] + 1, false);
     e.preventDefault();
     arrived();
   });
   window.addEventListener('mouseup', (e) => {
-    if (e.button === 0) mouse.left = false;
-    if (e.button === 2) mouse.right = false;
+    if (e.button in buttons) push(buttonEvent + 2 * buttons[e.button], false);
     arrived();
   });
   stage.addEventListener('contextmenu', (e) => e.preventDefault());
-  window.addEventListener('blur', () => { mouse.left = mouse.right = false; });
+  // Buttons released outside the page are never reported: both count as up.
+  window.addEventListener('blur', () => { push(buttonEvent, false); push(buttonEvent + 2, false); arrived(); });
 
   // ---- Beep ----
   let audio = null;
-  const beep = () => {
+  const beep = (frequency, duration_ms) => {
     try {
       if (!audio) audio = new (window.AudioContext || window.webkitAudioContext)();
       if (audio.state === 'suspended') audio.resume();
-      const t = audio.currentTime;
+      const t = audio.currentTime, end = duration_ms / 1000;
       const tone = audio.createOscillator();
       const gain = audio.createGain();
       tone.type = 'square';
-      tone.frequency.value = 880;
+      tone.frequency.value = frequency;
       gain.gain.setValueAtTime(0, t);
       gain.gain.linearRampToValueAtTime(0.08, t + 0.005);
-      gain.gain.setValueAtTime(0.08, t + 0.145);
-      gain.gain.linearRampToValueAtTime(0, t + 0.15);
+      gain.gain.setValueAtTime(0.08, t + end - 0.005);
+      gain.gain.linearRampToValueAtTime(0, t + end);
       tone.connect(gain).connect(audio.destination);
       tone.start(t);
-      tone.stop(t + 0.16);
+      tone.stop(t + end + 0.01);
     } catch (err) {
       // No audio on this page: no tone, no failure.
     }
@@ -274,21 +270,23 @@
 
   Module.qv = {
     ready: () => true,
-    nextEvent() {
-      if (queue.length > 0) return queue.shift();
-      takenSeq = inputSeq;
-      return -1;
+    takeKeys(names) {
+      takenKeys = new Map(names.split(' ').map((name, k) => [name, k]));
+    },
+    nextEvent(details) {
+      if (queue.length === 0) {
+        takenSeq = inputSeq;
+        return -1;
+      }
+      const e = queue.shift();
+      HEAPF64[details >> 3] = e.time;
+      HEAPF64[(details >> 3) + 1] = e.repeat ? 1 : 0;
+      return e.code;
     },
     mouseState(out) {
       placePointer();
-      const now = performance.now();
-      const left = mouse.left || (mouse.leftUnseen && now - mouse.leftTime <= unseenPressLifetime);
-      const right = mouse.right || (mouse.rightUnseen && now - mouse.rightTime <= unseenPressLifetime);
-      mouse.leftUnseen = mouse.rightUnseen = false;
       HEAP32[(out >> 2)] = mouse.x;
       HEAP32[(out >> 2) + 1] = mouse.y;
-      HEAP32[(out >> 2) + 2] = left ? 1 : 0;
-      HEAP32[(out >> 2) + 3] = right ? 1 : 0;
     },
     setRange(x1, y1, x2, y2) {
       range.x1 = x1; range.y1 = y1; range.x2 = x2; range.y2 = y2;
@@ -304,10 +302,6 @@
       context.putImageData(new ImageData(bytes, screenWidth, screenHeight), 0, 0);
     },
     beep,
-    secondsSinceMidnight() {
-      const d = new Date();
-      return d.getHours() * 3600 + d.getMinutes() * 60 + d.getSeconds() + Math.floor(d.getMilliseconds() / 10) / 100;
-    },
     offerFile(name, bytes, size) {
       const copy = HEAPU8.slice(bytes, bytes + size);
       hooks.downloads.push({ name, size });

@@ -1,6 +1,6 @@
 #include "platform/headless/ScriptPlatform.h"
 
-#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +9,8 @@
 
 #include "base/Files.h"
 #include "display/Png.h"
+#include "platform/Clock.h"
+#include "platform/Keys.h"
 
 namespace platform {
 
@@ -45,30 +47,33 @@ bool parsePoint(const std::string& text, int& x, int& y) {
     return true;
 }
 
+// A key by its name: F1 to F12, a named key of platform/Keys.h (Esc, Enter,
+// Backspace, PageUp, ...), Escape, Return, Space, or one printable character.
 bool parseKeyName(const std::string& name, ScriptCommand& command) {
     std::string upper = name;
     for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     if (upper.size() >= 2 && upper[0] == 'F') {
         long number = 0;
-        if (parseInt(upper.substr(1), number) && number >= 1 && number <= 10) {
-            command.kind = ScriptCommand::Kind::FunctionKey;
-            command.x = static_cast<int>(number);
-            return true;
-        }
-        return false;
+        if (!parseInt(upper.substr(1), number) || number < 1 || number > maxFunctionKey) return false;
+        command.kind = ScriptCommand::Kind::FunctionKey;
+        command.x = static_cast<int>(number);
+        return true;
     }
     command.kind = ScriptCommand::Kind::Key;
-    static const std::pair<const char*, char> named[] = {
-        {"ESC", '\x1b'}, {"ESCAPE", '\x1b'}, {"ENTER", '\r'}, {"RETURN", '\r'}, {"BACKSPACE", '\b'}, {"SPACE", ' '}};
-    for (const auto& [keyName, code] : named) {
-        if (upper == keyName) {
-            command.text.assign(1, code);
-            return true;
-        }
+    static const std::pair<const char*, NamedKey> aliases[] = {{"ESCAPE", NamedKey::Escape}, {"RETURN", NamedKey::Enter}};
+    std::optional<NamedKey> named = namedKeyCalled(name);
+    for (const auto& [alias, key] : aliases)
+        if (upper == alias) named = key;
+    if (named) {
+        command.text = keyText(*named);
+        return true;
     }
-    const auto ch = static_cast<unsigned char>(name[0]);
-    if (name.size() != 1 || ch < 0x21 || ch > 0x7E) return false;
-    command.text.assign(1, name[0]);
+    if (upper == "SPACE") {
+        command.text = " ";
+        return true;
+    }
+    if (name.size() != 1 || !isTypedCharacter(static_cast<unsigned char>(name[0]))) return false;
+    command.text = name;
     return true;
 }
 
@@ -107,8 +112,7 @@ ScriptParseResult parseScript(const std::string& text, const std::string& fileNa
             const std::size_t at = rawLine.find("type") + 4;
             command.text = at < rawLine.size() ? rawLine.substr(at + 1) : std::string();
             for (char ch : command.text) {
-                if (static_cast<unsigned char>(ch) < 0x20 || static_cast<unsigned char>(ch) > 0x7E)
-                    return fail("type takes printable ASCII characters only");
+                if (!isTypedCharacter(static_cast<unsigned char>(ch))) return fail("type takes printable ASCII characters only");
             }
         } else if (verb == "enter") {
             if (!argument.empty()) return fail("enter takes no argument");
@@ -160,10 +164,7 @@ ScriptParseResult loadScript(const std::string& fileName) {
 }
 
 ScriptPlatform::ScriptPlatform(std::vector<ScriptCommand> commands, ScriptOptions scriptOptions)
-    : script(std::move(commands)), options(scriptOptions) {
-    mouse.x = display::screenWidthPx / 2;
-    mouse.y = display::screenHeightPx / 2;
-}
+    : script(std::move(commands)), options(scriptOptions), mouse(0) {}
 
 void ScriptPlatform::queueInput(const ScriptCommand& command) {
     using Kind = ScriptCommand::Kind;
@@ -224,29 +225,31 @@ bool ScriptPlatform::deliverEvents() {
         const Event event = pending.front();
         pending.pop_front();
         delivered = true;
-        deliveredSinceWait = true;
+        arrival.taken();
         switch (event.kind) {
         case Event::Kind::Key:
             input.keys.push_back(event.key);
             break;
         case Event::Kind::FunctionKey:
-            input.functionKeys.push_back(event.x);
+            passFunctionKey(input, keptByScript, event.x);
             break;
         case Event::Kind::Move:
-            mouse.x = event.x;
-            mouse.y = event.y;
-            clampPointer();
+            pointer = heldInRange({event.x, event.y}, mouse.range());
             break;
         case Event::Kind::Press:
-        case Event::Kind::Release:
-            (event.right ? mouse.right : mouse.left) = event.kind == Event::Kind::Press;
+        case Event::Kind::Release: {
+            ButtonLatch& button = event.right ? mouse.right : mouse.left;
+            if (event.kind == Event::Kind::Press) button.press(passes);
+            else button.release();
             return true;
+        }
         }
     }
     return delivered;
 }
 
 void ScriptPlatform::pump() {
+    ++passes;
     // "steps N" right after an input starts counting as soon as that input
     // has been handed over, so that the next command lands N boundaries into
     // whatever the input set going.
@@ -260,14 +263,12 @@ void ScriptPlatform::pump() {
 }
 
 bool ScriptPlatform::waitForInput() {
+    ++passes;
     // Input that arrived at the step boundary just before ends the wait at once.
-    if (deliveredSinceWait) {
-        deliveredSinceWait = false;
-        return true;
-    }
+    if (arrival.takenSinceWait()) return true;
     if (!pending.empty()) {
         deliverEvents();
-        deliveredSinceWait = false;
+        arrival.takenSinceWait();
         return true;
     }
     // Nothing runs while the program waits, so the step boundaries still to
@@ -277,7 +278,7 @@ bool ScriptPlatform::waitForInput() {
     runCommands();
     if (!pending.empty()) {
         deliverEvents();
-        deliveredSinceWait = false;
+        arrival.takenSinceWait();
         return true;
     }
     // "steps" just taken: the wait goes on at the next boundary. A wait with
@@ -286,29 +287,24 @@ bool ScriptPlatform::waitForInput() {
 }
 
 bool ScriptPlatform::mouseReset() {
-    pointerShown = false;
+    mouse.reset();
     return options.mousePresent;
 }
 
-void ScriptPlatform::mouseShow() { pointerShown = options.mousePresent; }
-void ScriptPlatform::mouseHide() { pointerShown = false; }
+void ScriptPlatform::mouseShow() {
+    if (options.mousePresent) mouse.show();
+}
+
+void ScriptPlatform::mouseHide() { mouse.hide(); }
 
 MouseState ScriptPlatform::mouseState() {
     if (!options.mousePresent) return MouseState{};
-    return mouse;
+    return mouse.state(pointer, passes);
 }
 
 void ScriptPlatform::mouseSetRange(int x1, int y1, int x2, int y2) {
-    rangeX1 = std::clamp(std::min(x1, x2), 0, display::screenWidthPx - 1);
-    rangeX2 = std::clamp(std::max(x1, x2), 0, display::screenWidthPx - 1);
-    rangeY1 = std::clamp(std::min(y1, y2), 0, display::screenHeightPx - 1);
-    rangeY2 = std::clamp(std::max(y1, y2), 0, display::screenHeightPx - 1);
-    clampPointer();
-}
-
-void ScriptPlatform::clampPointer() {
-    mouse.x = std::clamp(mouse.x, rangeX1, rangeX2);
-    mouse.y = std::clamp(mouse.y, rangeY1, rangeY2);
+    mouse.setRange(x1, y1, x2, y2);
+    pointer = heldInRange(pointer, mouse.range());
 }
 
 void ScriptPlatform::beep() { ++beepCount; }
@@ -318,8 +314,8 @@ void ScriptPlatform::beep() { ++beepCount; }
 float ScriptPlatform::secondsSinceMidnight() {
     const double now = clock;
     clock = std::fmod(clock + options.clockStepSeconds, secondsPerDay);
-    const double hundredths = std::fmod(std::nearbyint(now * 100.0), secondsPerDay * 100.0);
-    return static_cast<float>(hundredths / 100.0);
+    const double hundredths = std::fmod(std::nearbyint(now * 100.0), static_cast<double>(hundredthsPerDay));
+    return clockReading(static_cast<std::int64_t>(hundredths));
 }
 
 }  // namespace platform

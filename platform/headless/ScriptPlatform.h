@@ -3,7 +3,10 @@
 // tests and lets users make pictures in batch.
 //
 // Script format, one command a line, "#" starts a comment:
-//   key NAME          F1..F10, Esc, Enter, Backspace, Space, or one character
+//   key NAME          F1..F12, Esc, Enter, Backspace, Tab, Home, End, Up,
+//                     Down, Left, Right, PageUp, PageDown, Insert, Delete
+//                     (platform/Keys.h; also Escape, Return), Space, or one
+//                     character
 //   type TEXT         the characters of TEXT (nothing else, no Enter)
 //   enter             the Enter key
 //   move X Y          the pointer to screen pixel X, Y
@@ -22,6 +25,12 @@
 // to pass go by at once. When the script has run out, the program goes on as
 // if no key were pressed again, and a wait for input that would last for ever
 // ends the run.
+//
+// What every front end does alike comes from the front-end kit in platform/:
+// the keys' encoding (Keys.h: a script keeps no key, so "key F11" reaches the
+// program) and the mouse driver (Pointer.h). Script time is its passes (each
+// pump or wait): a press that the program has not looked at by the next
+// pass is gone, and each button change is handed over at a pass of its own.
 #pragma once
 
 #include <deque>
@@ -29,7 +38,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/Pacing.h"
 #include "platform/Platform.h"
+#include "platform/Pointer.h"
 
 namespace platform {
 
@@ -82,7 +93,7 @@ public:
     float secondsSinceMidnight() override;
 
     int beeps() const { return beepCount; }
-    bool pointerVisible() const { return pointerShown; }
+    bool pointerVisible() const { return mouse.shown(); }
     // Pictures or texts the script asked for that could not be written.
     const std::vector<std::string>& writeFailures() const { return failures; }
 
@@ -98,17 +109,16 @@ private:
     void runCommands();
     bool deliverEvents();
     void queueInput(const ScriptCommand& command);
-    void clampPointer();
 
     std::vector<ScriptCommand> script;
     std::size_t next = 0;
     long stepsLeft = 0;
     std::deque<Event> pending;
-    bool deliveredSinceWait = false;
+    InputArrival arrival;
     ScriptOptions options;
-    MouseState mouse;
-    int rangeX1 = 0, rangeY1 = 0, rangeX2 = display::screenWidthPx - 1, rangeY2 = display::screenHeightPx - 1;
-    bool pointerShown = false;
+    double passes = 0;  // pump and wait calls so far: the script's clock for the buttons
+    MouseDriver mouse;  // a press not looked at is gone at the next pass
+    ScreenPoint pointer{display::screenWidthPx / 2, display::screenHeightPx / 2};
     int beepCount = 0;
     double clock = 12 * 3600.0;
     std::vector<std::string> failures;

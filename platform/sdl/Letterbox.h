@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <vector>
 
 #include "display/Screen.h"
+#include "platform/Pointer.h"
 
 namespace platform::sdl {
 
@@ -84,26 +84,6 @@ inline PixelRect pictureBox(int widthPx, int heightPx, ScaleMode mode) {
     return letterbox(widthPx, heightPx);
 }
 
-// A pixel rectangle of the screen (inclusive corners), as the mouse driver's
-// range functions 7 and 8 set it.
-struct ScreenRange {
-    int x1 = 0, y1 = 0, x2 = display::screenWidthPx - 1, y2 = display::screenHeightPx - 1;
-};
-
-// The range with its corners put in order and cut to the screen.
-inline ScreenRange normalisedRange(int x1, int y1, int x2, int y2) {
-    ScreenRange r;
-    r.x1 = std::clamp(std::min(x1, x2), 0, display::screenWidthPx - 1);
-    r.x2 = std::clamp(std::max(x1, x2), 0, display::screenWidthPx - 1);
-    r.y1 = std::clamp(std::min(y1, y2), 0, display::screenHeightPx - 1);
-    r.y2 = std::clamp(std::max(y1, y2), 0, display::screenHeightPx - 1);
-    return r;
-}
-
-struct ScreenPoint {
-    int x = 0, y = 0;
-};
-
 // The screen pixel under window pixel (wx, wy) for a picture shown in `box`,
 // kept inside `range`: the pixel that nearest-neighbour scaling shows there,
 // found from the window pixel's centre. Positions on the black bars or
@@ -115,9 +95,7 @@ inline ScreenPoint windowToScreen(const PixelRect& box, int wx, int wy, const Sc
         p.x = static_cast<int>(std::floor((wx - box.x + 0.5) * display::screenWidthPx / box.w));
         p.y = static_cast<int>(std::floor((wy - box.y + 0.5) * display::screenHeightPx / box.h));
     }
-    p.x = std::clamp(p.x, range.x1, range.x2);
-    p.y = std::clamp(p.y, range.y1, range.y2);
-    return p;
+    return heldInRange(p, range);
 }
 
 // The window pixel under the middle of screen pixel (x, y): where the real
@@ -139,23 +117,6 @@ inline PixelRect initialWindowSize(int desktopWidthPx, int desktopHeightPx) {
         return {0, 0, preferredWidth, preferredHeight};
     const PixelRect fit = letterbox(desktopWidthPx, desktopHeightPx);
     return {0, 0, fit.w, fit.h};
-}
-
-// The beep: a square wave of `frequencyHz` for `durationMs` at `sampleRate`,
-// mono signed 16-bit samples, with a short ramp at both ends so that the tone
-// starts and stops without a click.
-inline std::vector<std::int16_t> squareTone(int sampleRate, int frequencyHz, int durationMs, std::int16_t amplitude) {
-    const int count = static_cast<int>(std::int64_t{sampleRate} * durationMs / 1000);
-    std::vector<std::int16_t> samples(static_cast<std::size_t>(std::max(count, 0)));
-    const int ramp = std::max(1, sampleRate / 1000);  // 1 ms
-    for (int i = 0; i < count; ++i) {
-        // Which half of the period sample i falls in, in integers so that the wave stays exact.
-        const bool high = (std::int64_t{i} * frequencyHz * 2 / sampleRate) % 2 == 0;
-        const int edge = std::min(i, count - 1 - i);
-        const int level = edge < ramp ? amplitude * edge / ramp : amplitude;
-        samples[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(high ? level : -level);
-    }
-    return samples;
 }
 
 }  // namespace platform::sdl

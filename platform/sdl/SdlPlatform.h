@@ -1,11 +1,18 @@
 // The window front end: the screen model shown in an SDL window, with the
 // keyboard, the mouse, a beep and the wall clock behind the one platform
-// interface. SDL itself stays inside SdlPlatform.cpp; this header only names
-// its types, so that the program's main needs no SDL headers.
+// interface. Only its event translation and presentation are its own; what
+// every front end does alike (the key encoding, the mouse driver, repainting
+// by screen generation, the palette's pixels, the cursor's blink, the pacing
+// of pump) comes from the front-end kit in platform/. SDL itself stays in
+// this folder's .cpp files, one a concern: SdlPlatform.cpp (pump, waits,
+// clock), SdlEvents.cpp (keys, mouse, window events), SdlPresentation.cpp
+// (scaling and updating the window), SdlSound.cpp (the beep) and
+// OpenWindow.cpp (finding a display, or saying why there is none). This
+// header only names SDL's types, so that the program's main needs no SDL
+// headers.
 //
 // Keys of the window: F11 or Alt+Enter switch between window and full screen
-// (the program itself uses F1 to F10, letters, digits, Enter, Backspace and
-// Esc). Closing the window asks the program to end.
+// (platform/Keys.h: keptByWindow). Closing the window asks the program to end.
 //
 // Drawing: no SDL renderer. The picture is scaled in software ("sharp
 // bilinear", SharpScale.h, or whole factors) into a frame of the window's
@@ -22,13 +29,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/CursorBlink.h"
+#include "platform/Pacing.h"
 #include "platform/Platform.h"
+#include "platform/Pointer.h"
+#include "platform/ShownScreen.h"
 #include "platform/sdl/Letterbox.h"
 #include "platform/sdl/SharpScale.h"
 
 struct SDL_Window;
 struct SDL_Surface;
 union SDL_Event;
+struct SDL_KeyboardEvent;
 
 namespace platform::sdl {
 
@@ -40,12 +52,13 @@ public:
     SdlPlatform(const SdlPlatform&) = delete;
     SdlPlatform& operator=(const SdlPlatform&) = delete;
 
-    // Cheap when called again within a few milliseconds: only then are the
-    // window's events taken and, when the screen changed, the picture shown
-    // (at most every 40 ms while the program works).
+    // Cheap when called again within a few milliseconds: only every 15 ms
+    // are the window's events taken and, when the screen changed, the
+    // picture shown (at most every 40 ms while the program works).
     void pump() override;
     // Shows what changed (at most once per display refresh), then sleeps in
-    // SDL until an event arrives, the text cursor blinks or 100 ms pass.
+    // SDL until an event arrives, the text cursor blinks or 100 ms pass; not
+    // at all when input was taken at a step boundary since the last wait.
     // Always true: a window's input never ends (closing it sets
     // input.quitRequested instead).
     bool waitForInput() override;
@@ -66,49 +79,47 @@ public:
     float secondsSinceMidnight() override;
 
 private:
+    static double now_ms();  // SDL's clock
+
+    // Events (SdlEvents.cpp)
     void takeEvents();                 // every waiting event, without blocking
     void handleEvent(const SDL_Event& event);
+    void handleKey(const SDL_KeyboardEvent& event);
+    void holdPointerInRange();
+
+    // Presentation (SdlPresentation.cpp)
     bool paintDue();                   // something to show: the screen, the cursor or the window changed
     void repaint();                    // shows what changed, all of it after a change of the window
     void fullRepaint();
     void toggleFullscreen();
     bool fullscreen() const;
     PixelRect pictureInWindow() const;  // the picture's box in window coordinates (the mouse's)
-    void holdPointerInRange();
-    bool cursorVisibleAt(std::uint64_t now_ms) const;
 
     SDL_Window* window_ = nullptr;
     ScaleMode scaleMode_ = ScaleMode::SharpBilinear;
     std::uint32_t audioDevice_ = 0;    // SDL_AudioDeviceID; 0 = not open
     bool audioTried_ = false;
 
-    std::uint64_t lastPumpMs_ = 0;     // SDL_GetTicks64 of the last real pump
-    unsigned pumpCalls_ = 0;
-    std::uint64_t lastPaintMs_ = 0;    // of the last look at what changed
-    std::uint64_t paintedGeneration_ = 0;
+    PumpThrottle throttle_;
+    InputArrival arrival_;
     bool windowNeedsPaint_ = true;     // first paint, exposed, resized, switched to full screen
     int frameInterval_ms_ = 16;        // one display refresh
 
     // What is shown: the screen's colour numbers and the cursor as last
     // painted, the screen as 32-bit pixels, each of its rows scaled across
     // the box, and the window's picture (box and bars) to copy from.
-    std::array<std::uint8_t, display::screenWidthPx * display::screenHeightPx> shownPixels_{};
+    ShownScreen shown_;
     std::array<std::uint32_t, display::screenWidthPx * display::screenHeightPx> shownArgb_{};
+    CursorBlink blink_;
     TextCursor shownCursor_;
-    bool shownCursorVisible_ = false;
-    std::uint64_t cursorSinceMs_ = 0;  // when the cursor came to its place: it blinks from there
-    TextCursor lastCursor_;
+    bool shownCursorOn_ = false;
     PixelRect box_;
     std::vector<ScaleTap> across_, down_;
     std::vector<std::uint32_t> scaledRows_;  // display::screenHeightPx rows of box_.w
     SDL_Surface* frame_ = nullptr;           // the window's size
 
-    ScreenRange range_;
+    MouseDriver mouse_;
     int pointerWindowX_ = 0, pointerWindowY_ = 0;  // last known pointer position in window coordinates
-    bool leftHeld_ = false, rightHeld_ = false;
-    bool leftPressedUnseen_ = false, rightPressedUnseen_ = false;  // pressed since mouseState last looked
-    std::uint64_t leftPressedMs_ = 0, rightPressedMs_ = 0;
-    bool pointerShown_ = true;
 };
 
 // Opens the Quorvane window, its picture scaled as `scaleMode` says. Without

@@ -5,12 +5,12 @@
 
 namespace display {
 
-bool writeScreenPng(const display::Screen&, const std::string& path, std::string& error) {
+bool writeScreenPng(const Screen&, const std::string& path, std::string& error) {
     error = path + ": pictures are saved by the page in the browser (Save PNG)";
     return false;
 }
 
-bool writeScreenText(const display::Screen&, const std::string& path, std::string& error) {
+bool writeScreenText(const Screen&, const std::string& path, std::string& error) {
     error = path + ": screen texts are not written in the browser";
     return false;
 }

@@ -10,21 +10,29 @@
 #include <iterator>
 #include <system_error>
 
+#include "platform/Beep.h"
+#include "platform/Clock.h"
+
 // The page's side of the front end lives in Module.qv (web/page.js). Each
 // function below is one call into it.
 
-// The next waiting input: -1 none; 0..255 a character; 0x100 + scan code a
-// key without a character code; 0x1000 + n function key n.
-EM_JS(int, qv_next_event, (), { return Module.qv.nextEvent(); });
-// Pointer state into out[0..3]: x, y (screen pixels, held in the range),
-// left, right.
+// The keys without a character that the page passes on, by the browser's
+// names (KeyboardEvent.key), blank-separated; every other such key stays the
+// browser's.
+EM_JS(void, qv_take_keys, (const char* names), { Module.qv.takeKeys(UTF8ToString(names)); });
+// The next waiting input: -1 none; 0..0xFFFF a typed character; keyEvent + i
+// the i-th key of qv_take_keys; buttonEvent + 2 * button + (1 pressed, 0
+// released), button 0 the left, 1 the right. details[0]: its time
+// (performance.now(), the clock of emscripten_get_now); details[1]: 1 for a
+// key's repeat while it is held.
+EM_JS(int, qv_next_event, (double* details), { return Module.qv.nextEvent(details); });
+// The pointer's screen pixel into out[0..1], held in the range last set.
 EM_JS(void, qv_mouse, (int* out), { Module.qv.mouseState(out); });
 EM_JS(void, qv_set_range, (int x1, int y1, int x2, int y2), { Module.qv.setRange(x1, y1, x2, y2); });
 EM_JS(void, qv_show_pointer, (int shown), { Module.qv.showPointer(shown != 0); });
 // The screen as RGBA bytes, 640 x 350, top row first.
 EM_JS(void, qv_paint, (const unsigned char* rgba), { Module.qv.paint(rgba); });
-EM_JS(void, qv_beep, (), { Module.qv.beep(); });
-EM_JS(double, qv_seconds_since_midnight, (), { return Module.qv.secondsSinceMidnight(); });
+EM_JS(void, qv_beep, (int frequency_Hz, int duration_ms), { Module.qv.beep(frequency_Hz, duration_ms); });
 EM_JS(void, qv_offer_file, (const char* name, const unsigned char* bytes, int size),
       { Module.qv.offerFile(UTF8ToString(name), bytes, size); });
 EM_JS(void, qv_program_ended, (), { Module.qv.programEnded(); });
@@ -39,20 +47,27 @@ namespace platform::web {
 
 namespace {
 
-// A scan calls pump() for every point it tests; only this often does the
+// A scan calls pump() for every point it tests; only every 25 ms does the
 // page get a turn: the picture is painted and input taken at least every
 // 50 ms while an analysis runs, and the turns take a small share of it.
-constexpr double pageTurnInterval_ms = 25;
-// Reading the clock costs a call into the page. The boundaries of a scan are
-// a few microseconds apart, those of the AU scans up to milliseconds: the
-// clock is read every so many boundaries, that number adjusted so that the
-// readings fall about a millisecond apart.
-constexpr double clockReadSpacing_ms = 1.0;
-constexpr unsigned maxBoundariesPerClockRead = 256;
-constexpr int waitTimeout_ms = 100;
+constexpr Pacing pagePacing{25, 25};
 
-constexpr int extendedKeyBase = 0x100;
-constexpr int functionKeyBase = 0x1000;
+// The event codes of qv_next_event (web/page.js has the same numbers).
+constexpr int keyEvent = 0x10000;
+constexpr int buttonEvent = 0x20000;
+
+// The browser's names of the keys without a character.
+struct BrowserKey {
+    NamedKey key;
+    const char* name;
+};
+constexpr std::array<BrowserKey, namedKeys.size()> browserKeys{{
+    {NamedKey::Enter, "Enter"},   {NamedKey::Backspace, "Backspace"}, {NamedKey::Escape, "Escape"},
+    {NamedKey::Tab, "Tab"},       {NamedKey::Home, "Home"},           {NamedKey::Up, "ArrowUp"},
+    {NamedKey::PageUp, "PageUp"}, {NamedKey::Left, "ArrowLeft"},      {NamedKey::Right, "ArrowRight"},
+    {NamedKey::End, "End"},       {NamedKey::Down, "ArrowDown"},      {NamedKey::PageDown, "PageDown"},
+    {NamedKey::Insert, "Insert"}, {NamedKey::Delete, "Delete"},
+}};
 
 bool isPictureFile(const std::filesystem::path& path) {
     std::string extension = path.extension().string();
@@ -62,15 +77,25 @@ bool isPictureFile(const std::filesystem::path& path) {
 
 }  // namespace
 
-WebPlatform::WebPlatform() : rgba_(static_cast<std::size_t>(display::screenWidthPx) * display::screenHeightPx) {
-    for (std::size_t k = 0; k < display::palette.size(); ++k) {
-        // RGBA bytes in memory order, read as one little-endian word.
-        paletteWords_[k] = 0xFF000000u | (std::uint32_t{display::palette[k].blue} << 16) |
-                           (std::uint32_t{display::palette[k].green} << 8) | display::palette[k].red;
+WebPlatform::WebPlatform()
+    : throttle_(pagePacing), rgbaWords_(paletteWords(PixelLayout::RgbaBytes)),
+      rgba_(static_cast<std::size_t>(display::screenWidthPx) * display::screenHeightPx) {
+    // The page passes on the keys the browser does not keep, by their names.
+    std::string names;
+    for (const BrowserKey& key : browserKeys) {
+        if (keptByBrowser.keeps(key.key)) continue;
+        pageKeys_.push_back(PageKey{false, 0, key.key});
+        names += std::string(names.empty() ? "" : " ") + key.name;
     }
+    for (int n = 1; n <= maxFunctionKey; ++n) {
+        if (keptByBrowser.keeps(n)) continue;
+        pageKeys_.push_back(PageKey{true, n, NamedKey::Enter});
+        names += " F" + std::to_string(n);
+    }
+    qv_take_keys(names.c_str());
     // Like the mouse driver before its first "show": no pointer.
     qv_show_pointer(0);
-    lastTurnMs_ = emscripten_get_now();
+    throttle_.waited(emscripten_get_now());
 }
 
 WebPlatform::~WebPlatform() {
@@ -80,27 +105,40 @@ WebPlatform::~WebPlatform() {
 
 void WebPlatform::takeEvents() {
     for (;;) {
-        const int event = qv_next_event();
+        std::array<double, 2> details{};
+        const int event = qv_next_event(details.data());
         if (event < 0) return;
-        takenSinceWait_ = true;
-        if (event >= functionKeyBase) {
-            input.functionKeys.push_back(event - functionKeyBase);
-        } else if (event >= extendedKeyBase) {
-            std::string key(2, '\0');
-            key[1] = static_cast<char>(event - extendedKeyBase);
-            input.keys.push_back(key);
+        bool taken = false;
+        if (event >= buttonEvent) {
+            ButtonLatch& button = (event - buttonEvent) / 2 == 0 ? mouse_.left : mouse_.right;
+            if ((event - buttonEvent) % 2 == 1) button.press(details[0]);
+            else button.release();
+            taken = true;
+        } else if (event >= keyEvent) {
+            const auto index = static_cast<std::size_t>(event - keyEvent);
+            if (index >= pageKeys_.size()) continue;
+            const PageKey& key = pageKeys_[index];
+            const bool repeat = details[1] != 0;
+            taken = key.function ? !repeat && passFunctionKey(input, keptByBrowser, key.functionKey)
+                                 : passKey(input, keptByBrowser, key.named);
         } else {
-            input.keys.emplace_back(1, static_cast<char>(event));
+            taken = passCharacter(input, static_cast<std::uint32_t>(event));
         }
+        if (taken) arrival_.taken();
     }
 }
 
 void WebPlatform::paintIfChanged() {
-    if (paintedOnce_ && screen.generation == paintedGeneration_) return;
-    paintedGeneration_ = screen.generation;
-    paintedOnce_ = true;
-    for (std::size_t k = 0; k < rgba_.size(); ++k) rgba_[k] = paletteWords_[screen.pixels[k] & 0x0F];
+    if (!shown_.changed(screen)) return;
+    ShownScreen::Rows rows{};
+    shown_.show(screen, rows);
+    for (int y = 0; y < display::screenHeightPx; ++y) {
+        if (!rows[static_cast<std::size_t>(y)]) continue;
+        colourPixels(shown_.row(y), display::screenWidthPx, rgbaWords_,
+                     &rgba_[static_cast<std::size_t>(y) * display::screenWidthPx]);
+    }
     qv_paint(reinterpret_cast<const unsigned char*>(rgba_.data()));
+    throttle_.presented(emscripten_get_now());
 }
 
 // The picture export writes its file and closes it within one step; the
@@ -126,83 +164,69 @@ void WebPlatform::offerWrittenPictures() {
     }
 }
 
-void WebPlatform::pageTurn() {
-    paintIfChanged();
+void WebPlatform::pageTurn(bool present) {
+    if (present) paintIfChanged();
     offerWrittenPictures();
     qv_turn();
     takeEvents();
-    lastTurnMs_ = lastClockReadMs_ = emscripten_get_now();
+    throttle_.looked(emscripten_get_now());
 }
 
 void WebPlatform::pump() {
-    if (++pumpsSinceClock_ < pumpsPerClockRead_) return;
-    pumpsSinceClock_ = 0;
-    const double now = emscripten_get_now();
-    const double sinceRead = now - lastClockReadMs_;
-    lastClockReadMs_ = now;
-    if (sinceRead < clockReadSpacing_ms / 2) {
-        pumpsPerClockRead_ = std::min(pumpsPerClockRead_ * 2, maxBoundariesPerClockRead);
-    } else if (sinceRead > clockReadSpacing_ms * 2) {
-        pumpsPerClockRead_ = std::max(pumpsPerClockRead_ / 4, 1u);
-    }
-    if (now - lastTurnMs_ < pageTurnInterval_ms) return;
-    pageTurn();
+    const PumpThrottle::Due due = throttle_.call(emscripten_get_now);
+    if (due == PumpThrottle::Due::Nothing) return;
+    pageTurn(due == PumpThrottle::Due::LookAndPresent);
 }
 
 bool WebPlatform::waitForInput() {
     paintIfChanged();
     offerWrittenPictures();
-    // Input that arrived since the last wait ends this one at once (it may
-    // have been taken at a turn just before). Input that was there already
-    // does not: a function key pressed during a typed entry waits for the
-    // Enter, and the wait for that must sleep.
     takeEvents();
-    if (!takenSinceWait_) {
+    if (!arrival_.takenSinceWait()) {
         // Settled: every key taken so far has been used (function keys may
         // wait for the end of an entry).
-        qv_wait(waitTimeout_ms, input.keys.empty() ? 1 : 0);
+        qv_wait(waitForInputLimit_ms, input.keys.empty() ? 1 : 0);
         takeEvents();
+        arrival_.takenSinceWait();  // ends this wait, not the next
     }
-    takenSinceWait_ = false;
-    lastTurnMs_ = lastClockReadMs_ = emscripten_get_now();
-    // A wait for a click passes one boundary a poll: the clock is read at each.
-    pumpsPerClockRead_ = 1;
+    throttle_.waited(emscripten_get_now());
     return true;
 }
 
 bool WebPlatform::mouseReset() {
-    mouseHide();
+    mouse_.reset();
+    qv_show_pointer(0);
     qv_set_range(0, 0, display::screenWidthPx - 1, display::screenHeightPx - 1);
     return true;
 }
 
-void WebPlatform::mouseShow() { qv_show_pointer(1); }
-void WebPlatform::mouseHide() { qv_show_pointer(0); }
+void WebPlatform::mouseShow() {
+    mouse_.show();
+    qv_show_pointer(1);
+}
+
+void WebPlatform::mouseHide() {
+    mouse_.hide();
+    qv_show_pointer(0);
+}
 
 MouseState WebPlatform::mouseState() {
     // A wait for a click polls here; the page must get its turns meanwhile.
     pump();
-    std::array<int, 4> out{};
-    qv_mouse(out.data());
-    MouseState state;
-    state.x = out[0];
-    state.y = out[1];
-    state.left = out[2] != 0;
-    state.right = out[3] != 0;
-    return state;
+    std::array<int, 2> at{};
+    qv_mouse(at.data());
+    return mouse_.state({at[0], at[1]}, emscripten_get_now());
 }
 
 void WebPlatform::mouseSetRange(int x1, int y1, int x2, int y2) {
-    const int left = std::clamp(std::min(x1, x2), 0, display::screenWidthPx - 1);
-    const int right = std::clamp(std::max(x1, x2), 0, display::screenWidthPx - 1);
-    const int top = std::clamp(std::min(y1, y2), 0, display::screenHeightPx - 1);
-    const int bottom = std::clamp(std::max(y1, y2), 0, display::screenHeightPx - 1);
-    qv_set_range(left, top, right, bottom);
+    mouse_.setRange(x1, y1, x2, y2);
+    const ScreenRange& range = mouse_.range();
+    qv_set_range(range.x1, range.y1, range.x2, range.y2);
 }
 
-void WebPlatform::beep() { qv_beep(); }
+void WebPlatform::beep() { qv_beep(beepFrequency_Hz, beepDuration_ms); }
 
-float WebPlatform::secondsSinceMidnight() { return static_cast<float>(qv_seconds_since_midnight()); }
+float WebPlatform::secondsSinceMidnight() { return clockReading(localHundredthsSinceMidnight()); }
 
 std::unique_ptr<platform::Platform> openPage(std::string& whyNot) {
     if (qv_has_page() == 0) {

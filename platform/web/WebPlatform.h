@@ -12,6 +12,13 @@
 //
 // Picture files the program writes (F6) are offered to the user as
 // downloads under their own names as soon as the program has closed them.
+//
+// What every front end does alike comes from the front-end kit in platform/:
+// the keys' encoding and the keys the browser keeps (Keys.h), the mouse
+// driver (Pointer.h), repainting by screen generation (ShownScreen.h), the
+// palette as RGBA bytes (PixelFormat.h), the pacing of pump (Pacing.h) and
+// the clock (Clock.h). The page only translates the browser's events and
+// shows what it is given.
 #pragma once
 
 #include <array>
@@ -20,7 +27,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/Keys.h"
+#include "platform/Pacing.h"
+#include "platform/PixelFormat.h"
 #include "platform/Platform.h"
+#include "platform/Pointer.h"
+#include "platform/ShownScreen.h"
 
 namespace platform::web {
 
@@ -32,10 +44,11 @@ public:
     WebPlatform(const WebPlatform&) = delete;
     WebPlatform& operator=(const WebPlatform&) = delete;
 
-    // Cheap when called again soon: only every pageTurnInterval_ms is the
-    // screen painted, the events taken and the page given a turn.
+    // Cheap when called again soon: only every 25 ms is the screen painted,
+    // the events taken and the page given a turn.
     void pump() override;
-    // Paints, then sleeps until an event arrives or 100 ms pass. Always true.
+    // Paints, then sleeps until an event arrives or 100 ms pass; not at all
+    // when input was taken at a step boundary since the last wait. Always true.
     bool waitForInput() override;
 
     bool mouseReset() override;  // true: a page always has a pointer; hides it
@@ -51,20 +64,25 @@ public:
     float secondsSinceMidnight() override;
 
 private:
+    // A key the page passes on by the browser's name for it (pageKeys_).
+    struct PageKey {
+        bool function = false;
+        int functionKey = 0;
+        NamedKey named = NamedKey::Enter;
+    };
+
     void takeEvents();
     void paintIfChanged();
     void offerWrittenPictures();
-    void pageTurn();
+    void pageTurn(bool present);
 
-    double lastTurnMs_ = 0;
-    double lastClockReadMs_ = 0;
-    unsigned pumpsSinceClock_ = 0;
-    unsigned pumpsPerClockRead_ = 1;
-    bool takenSinceWait_ = false;  // input taken since the last waitForInput
-    std::array<std::uint32_t, 16> paletteWords_{};
+    std::vector<PageKey> pageKeys_;    // in the order the page was told their names
+    PumpThrottle throttle_;
+    InputArrival arrival_;
+    MouseDriver mouse_;
+    ShownScreen shown_;
+    PaletteWords rgbaWords_{};
     std::vector<std::uint32_t> rgba_;  // what the canvas is given
-    std::uint64_t paintedGeneration_ = 0;
-    bool paintedOnce_ = false;
 };
 
 // The browser front end on the page's canvas; nullptr (with the reason) when

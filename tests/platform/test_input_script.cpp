@@ -44,13 +44,54 @@ TEST(ScriptParse, CommandsOfEveryKind) {
     EXPECT_EQ(parsed.commands[11].line, 14);
 }
 
+TEST(ScriptParse, KeyNamesAreTheFrontEndKitsAndReachTheProgramEncoded) {
+    struct Case {
+        std::string name;
+        std::string keyText;  // empty for a function key
+        int functionKey;
+    };
+    const Case cases[] = {
+        {"F1", "", 1},          {"f11", "", 11},          {"F12", "", 12},
+        {"Esc", "\x1b", 0},     {"escape", "\x1b", 0},    {"RETURN", "\r", 0},
+        {"Backspace", "\b", 0}, {"tab", "\t", 0},         {"Space", " ", 0},
+        {"Home", {'\0', 71}, 0}, {"pageup", {'\0', 73}, 0}, {"Delete", {'\0', 83}, 0},
+        {"q", "q", 0},          {"~", "~", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto io = scripted("key " + c.name + "\n");
+        ASSERT_TRUE(io.waitForInput());
+        if (c.functionKey != 0) {
+            EXPECT_TRUE(io.input.keys.empty());
+            ASSERT_EQ(io.input.functionKeys.size(), 1u) << "a script keeps no function key";
+            EXPECT_EQ(io.input.functionKeys.front(), c.functionKey);
+        } else {
+            EXPECT_TRUE(io.input.functionKeys.empty());
+            ASSERT_EQ(io.input.keys.size(), 1u);
+            EXPECT_EQ(io.input.keys.front(), c.keyText);
+        }
+    }
+}
+
+TEST(ScriptPlatform, AClickNotLookedAtIsGoneAtTheNextPass) {
+    // Down and up are handed over at passes of their own. A program that
+    // looks between them sees the button down; one that looks only after
+    // the release sees nothing, like a click long past in the window.
+    auto io = scripted("click 100 50\n");
+    ASSERT_TRUE(io.waitForInput());  // the click's move and press
+    io.pump();                       // its release
+    EXPECT_FALSE(io.mouseState().left);
+}
+
 TEST(ScriptParse, BadLinesNameFileLineAndReason) {
     struct Case {
         std::string script;
         std::string error;
     };
     const Case cases[] = {
-        {"key F11\n", "s.qvs:1: unknown key \"F11\""},
+        {"key F13\n", "s.qvs:1: unknown key \"F13\""},
+        {"key F0\n", "s.qvs:1: unknown key \"F0\""},
+        {"key PgUp\n", "s.qvs:1: unknown key \"PgUp\""},
         {"enter\nkey\n", "s.qvs:2: key needs a key name"},
         {"jump 3\n", "s.qvs:1: unknown command \"jump\""},
         {"move 10\n", "s.qvs:1: move needs two whole numbers X Y"},

@@ -2,6 +2,7 @@
 // which screen pixel the pointer is over. The window itself is tested end to
 // end under Xvfb (tests/sdl/window_test.sh).
 #include "platform/sdl/Letterbox.h"
+#include "platform/Beep.h"
 
 #include <gtest/gtest.h>
 

@@ -51,6 +51,18 @@ TEST(EventModel, QDuringAnAnalysisDoesNothing) {
     EXPECT_FLOAT_EQ(run.state.userLocation.latitude, 41.724998f) << "the F7 after the loop ran";
 }
 
+TEST(EventModel, FunctionKeysNoFeatureIsBoundToChangeNothing) {
+    // F11 is the window's and the browser's own and F12 has no feature; a
+    // script passes both on, and the dispatcher drops them, at the menu and
+    // in the middle of an analysis.
+    const RunResult plain = keyboard(f2Stations + "steps 200\n");
+    const RunResult pressed = keyboard("key F11\nkey F12\n" + f2Stations + "steps 200\nkey F11\nkey F12\n");
+    EXPECT_EQ(pressed.status, 0);
+    EXPECT_EQ(pressed.text(24, 2, 21), "F2: FAI Path Analysis");
+    EXPECT_EQ(pressed.screen.pixels, plain.screen.pixels);
+    EXPECT_EQ(pressed.screen.text, plain.screen.text);
+}
+
 TEST(EventModel, AKeyNeverInterruptsItsOwnHandler) {
     // F2 pressed while F2 waits for a scatterer is acted on once the first
     // F2 has ended: the second then asks for its stations.

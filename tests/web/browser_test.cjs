@@ -237,6 +237,16 @@ async function runCase(browser, c, downloads) {
         { key: 'Enter' }, { check: 'f1' }],
     });
     compare('f1: golden picture', await canvasColours(f1.page), readPng(path.join(config.golden, 'f1_en61_user_em79ut.png')));
+    // The keys the browser keeps (F11, F12, Tab) stay its own; the program's are taken from it.
+    const keys = ['F11', 'F12', 'Tab', 'F5', 'F10', 'ArrowUp', 'Escape', 'x'];
+    const taken = await f1.page.evaluate((names) => names.map((key) => {
+      const e = new KeyboardEvent('keydown', { key, cancelable: true });
+      window.dispatchEvent(e);
+      return e.defaultPrevented;
+    }), keys);
+    const wrong = keys.filter((key, k) => taken[k] !== !['F11', 'F12', 'Tab'].includes(key));
+    if (wrong.length === 0) console.log('ok: f1: the page leaves F11, F12 and Tab to the browser and takes the program\'s keys');
+    else fail('f1: the page handles ' + wrong.join(', ') + ' the wrong way');
     await f1.page.close();
 
     // F3, and its picture through F6: the golden PCX of the native tests.
