@@ -17,6 +17,8 @@
 #include <ctime>
 #include <vector>
 
+#include "base/Files.h"
+
 namespace platform::sdl {
 namespace {
 
@@ -96,9 +98,10 @@ std::string sdlError() {
 // The display the user named, for the messages: DISPLAY, else WAYLAND_DISPLAY.
 std::string displayName() {
     const char* x11 = SDL_getenv("DISPLAY");
-    if (x11 != nullptr && *x11 != '\0') return x11;
+    // Shortened and with control bytes escaped: the variables are the user's text.
+    if (x11 != nullptr && *x11 != '\0') return base::printableExcerpt(x11);
     const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
-    return wayland != nullptr ? wayland : "";
+    return wayland != nullptr ? base::printableExcerpt(wayland) : "";
 }
 
 // Why nobody answers at the local X display DISPLAY names ("" when someone
@@ -561,7 +564,7 @@ std::unique_ptr<platform::Platform> openWindow(std::string& whyNot, ScaleMode sc
     if (isSet("SDL_VIDEODRIVER")) {
         // A driver asked for by name is used as it is, whatever it shows.
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            whyNot = "cannot open the video driver " + std::string(SDL_getenv("SDL_VIDEODRIVER")) + ": " + sdlError();
+            whyNot = "cannot open the video driver " + base::printableExcerpt(SDL_getenv("SDL_VIDEODRIVER")) + ": " + sdlError();
             return nullptr;
         }
     } else {
