@@ -282,4 +282,19 @@ TEST(OutputFilePolicy, AFileSizeLimitIsAFullDisk) {
     fs::remove_all(dir);
 }
 
+// A picture that fails under a file-size limit: one line of the program's
+// own, nothing from the PNG library, and no temporary file left.
+TEST(OutputFilePolicy, AFailedPictureIsReportedOnce) {
+    if (!fs::exists(fs::path(QUORVANE_DATA_DIR) / "map.esp")) GTEST_SKIP() << "no bundled map";
+    const fs::path dir = freshFolder("pngerror");
+    for (const char* file : {"map.esp", "magdipv2.dat"}) fs::create_symlink(fs::path(QUORVANE_DATA_DIR) / file, dir / file);
+    std::ofstream(dir / "s.qvs") << "key F8\n";
+    const auto outcome =
+        testsupport::runProgramIn(dir, "--script s.qvs --exit-screenshot new.png", 60, "ulimit -f 1");
+    EXPECT_EQ(outcome.status, 3);
+    EXPECT_EQ(outcome.output, "quorvane: new.png: File too large\n");
+    EXPECT_EQ(listing(dir), (std::set<std::string>{"map.esp", "magdipv2.dat", "s.qvs"}));
+    fs::remove_all(dir);
+}
+
 }  // namespace
