@@ -1,14 +1,13 @@
 #include "base/Folders.h"
 
 #include <cstdint>
-#include <vector>
-
-#include "base/Files.h"
-
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <system_error>
+#include <vector>
+
+#include "base/Files.h"
 
 namespace base {
 
