@@ -63,6 +63,7 @@ float timeTheMachine(platform::Platform& io) {
     display::setTextColor(screen, 4, 0);
     display::printLine(screen, message);
     display::setTextColor(screen, 7, 0);
+    program.state.dataFileMessage = message;
     throw kernel::EndProgram{exitDataFileFault};
 }
 
@@ -99,7 +100,7 @@ void chooseFieldModel(kernel::Program& program) {
 
 void loadMapFile(kernel::Program& program) {
     kernel::ProgramState& state = program.state;
-    state.dataFileName = map::mapFileName(platform::commandTail(program.platform));
+    state.dataFileName = map::mapFileNameFor(program.platform.mapArgument);
     const std::string path = kernel::findDataFile(program.platform.dataFolders, state.dataFileName);
     std::vector<std::uint8_t> bytes;
     // Only a regular file is read, and only as far as a map can reach: a
@@ -115,6 +116,7 @@ void loadMapFile(kernel::Program& program) {
         display::setTextPosition(screen, 16, 1);
         display::setTextColor(screen, 7, 0);
         display::printLine(screen, "Invalid map file.");
+        state.dataFileMessage = "Invalid map file.";
         throw kernel::EndProgram{exitDataFileFault};
     }
     state.mapFrame = loaded.frame;

@@ -71,6 +71,12 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
                 return false;
             }
             into = argv[++k];
+            // An empty name would count as none given: the run would go on
+            // as if the option were not there.
+            if (into.empty()) {
+                error = base::printableExcerpt(arg) + " needs a value that is not empty";
+                return false;
+            }
             return true;
         };
         if (arg == "--script") {
@@ -171,8 +177,15 @@ int runHeadless(const Options& options) {
     io.fullPicturePaths = options.inPictures;
     kernel::Program program(io, options.field);
     int status = app::runProgram(program);
+    // Without a window the message of a missing or invalid data file is
+    // also said where a script's user sees it.
+    if (!program.state.dataFileMessage.empty())
+        std::fprintf(stderr, "quorvane: %s\n", base::printableExcerpt(program.state.dataFileMessage, 200).c_str());
     for (const std::string& failure : io.writeFailures()) std::fprintf(stderr, "quorvane: %s\n", failure.c_str());
-    if (!saveExitScreen(io.screen, options) || !io.writeFailures().empty()) {
+    // A picture F6 could not save counts as a lost output, unless a later F6 saved one.
+    const std::string& pictureFailure = program.state.pictureSaveFailure;
+    if (!pictureFailure.empty()) std::fprintf(stderr, "quorvane: %s\n", pictureFailure.c_str());
+    if (!saveExitScreen(io.screen, options) || !io.writeFailures().empty() || !pictureFailure.empty()) {
         if (status == 0) status = exitOutputLost;
     }
     return status;
@@ -184,6 +197,9 @@ int main(int argc, char** argv) {
     // Past a file-size limit (ulimit -f) a write fails with EFBIG, reported
     // like a full disk, instead of the signal ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
+    // A reader that leaves early (a FIFO, a pipe) makes a write fail with
+    // EPIPE, reported like any failed output, instead of ending the program.
+    std::signal(SIGPIPE, SIG_IGN);
     Options options;
     std::string error;
     if (!parseOptions(argc, argv, options, error)) {
@@ -202,11 +218,17 @@ int main(int argc, char** argv) {
     if (options.inPictures) {
         // The menu entry starts the program here; pictures land in this folder.
         // A script named on the command line is still read from where it was named.
-        if (!options.script.empty()) options.script = std::filesystem::absolute(options.script).string();
+        if (!options.script.empty()) {
+            // A current folder that was deleted has no absolute name: the
+            // script is then read by the name given.
+            std::error_code absoluteError;
+            const std::filesystem::path script = std::filesystem::absolute(options.script, absoluteError);
+            if (!absoluteError) options.script = script.string();
+        }
         const std::string folder = base::picturesFolder(base::environmentOfThisProcess());
         std::error_code changeError;
         if (!folder.empty()) std::filesystem::current_path(folder, changeError);
-        if (changeError) std::fprintf(stderr, "quorvane: cannot work in %s\n", folder.c_str());
+        if (changeError) std::fprintf(stderr, "quorvane: cannot work in %s\n", base::printableExcerpt(folder, 200).c_str());
     }
     if (!options.script.empty()) return runHeadless(options);
 
@@ -226,8 +248,10 @@ int main(int argc, char** argv) {
         if (options.script.empty()) options.script = demoScript;  // reported as a script that cannot be read
         const int status = runHeadless(options);
         if (status == 0) {
+            std::error_code absoluteError;
+            const std::filesystem::path picture = std::filesystem::absolute(demoPicture, absoluteError);
             std::fprintf(stderr, "quorvane: demo picture written to %s\n",
-                         std::filesystem::absolute(demoPicture).string().c_str());
+                         base::printableExcerpt(absoluteError ? std::string(demoPicture) : picture.string(), 200).c_str());
         }
         return status;
     }

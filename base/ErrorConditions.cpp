@@ -18,6 +18,8 @@ int errorNumberFromErrno(int osError) {
     case ENOTDIR:
     case ENODEV:
     case ENXIO:
+    case EPIPE:      // a FIFO or pipe whose reader left
+    case ETIMEDOUT:  // a FIFO or device that took nothing for too long
         return errorDiskNotReady;
     case EIO:
         return errorDeviceIo;

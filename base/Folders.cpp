@@ -1,9 +1,13 @@
 #include "base/Folders.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <system_error>
+#include <vector>
+
+#include "base/Files.h"
 
 namespace base {
 
@@ -12,6 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* programFolder = "quorvane";
+// user-dirs.dirs is a few hundred bytes; whatever lies past this is not read.
+constexpr std::size_t userDirsMaxBytes = 64 * 1024;
 
 std::string variable(const char* name) {
     const char* value = std::getenv(name);
@@ -28,7 +34,11 @@ bool isFolder(const std::string& path) {
 // XDG_PICTURES_DIR="$HOME/Pictures" or ="/abs/path" from a user-dirs.dirs
 // file; empty when the file or the line is missing or malformed.
 std::string picturesFromUserDirs(const std::string& file, const std::string& home) {
-    std::ifstream in(file);
+    // Read as the data files are: a regular file only (a FIFO or a link to a
+    // device is never opened), and no more of it than a settings file needs.
+    std::vector<std::uint8_t> bytes;
+    if (readRegularFile(file, userDirsMaxBytes, bytes).status != ReadStatus::Read) return {};
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
     const std::string key = "XDG_PICTURES_DIR=\"";
     std::string found;
     for (std::string line; std::getline(in, line);) {

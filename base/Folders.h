@@ -40,7 +40,9 @@ std::string folderForDisplay(const std::string& folder);
 // The folder the desktop entry starts the program in: the user's Pictures
 // folder (XDG_PICTURES_DIR of $XDG_CONFIG_HOME/user-dirs.dirs, ~/Pictures
 // when that file does not name one) when it exists, else the home folder;
-// empty when there is no home either.
+// empty when there is no home either. user-dirs.dirs is read as a data file
+// is (base/Files.h): a regular file only, never a FIFO or a device, and no
+// more than its first 64 KiB.
 std::string picturesFolder(const FolderEnvironment& environment);
 
 }  // namespace base

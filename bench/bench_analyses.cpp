@@ -72,6 +72,40 @@ void BM_FaiAreaSearchExact(benchmark::State& benchState) {
 }
 BENCHMARK(BM_FaiAreaSearchExact)->Unit(benchmark::kMillisecond);
 
+// F2 (dip table) on maps of one degree by one: the search box, many times
+// the map's size, is stepped at the map's own tiny pixels; only the part on
+// the map is searched. Arguments: the case (0: FN31PR-FN31PS at 110 km on
+// 42 N to 41 N, 73 W to 72 W; 1: FQ50AA-FQ50AB at 120 km on 71 N to 70 N,
+// 70 W to 69 W).
+void BM_FaiAreaSearchSmallFrame(benchmark::State& benchState) {
+    struct Frame {
+        int top, bottom, left, right;
+        const char* first;
+        const char* second;
+        float height;
+    };
+    static const Frame frames[] = {{42, 41, -73, -72, "FN31PR", "FN31PS", 110},
+                                   {71, 70, -70, -69, "FQ50AA", "FQ50AB", 120}};
+    const Frame& f = frames[benchState.range(0)];
+    Loaded loaded;
+    auto& state = loaded.program.state;
+    state.fieldModel = scatter::FieldModelKind::Table;
+    state.mapFrame.topLatitude = static_cast<float>(f.top);
+    state.mapFrame.bottomLatitude = static_cast<float>(f.bottom);
+    state.mapFrame.leftLongitude = static_cast<float>(f.left);
+    state.mapFrame.rightLongitude = static_cast<float>(f.right);
+    map::computePixelSteps(state.mapFrame);
+    state.scatterGeometry.height = f.height;
+    scatter::updateScatterGeometry(state.scatterGeometry);
+    loaded.setStation(0, f.first);
+    loaded.setStation(1, f.second);
+    for (auto _ : benchState) {
+        state.analysisRunning = true;
+        benchmark::DoNotOptimize(ui::searchScatterArea(loaded.program));
+    }
+}
+BENCHMARK(BM_FaiAreaSearchSmallFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 void BM_IsoflectionLoci(benchmark::State& benchState) {
     Loaded loaded;
     auto& state = loaded.program.state;

@@ -36,9 +36,14 @@ bool writeReplacing(const std::string& path, std::string& error, const char* mod
         }
         return ok ? 0 : (why != 0 ? why : EIO);
     });
-    if (failure != 0) error = base::printableExcerpt(path, 200) + ": " + std::strerror(failure);
+    if (failure != 0) error = base::printableExcerpt(path, 200) + ": " + base::writeErrorText(failure);
     return failure == 0;
 }
+
+// libpng's own handlers print "libpng error: ..." on standard error; the
+// program reports the failure itself, once, with the file's name.
+extern "C" void pngErrorQuietly(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+extern "C" void pngWarningQuietly(png_structp, png_const_charp) {}
 
 }  // namespace
 
@@ -48,7 +53,7 @@ bool writeScreenPng(const Screen& screen, const std::string& path, std::string& 
         for (std::size_t k = 0; k < palette.size(); ++k) {
             colours[k] = png_color{palette[k].red, palette[k].green, palette[k].blue};
         }
-        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngErrorQuietly, pngWarningQuietly);
         if (png == nullptr) return false;
         png_infop info = png_create_info_struct(png);
         if (info == nullptr || setjmp(png_jmpbuf(png))) {

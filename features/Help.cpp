@@ -124,7 +124,7 @@ void showHelp(kernel::Program& program) {
         const std::filesystem::path absolute = std::filesystem::absolute(onDisk, error);
         return error ? onDisk : absolute.lexically_normal().string();
     };
-    const std::string mapFile = found(map::mapFileName(platform::commandTail(program.platform)));
+    const std::string mapFile = found(map::mapFileNameFor(program.platform.mapArgument));
     const std::string dipFile = found("magdipv2.dat");
     ScreenKeeper keeper(program.screen());
     drawHelpPage(program, mapFile, dipFile);

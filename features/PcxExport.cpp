@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "base/ErrorConditions.h"
 #include "formats/Pcx.h"
 #include "ui/MapView.h"
 #include "kernel/ErrorHandler.h"
@@ -15,6 +16,19 @@ namespace {
 constexpr int captureLeft = 0;
 constexpr int captureRight = display::screenWidthPx - 1;
 constexpr int messageBlanks = 32;
+constexpr const char* messagePrefix = "Creating PCX file: ";
+// The message's row up to the last column but one, so that it never wraps.
+constexpr std::size_t messageWidth = display::textColumns - 1;
+const std::string ellipsis = "...";
+std::string failureText(int condition) {
+    switch (condition) {
+    case base::errorDiskFull: return "not saved, the disk is full";
+    case base::errorPermissionDenied: return "not saved, permission denied";
+    case base::errorDiskNotReady: return "not saved, the disk is not ready";
+    default: return "not saved, error " + std::to_string(condition);
+    }
+}
+
 }  // namespace
 
 void exportPicture(kernel::Program& program) {
@@ -31,8 +45,11 @@ void exportPicture(kernel::Program& program) {
         std::error_code error;
         const std::filesystem::path full = std::filesystem::absolute(shownName, error);
         if (!error) shownName = full.string();
+        // The message stays on its row: a longer path loses its start to "...".
+        const std::size_t room = messageWidth - std::string(messagePrefix).size();
+        if (shownName.size() > room) shownName = ellipsis + shownName.substr(shownName.size() - (room - ellipsis.size()));
     }
-    const std::string message = "Creating PCX file: " + shownName;
+    const std::string message = messagePrefix + shownName;
     display::setTextPosition(screen, 20, 1);
     display::printText(screen, message);
     if (state.pointerShown && state.mousePresent) kernel::mouseHide(program);
@@ -45,6 +62,9 @@ void exportPicture(kernel::Program& program) {
     // inside the handler (the file is already closed). For any other number
     // the handler returns and the export goes on after the failed writing:
     // nothing more of that file can be written.
+    // Kept for the end of a headless run, which then ends with status 3
+    // unless a later F6 saves its picture.
+    state.pictureSaveFailure = failure == 0 ? std::string() : baseName + ".PCX: " + failureText(failure);
     if (failure != 0) kernel::handleError(program, failure);
 
     ui::setMapView(program);

@@ -8,12 +8,19 @@
 namespace kernel {
 
 std::string findDataFile(const std::vector<std::string>& folders, const std::string& name) {
+    // A name with a folder in it is looked up there only.
+    if (name.find('/') != std::string::npos) return map::findFileIgnoringCase(name);
+    // A regular file in any folder wins over a broken entry (a FIFO, a link
+    // loop) in an earlier one; failing any, the first broken entry is named,
+    // so that it is refused rather than called missing.
+    std::string broken;
     for (const std::string& folder : folders) {
         const std::string candidate = folder == base::currentFolder ? name : folder + "/" + name;
-        std::string found = map::findFileIgnoringCase(candidate);
-        if (!found.empty()) return found;
+        const map::FileMatch match = map::matchFileIgnoringCase(candidate);
+        if (match.regular) return match.path;
+        if (broken.empty()) broken = match.path;
     }
-    return {};
+    return broken;
 }
 
 std::string searchedFoldersLine(const std::vector<std::string>& folders, std::size_t maxLength) {

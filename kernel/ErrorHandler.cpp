@@ -11,8 +11,12 @@ namespace {
 
 constexpr int errorColour = 4;
 
+// The data file's name with its own name upper-cased; folders before it
+// (a map given with a path) stay as typed.
 std::string upperCased(std::string text) {
-    for (char& ch : text) {
+    const std::size_t slash = text.rfind('/');
+    for (std::size_t k = slash == std::string::npos ? 0 : slash + 1; k < text.size(); ++k) {
+        char& ch = text[k];
         if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
     }
     return text;
@@ -41,6 +45,7 @@ void handleError(Program& program, int number) {
         display::setTextPosition(screen, 21, 1);
         display::setTextColor(screen, errorColour, 0);
         display::printText(screen, name + " not found.");
+        program.state.dataFileMessage = name + " not found.";
         display::setTextPosition(screen, 22, 1);
         display::printLine(screen, name + " must be in the same directory as TULVEN.EXE");
         // Rows 23 to 25 are free at start-up: where the file was looked for.

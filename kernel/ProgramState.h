@@ -25,6 +25,8 @@ struct ProgramState {
     bool analysisRunning = false;              // F10 clears it to stop an analysis
     std::string pictureBaseName = "F-A";       // next picture export, without ".PCX"
     std::string dataFileName;                  // the data file being opened
+    std::string dataFileMessage;               // why a data file ended the run (shown on the screen too)
+    std::string pictureSaveFailure;            // why the last F6 could not save its picture; empty when it did
     float timingSeconds = 0;                   // duration of the start-up timing loop
     std::array<scatter::StationRecord, 2> stations;
     std::array<std::string, 2> stationNames = {" first ", " second "};

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cerrno>
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include "base/Files.h"
 
@@ -83,12 +85,43 @@ std::string mapFileName(const std::string& commandTail) {
     return commandTail + ".esp";
 }
 
-std::string findFileIgnoringCase(const std::string& name) {
-    if (name.empty()) return {};
-    // Looked at, never opened: opening a FIFO would wait for a writer. A name
-    // that exists but is not a regular file is returned all the same, so that
-    // the reader can refuse it instead of calling it missing.
-    if (base::isRegularFile(name)) return name;
+std::string mapFileNameFor(const std::string& argument) {
+    const std::size_t first = argument.find_first_not_of(' ');
+    if (first == std::string::npos) return mapFileName({});
+    std::string tail = argument.substr(first);
+    // Only the map's own name is upper-cased: the folders before it stay as
+    // typed, since their case matters to the file system.
+    const std::size_t slash = tail.rfind('/');
+    for (std::size_t k = slash == std::string::npos ? 0 : slash + 1; k < tail.size(); ++k) {
+        char& ch = tail[k];
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    }
+    return mapFileName(tail);
+}
+
+namespace {
+
+enum class EntryKind { Missing, Regular, Other };
+
+// What a name stands for after its links, looked at and never opened
+// (opening a FIFO would release a writer waiting on it). A link to nowhere
+// is missing; a link loop, a folder, a device or a FIFO is "other".
+EntryKind entryKind(const std::string& path) {
+    if (base::isRegularFile(path)) return EntryKind::Regular;
+    if (!base::pathExists(path)) return EntryKind::Missing;
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 && errno != ELOOP) return EntryKind::Missing;
+    return EntryKind::Other;
+}
+
+}  // namespace
+
+FileMatch matchFileIgnoringCase(const std::string& name) {
+    FileMatch match;
+    if (name.empty()) return match;
+    EntryKind kind = entryKind(name);
+    if (kind == EntryKind::Regular) return {name, true};
+    if (kind == EntryKind::Other) match.path = name;
     const std::size_t slash = name.rfind('/');
     const std::string directory = slash == std::string::npos ? "." : name.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
@@ -97,21 +130,23 @@ std::string findFileIgnoringCase(const std::string& name) {
         return text;
     };
     const std::string wanted = lower(base);
-    std::string found;
     if (DIR* dir = opendir(directory.c_str())) {
         while (dirent* entry = readdir(dir)) {
             if (lower(entry->d_name) != wanted) continue;
             const std::string candidate = slash == std::string::npos ? std::string(entry->d_name) : directory + entry->d_name;
-            if (base::isRegularFile(candidate)) {
-                found = candidate;
+            kind = entryKind(candidate);
+            if (kind == EntryKind::Regular) {
+                match = {candidate, true};
                 break;
             }
+            if (kind == EntryKind::Other && match.path.empty()) match.path = candidate;
         }
         closedir(dir);
     }
-    if (found.empty() && base::pathExists(name)) found = name;
-    return found;
+    return match;
 }
+
+std::string findFileIgnoringCase(const std::string& name) { return matchFileIgnoringCase(name).path; }
 
 bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
     return base::readRegularFile(path, static_cast<std::size_t>(-1), bytes).status == base::ReadStatus::Read;

@@ -46,8 +46,21 @@ MapLoadResult parseMapFile(std::span<const std::uint8_t> bytes);
 // The file name for a command tail: "map.esp", or the tail followed by ".esp".
 std::string mapFileName(const std::string& commandTail);
 
-// Finds `name` in its directory ignoring the case of letters; returns the
-// name as it stands on disk, or empty when no such file exists.
+// The map file for the command line's map argument: "map.esp" when it is
+// blank, else the argument without its leading blanks, its last part (the
+// map's own name) upper-cased and ".esp" added; folders before it stay as typed.
+std::string mapFileNameFor(const std::string& argument);
+
+// Finds `name` in its directory ignoring the case of letters (of its last
+// part only). A regular file is preferred; failing one, an entry that exists
+// but is no regular file (a folder, device, FIFO or link loop) is named, so
+// that the reader can refuse it; a link to nowhere counts as missing.
+struct FileMatch {
+    std::string path;      // as it stands on disk; empty when nothing matches
+    bool regular = false;  // a regular file (after links)
+};
+FileMatch matchFileIgnoringCase(const std::string& name);
+// The path of matchFileIgnoringCase, empty when nothing matches.
 std::string findFileIgnoringCase(const std::string& name);
 
 // The most bytes a map file can use: six header records and two image

@@ -139,13 +139,30 @@ bool searchTable(const scatter::StationRecord& station0, const scatter::StationR
     const auto y0 = static_cast<float>(
         std::floor((double(southEdge) * radToDegSingle - frame.bottomLatitude) / t) * t + frame.bottomLatitude);
     const auto yEnd = static_cast<float>(double(northEdge) * radToDegSingle);
-    const double columns = std::floor((double(westEdge) * radToDegSingle + x0) / s);
+    double columns = std::floor((double(westEdge) * radToDegSingle + x0) / s);
+
+    // Only map points are tested: a mark beyond the map's edges would not
+    // show, and a box many times the map's size (a map of one degree
+    // stepped at its own tiny pixels) would take minutes. The box is cut to
+    // the map and one step around it, on the same grid; a box inside the
+    // map is scanned exactly as it stands.
+    const double mapWest = std::fmin(frame.leftLongitude, frame.rightLongitude) - double(s);
+    const double mapEast = std::fmax(frame.leftLongitude, frame.rightLongitude) + double(s);
+    const double mapSouth = std::fmin(frame.topLatitude, frame.bottomLatitude) - double(t);
+    const double mapNorth = std::fmax(frame.topLatitude, frame.bottomLatitude) + double(t);
+    const float xFirst =
+        double(x0) > mapEast ? static_cast<float>(x0 - std::ceil((x0 - mapEast) / s) * s) : x0;
+    const float xLast = double(xEnd) < mapWest ? static_cast<float>(mapWest) : xEnd;
+    const float yFirst =
+        double(y0) < mapSouth ? static_cast<float>(y0 + std::ceil((mapSouth - y0) / t) * t) : y0;
+    const float yLast = double(yEnd) > mapNorth ? static_cast<float>(mapNorth) : yEnd;
+    if (xFirst != x0 || xLast != xEnd) columns = std::floor((double(xFirst) - xLast) / s);
 
     int passes = 0;
     bool near = true;  // the first column is never followed by a skip
-    for (float x = x0; x >= xEnd; x = static_cast<float>(x - s)) {
+    for (float x = xFirst; x >= xLast; x = static_cast<float>(x - s)) {
         events.progress(progressPercent(passes, columns));
-        for (float y = y0; y <= yEnd; y = static_cast<float>(y + t)) {
+        for (float y = yFirst; y <= yLast; y = static_cast<float>(y + t)) {
             ScatterPoint candidate;
             candidate.field = fieldDirectionAt(field, y, x, geometry.height);
             candidate.ground = {static_cast<float>(y * degToRad), static_cast<float>(-x * degToRad)};

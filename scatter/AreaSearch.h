@@ -50,8 +50,9 @@ struct AreaSearchEvents {
 // every point). Returns true when at least one point was marked.
 //
 // Table model: the map's pixel grid (lonPerPixel, latPerPixel) over the box
-// of scatterAreaBox, from east to west, with the skips of 10 and 3 rows and
-// 2 columns far from the condition that decide which points are tested.
+// of scatterAreaBox cut to the map and one step around it, from east to
+// west, with the skips of 10 and 3 rows and 2 columns far from the condition
+// that decide which points are tested.
 // Exact model: every pixel of the map view that lies within reach of both
 // stations (no box, no skips: south of the stations too), each evaluated at
 // the position the view draws it at.

@@ -1,9 +1,11 @@
 #include "scatter/FieldModel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/Files.h"
 #include "scatter/Constants.h"
 
 namespace scatter {
@@ -69,16 +71,21 @@ double epochOfDate(int year, int dayOfYear) {
 }
 
 bool parseEpoch(const std::string& text, double& epoch, std::string& error) {
+    // A decimal year and nothing else: digits with at most one point, no
+    // blanks on either side, no hexadecimal, exponent, infinity or NaN.
+    const std::size_t digits = text.find_first_not_of("0123456789.");
+    const bool decimal = digits == std::string::npos && text.find_first_of("0123456789") != std::string::npos &&
+                         std::count(text.begin(), text.end(), '.') <= 1;
     char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (text.empty() || end == text.c_str() || *end != '\0' || !std::isfinite(value)) {
-        error = "--epoch needs a decimal year such as 2026.5, not \"" + text + "\"";
+    const double value = decimal ? std::strtod(text.c_str(), &end) : 0.0;
+    if (!decimal || end == text.c_str() || *end != '\0' || !std::isfinite(value)) {
+        error = "--epoch needs a decimal year such as 2026.5, not \"" + base::printableExcerpt(text) + "\"";
         return false;
     }
     if (value < firstEpoch || value > lastEpoch) {
         char span[64];
         std::snprintf(span, sizeof span, "%.1f to %.1f", firstEpoch, lastEpoch);
-        error = "--epoch " + text + " lies outside the span of the field model WMM2025, " + span;
+        error = "--epoch " + base::printableExcerpt(text) + " lies outside the span of the field model WMM2025, " + span;
         return false;
     }
     epoch = value;

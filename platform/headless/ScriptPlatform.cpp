@@ -92,9 +92,10 @@ ScriptParseResult parseScript(const std::string& text, const std::string& fileNa
     };
     while (std::getline(in, rawLine)) {
         ++lineNumber;
+        // A line is counted without the CR of a CRLF ending.
+        if (!rawLine.empty() && rawLine.back() == '\r') rawLine.pop_back();
         if (rawLine.size() > maxScriptLineBytes)
             return fail("line longer than " + std::to_string(maxScriptLineBytes) + " bytes");
-        if (!rawLine.empty() && rawLine.back() == '\r') rawLine.pop_back();
         const std::string line = trimmed(rawLine);
         if (line.empty() || line[0] == '#') continue;
         const std::size_t space = line.find_first_of(" \t");

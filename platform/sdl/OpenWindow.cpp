@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Files.h"
 #include "platform/sdl/SdlPlatform.h"
 
 namespace platform::sdl {
@@ -30,9 +31,10 @@ std::string sdlError() {
 // The display the user named, for the messages: DISPLAY, else WAYLAND_DISPLAY.
 std::string displayName() {
     const char* x11 = SDL_getenv("DISPLAY");
-    if (x11 != nullptr && *x11 != '\0') return x11;
+    // Shortened and with control bytes escaped: the variables are the user's text.
+    if (x11 != nullptr && *x11 != '\0') return base::printableExcerpt(x11);
     const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
-    return wayland != nullptr ? wayland : "";
+    return wayland != nullptr ? base::printableExcerpt(wayland) : "";
 }
 
 // Why nobody answers at the local X display DISPLAY names ("" when someone
@@ -120,7 +122,7 @@ std::unique_ptr<platform::Platform> openWindow(std::string& whyNot, ScaleMode sc
     if (isSet("SDL_VIDEODRIVER")) {
         // A driver asked for by name is used as it is, whatever it shows.
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            whyNot = "cannot open the video driver " + std::string(SDL_getenv("SDL_VIDEODRIVER")) + ": " + sdlError();
+            whyNot = "cannot open the video driver " + base::printableExcerpt(SDL_getenv("SDL_VIDEODRIVER")) + ": " + sdlError();
             return nullptr;
         }
     } else {

@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <png.h>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -56,7 +58,7 @@ struct Machine {
     Outcome run(const std::string& arguments, bool setXdg) const {
         std::string command = "cd " + quoted(work) + " && env -u DISPLAY -u WAYLAND_DISPLAY ";
         command += setXdg ? "XDG_DATA_HOME=" + quoted(xdg) : std::string("-u XDG_DATA_HOME");
-        command += " HOME=" + quoted(home) + " " + quoted(prefix / "bin" / "quorvane") + " " + arguments + " 2>&1";
+        command += " HOME=" + quoted(home) + " timeout -s KILL 120 " + quoted(prefix / "bin" / "quorvane") + " " + arguments + " 2>&1";
         return testsupport::runShellCommand(command);
     }
 };
@@ -192,6 +194,61 @@ TEST(CommandLine, InPicturesWorksInThePicturesFolder) {
     EXPECT_EQ(outcome.status, 0) << outcome.output;
     EXPECT_TRUE(fs::exists(machine.home / "Pictures" / "F-A.PCX"));
     EXPECT_FALSE(fs::exists(machine.work / "F-A.PCX"));
+}
+
+// The settings file that names the Pictures folder is read as a data file
+// is: a FIFO or a link to a device under its name is not read (no wait, no
+// endless read), and the program works in ~/Pictures instead.
+TEST(CommandLine, InPicturesReadsTheSettingsFileSafely) {
+    const Machine machine("userdirs");
+    writeMap(machine.installed(), 6);
+    writeDip(machine.installed());
+    fs::create_directories(machine.home / "Pictures");
+    fs::create_directories(machine.home / ".config");
+    fs::create_directories(machine.home / "Named");
+    std::ofstream(machine.work / "save.qvs") << "key F6\nkey F10\n";
+    const fs::path userDirs = machine.home / ".config" / "user-dirs.dirs";
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        fs::path folder;  // where the picture lands
+    };
+    const Case cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(userDirs.c_str(), 0600), 0); }, machine.home / "Pictures"},
+        {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", userDirs); }, machine.home / "Pictures"},
+        {"a file naming a folder",
+         [&] { std::ofstream(userDirs) << "XDG_PICTURES_DIR=\"$HOME/Named\"\n"; }, machine.home / "Named"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(userDirs);
+        c.make();
+        const Outcome outcome = machine.run("--in-pictures --script save.qvs", true);
+        EXPECT_EQ(outcome.status, 0) << outcome.output;
+        EXPECT_TRUE(fs::exists(c.folder / "F-A.PCX"));
+        fs::remove(c.folder / "F-A.PCX");
+    }
+}
+
+// Started in a folder that has since been deleted: no crash; a script named
+// by its full path still runs.
+TEST(CommandLine, InPicturesFromADeletedFolder) {
+    const Machine machine("deleted");
+    writeMap(machine.installed(), 6);
+    writeDip(machine.installed());
+    fs::create_directories(machine.home / "Pictures");
+    std::ofstream(machine.root / "save.qvs") << "key F6\nkey F10\n";
+    const std::string program = quoted(machine.prefix / "bin" / "quorvane");
+    const std::string start = "mkdir " + quoted(machine.root / "gone") + " && cd " + quoted(machine.root / "gone") +
+                              " && rmdir " + quoted(machine.root / "gone") + " && env -u DISPLAY -u WAYLAND_DISPLAY HOME=" +
+                              quoted(machine.home) + " XDG_DATA_HOME=" + quoted(machine.xdg) + " timeout -s KILL 60 " + program;
+    Outcome outcome = testsupport::runShellCommand(start + " --in-pictures --script " +
+                                                   quoted(machine.root / "save.qvs") + " 2>&1; echo status $?");
+    EXPECT_EQ(outcome.output, "status 0\n");
+    EXPECT_TRUE(fs::exists(machine.home / "Pictures" / "F-A.PCX"));
+    outcome = testsupport::runShellCommand(start + " --in-pictures --script save.qvs 2>&1; echo status $?");
+    EXPECT_NE(outcome.output.find("status 2\n"), std::string::npos) << outcome.output;
+    EXPECT_NE(outcome.output.find("save.qvs: cannot be read"), std::string::npos) << outcome.output;
 }
 
 }  // namespace

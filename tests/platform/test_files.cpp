@@ -222,7 +222,8 @@ TEST(OutputFilePolicy, EveryOutputOfTheProgram) {
         ASSERT_TRUE(makeDevice(name, 1, 7));
         outcome = run();
         if (output.pcx) {
-            EXPECT_EQ(outcome.status, 0) << outcome.output;
+            EXPECT_EQ(outcome.status, 3) << outcome.output;
+            EXPECT_EQ(outcome.output, "quorvane: F-A.PCX: not saved, the disk is full\n");
             EXPECT_TRUE(diskFullShown());
         } else {
             EXPECT_EQ(outcome.status, 3) << outcome.output;
@@ -261,10 +262,38 @@ TEST(OutputFilePolicy, AFileSizeLimitIsAFullDisk) {
     std::ofstream(dir / "s.qvs") << "key F6\n";
     // 16 blocks (8 KB for a shell counting 512-byte blocks): room for the
     // screen text, not for the picture of the map.
-    const auto outcome = testsupport::runProgramIn(dir, "--script s.qvs --exit-text last.txt", 60, "ulimit -f 16");
-    EXPECT_EQ(outcome.status, 0) << outcome.output;
+    auto outcome = testsupport::runProgramIn(dir, "--script s.qvs --exit-text last.txt", 60, "ulimit -f 16");
+    EXPECT_EQ(outcome.status, 3) << "a picture asked for and not saved: " << outcome.output;
+    EXPECT_EQ(outcome.output, "quorvane: F-A.PCX: not saved, the disk is full\n");
     EXPECT_NE(testsupport::readText(dir / "last.txt").find("DISK FULL"), std::string::npos);
     EXPECT_TRUE(fs::exists(dir / "F-A.PCX")) << "the picture as far as it was written";
+
+    // "Disk not ready" (a link into a folder that is not there), then, after
+    // F2 has named the picture anew, an F6 that saves: the run saved what it
+    // was last asked for, status 0.
+    fs::remove(dir / "F-A.PCX");
+    fs::create_symlink("missing/F-A.PCX", dir / "F-A.PCX");
+    std::ofstream(dir / "again.qvs") << "key F6\ntext after-f6.txt\nkey k\nkey F2\ntype FN31PR\nenter\n"
+                                        "type EM79UT\nenter\nkey F6\n";
+    outcome = testsupport::runProgramIn(dir, "--script again.qvs", 60);
+    EXPECT_EQ(outcome.status, 0) << outcome.output;
+    EXPECT_NE(testsupport::readText(dir / "after-f6.txt").find("Disk not ready"), std::string::npos);
+    EXPECT_TRUE(fs::exists(dir / "FN31EM79.PCX"));
+    fs::remove_all(dir);
+}
+
+// A picture that fails under a file-size limit: one line of the program's
+// own, nothing from the PNG library, and no temporary file left.
+TEST(OutputFilePolicy, AFailedPictureIsReportedOnce) {
+    if (!fs::exists(fs::path(QUORVANE_DATA_DIR) / "map.esp")) GTEST_SKIP() << "no bundled map";
+    const fs::path dir = freshFolder("pngerror");
+    for (const char* file : {"map.esp", "magdipv2.dat"}) fs::create_symlink(fs::path(QUORVANE_DATA_DIR) / file, dir / file);
+    std::ofstream(dir / "s.qvs") << "key F8\n";
+    const auto outcome =
+        testsupport::runProgramIn(dir, "--script s.qvs --exit-screenshot new.png", 60, "ulimit -f 1");
+    EXPECT_EQ(outcome.status, 3);
+    EXPECT_EQ(outcome.output, "quorvane: new.png: File too large\n");
+    EXPECT_EQ(listing(dir), (std::set<std::string>{"map.esp", "magdipv2.dat", "s.qvs"}));
     fs::remove_all(dir);
 }
 

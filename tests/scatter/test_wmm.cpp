@@ -72,7 +72,10 @@ TEST(FieldModelEpoch, DatesAndTypedEpochs) {
     };
     const Case cases[] = {{"2026.5", true, 2026.5}, {"2025", true, 2025.0}, {"2030.0", true, 2030.0},
                           {"1990", false, 0},       {"2030.01", false, 0},  {"x", false, 0},
-                          {"", false, 0},           {"2026x", false, 0},    {"nan", false, 0}};
+                          {"", false, 0},           {"2026x", false, 0},    {"nan", false, 0},
+                          // decimal only, with no blanks on either side
+                          {" 2026", false, 0},      {"2026 ", false, 0},    {"0x7E9", false, 0},
+                          {"2.026e3", false, 0},    {"+2026", false, 0},    {"2026.", true, 2026.0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         double epoch = 0;
