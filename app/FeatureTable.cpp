@@ -10,6 +10,7 @@
 #include "features/IsoflectionLoci.h"
 #include "features/MenuKeys.h"
 #include "features/PcxExport.h"
+#include "features/Rotator.h"
 #include "features/UserLocation.h"
 #include "ui/ScatterDrawing.h"
 
@@ -139,6 +140,28 @@ std::vector<kernel::Feature> makeTable() {
     fieldModel.helpKey = "M", fieldModel.helpText = "field model: dip table or WMM";
     fieldModel.handler = features::toggleFieldModel;
     table.push_back(fieldModel);
+
+    // The antenna rotator (--rotator MODEL[,PORT]); without one these keys
+    // only say so. R in F2's click loop is read by that loop (features/FaiPath.cpp).
+    Feature turn;
+    turn.menuLetters = "Rr";
+    turn.helpKey = "R", turn.helpText = "rotator: turn to a bearing or square";
+    turn.legendKey = "R";
+    turn.legend = {LegendRow{"", {{features::rotatorBeamColour, "antenna beam (yellow); R in F2 aims at a click"}}}};
+    turn.handler = features::turnRotator;
+    table.push_back(turn);
+
+    Feature stop;
+    stop.menuLetters = "Ss";
+    stop.helpKey = "S", stop.helpText = "rotator: stop";
+    stop.handler = features::stopRotator;
+    table.push_back(stop);
+
+    Feature park;
+    park.menuLetters = "Pp";
+    park.helpKey = "P", park.helpText = "rotator: park";
+    park.handler = features::parkRotator;
+    table.push_back(park);
 
     // Kept by the window for itself (full screen); listed on the help page
     // only. The browser keeps F11 too (its own full screen).

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "features/Rotator.h"
+
 namespace app {
 
 void keyLoop(kernel::Program& program) {
@@ -9,6 +11,7 @@ void keyLoop(kernel::Program& program) {
         const std::string key = kernel::pollKey(program);
         const kernel::Feature* feature = kernel::featureForMenuKey(program.features, key);
         if (feature != nullptr && feature->handler != nullptr) feature->handler(program);
+        features::rotatorIdle(program);
         if (key.empty()) kernel::waitStep(program);
         else kernel::stepBoundary(program);
     }

@@ -29,6 +29,7 @@
 #include "kernel/DataFiles.h"
 #include "kernel/Program.h"
 #include "app/StartUp.h"
+#include "rotator/Rotator.h"
 
 namespace {
 
@@ -58,6 +59,9 @@ struct Options {
     bool version = false;
     bool inPictures = false;
     kernel::FieldRequest field;
+    bool rotatorGiven = false;
+    rotator::Request rotatorRequest;  // --rotator MODEL[,PORT]
+    float rotatorOffset = 0;          // --rotator-offset DEGREES
     bool badValue = false;  // a bad --field or --epoch value: one line, no usage
 };
 
@@ -124,6 +128,25 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
                 return false;
             }
             options.field.epochGiven = true;
+        } else if (arg == "--rotator") {
+            std::string text;
+            if (!value(text)) return false;
+            if (!rotator::parseRequest(text, options.rotatorRequest, error)) {
+                options.badValue = true;
+                return false;
+            }
+            options.rotatorGiven = true;
+        } else if (arg == "--rotator-offset") {
+            std::string text;
+            if (!value(text)) return false;
+            char* end = nullptr;
+            const double offset = std::strtod(text.c_str(), &end);
+            if (end == text.c_str() || *end != '\0' || !(offset >= -360 && offset <= 360)) {
+                error = "--rotator-offset takes degrees from -360 to 360";
+                options.badValue = true;
+                return false;
+            }
+            options.rotatorOffset = static_cast<float>(offset);
         } else if (arg == "--scale") {
             std::string mode;
             if (!value(mode)) return false;
@@ -162,6 +185,12 @@ bool saveExitScreen(const display::Screen& screen, const Options& options) {
     return ok;
 }
 
+void setRotator(kernel::Program& program, const Options& options) {
+    program.rotator.configured = options.rotatorGiven;
+    program.rotator.request = options.rotatorRequest;
+    program.rotator.azimuthOffset = options.rotatorOffset;
+}
+
 int runHeadless(const Options& options) {
     const platform::ScriptParseResult parsed = platform::loadScript(options.script);
     if (!parsed.error.empty()) {
@@ -176,6 +205,7 @@ int runHeadless(const Options& options) {
     io.dataFolders = base::dataFolders(base::environmentOfThisProcess());
     io.fullPicturePaths = options.inPictures;
     kernel::Program program(io, options.field);
+    setRotator(program, options);
     int status = app::runProgram(program);
     // Without a window the message of a missing or invalid data file is
     // also said where a script's user sees it.
@@ -259,6 +289,7 @@ int main(int argc, char** argv) {
     window->dataFolders = base::dataFolders(base::environmentOfThisProcess());
     window->fullPicturePaths = options.inPictures;
     kernel::Program program(*window, options.field);
+    setRotator(program, options);
     const int status = app::runProgram(program);
     if (status != 0) {
         // A missing or invalid data file: the window would close before the

@@ -9,6 +9,7 @@
 #include "scatter/AreaSearch.h"
 #include "scatter/Constants.h"
 #include "ui/Menu.h"
+#include "features/Rotator.h"
 
 namespace features {
 
@@ -69,6 +70,7 @@ void scattererLoop(kernel::Program& program) {
             display::setTextPosition(screen, 22, 1);
             display::printText(screen, blanks);
         }
+        rotatorKeyAtScatterer(program, key, latitude, longitude, view);
         if ((key.size() == 1 && key[0] == escapeKey) || gridSquare.empty()) break;
     }
 }

@@ -15,6 +15,7 @@
 #include "platform/Platform.h"
 #include "kernel/Feature.h"
 #include "kernel/ProgramState.h"
+#include "kernel/RotatorState.h"
 
 namespace kernel {
 
@@ -45,6 +46,8 @@ struct Program {
     platform::Platform& platform;  // the machine: one of the front ends
     FieldRequest fieldRequest;
     ProgramState state;
+    // The antenna rotator (--rotator); not configured, nothing of it runs.
+    RotatorState rotator;
     // The program's features (app/FeatureTable), set before the run starts.
     FeatureTable features;
     // Which function keys' handlers are running now (index 1..maxFunctionKey):
