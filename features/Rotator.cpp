@@ -146,7 +146,7 @@ void turnTo(kernel::Program& program, float bearing, float elevation) {
 
 bool needRotator(kernel::Program& program) {
     if (active(program)) return true;
-    if (program.rotator.configured) showNotice(program, "not connected (" + program.rotator.notice + ")");
+    if (program.rotator.configured) showNotice(program, "not connected: " + program.rotator.openFailure);
     else showNotice(program, "none (start with --rotator MODEL[,PORT])");
     return false;
 }
@@ -177,7 +177,7 @@ void openRotator(kernel::Program& program) {
     if (!r.configured) return;
     const rotator::Reply reply = rotator::open(r.link, r.request);
     if (!reply.ok) {
-        r.notice = reply.notice;
+        r.openFailure = reply.notice;
         showNotice(program, "cannot open model " + std::to_string(r.request.model) + ": " + reply.notice);
         return;
     }

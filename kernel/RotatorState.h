@@ -22,7 +22,8 @@ struct RotatorState {
     std::chrono::steady_clock::time_point lastPoll{};
     // The beam drawn now: each covered pixel's index and the colour under it.
     std::vector<std::pair<std::size_t, std::uint8_t>> beamUnder;
-    std::string notice;  // the last notice, as shown
+    std::string notice;       // the last notice, as shown
+    std::string openFailure;  // why the rotator could not be opened
 
     RotatorState() = default;
     RotatorState(const RotatorState&) = delete;

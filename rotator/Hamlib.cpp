@@ -15,14 +15,23 @@ struct Connection {
 
 namespace {
 
+// Hamlib's rigerror() text carries its debug trail: the program names the
+// error codes itself, one line each.
 std::string hamlibError(int code) {
-    const char* text = rigerror(code);
-    std::string line = text != nullptr ? text : "error";
-    // One line: Hamlib's text may carry a newline and a trail of debug text.
-    const std::size_t end = line.find_first_of("\r\n");
-    if (end != std::string::npos) line.resize(end);
-    if (line.empty()) line = "error " + std::to_string(code);
-    return line;
+    switch (code < 0 ? -code : code) {
+    case RIG_EINVAL: return "invalid parameter";
+    case RIG_ECONF: return "invalid configuration";
+    case RIG_ENOMEM: return "out of memory";
+    case RIG_ENIMPL: return "not implemented";
+    case RIG_ETIMEOUT: return "timed out";
+    case RIG_EIO: return "connection failed or lost";
+    case RIG_EINTERNAL: return "internal Hamlib error";
+    case RIG_EPROTO: return "protocol error (not a rotator's answer)";
+    case RIG_ERJCTED: return "command rejected";
+    case RIG_ENAVAIL: return "not available on this rotator";
+    case RIG_EDOM: return "out of the rotator's range";
+    default: return "Hamlib error " + std::to_string(code);
+    }
 }
 
 void quietHamlib() {

@@ -338,7 +338,8 @@ TEST(Rotator, BadServersGiveOneLineNoticeAndNoHang) {
         }
         const auto start = std::chrono::steady_clock::now();
         const BinaryRun run = runBinary("key k\nkey F7\ntype IO91\nenter\nkey r\ntype 90\nenter\nkey s\nkey p\n",
-                                        {"--rotator", "2,127.0.0.1:" + std::to_string(port), "europe"}, "bad", 40s);
+                                        {"--rotator", "2,127.0.0.1:" + std::to_string(port), "europe"},
+                                        "bad-" + std::to_string(c.answer + 1), 40s);
         ASSERT_FALSE(run.hung);
         EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
         EXPECT_EQ(run.status, 0);
