@@ -25,6 +25,10 @@ inline constexpr const char* optionLines[] = {
     "  --epoch YEAR            epoch of the exact model, 2025.0 to 2030.0 (default today)",
     "  --scale MODE            window: sharp (sharp bilinear to any size, the default)",
     "                          or integer (whole factors only)",
+    "  --rotator MODEL[,PORT]  turn the antenna through Hamlib: MODEL as rotctl -l lists",
+    "                          (2 = a rotctld, default localhost:4533; 1 = the dummy),",
+    "                          PORT a serial device or HOST:PORT",
+    "  --rotator-offset DEG    added to every bearing sent to the rotator (e.g. 180)",
     "  --in-pictures           work in the Pictures folder (home when none) and name",
     "                          saved pictures by their full path (the menu entry's way)",
     "  --help                  show this help and end",
@@ -47,6 +51,8 @@ inline constexpr const char* helpBody =
     "  F9  help page (? or H at the menu)\n"
     "  K   typed grid squares or mouse clicks      F11 full screen on and off\n"
     "  M   field model: dip table or exact (WMM2025)\n"
+    "  R   with --rotator: turn to a bearing or grid square; in F2's click loop,\n"
+    "      to the clicked scatterer           S   stop the rotator   P   park it\n"
     "\n"
     "Data files (map.esp, magdipv2.dat, demo.qvs) are looked for in this order:\n"
     "  the current directory, $XDG_DATA_HOME/quorvane (default\n"
