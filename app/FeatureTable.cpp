@@ -145,21 +145,20 @@ std::vector<kernel::Feature> makeTable() {
     // only say so. R in F2's click loop is read by that loop (features/FaiPath.cpp).
     Feature turn;
     turn.menuLetters = "Rr";
-    turn.helpKey = "R", turn.helpText = "rotator: turn to a bearing or square";
-    turn.legendKey = "R";
+    turn.helpKey = "R", turn.helpText = "rotator: aim (S stop, P park)";
+    turn.legendKey = "R ";
     turn.legend = {LegendRow{"", {{features::rotatorBeamColour, "antenna beam (yellow); R in F2 aims at a click"}}}};
     turn.handler = features::turnRotator;
     table.push_back(turn);
 
     Feature stop;
     stop.menuLetters = "Ss";
-    stop.helpKey = "S", stop.helpText = "rotator: stop";
+    // S and P share R's help line.
     stop.handler = features::stopRotator;
     table.push_back(stop);
 
     Feature park;
     park.menuLetters = "Pp";
-    park.helpKey = "P", park.helpText = "rotator: park";
     park.handler = features::parkRotator;
     table.push_back(park);
 
