@@ -1,7 +1,7 @@
 #include "features/Rotator.h"
 
 #include <cctype>
-#include <charconv>
+#include <cstdlib>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -152,9 +152,10 @@ bool needRotator(kernel::Program& program) {
 }
 
 bool parseBearing(const std::string& text, float& bearing) {
-    double value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return false;
+    if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos) return false;
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size()) return false;
     if (!(value >= 0 && value <= 360)) return false;
     bearing = static_cast<float>(value);
     return true;
