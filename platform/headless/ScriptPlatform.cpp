@@ -56,7 +56,7 @@ bool parseKeyName(const std::string& name, ScriptCommand& command) {
         long number = 0;
         if (!parseInt(upper.substr(1), number) || number < 1 || number > maxFunctionKey) return false;
         command.kind = ScriptCommand::Kind::FunctionKey;
-        command.x = static_cast<int>(number);
+        command.functionKey = static_cast<int>(number);
         return true;
     }
     command.kind = ScriptCommand::Kind::Key;
@@ -174,7 +174,7 @@ void ScriptPlatform::queueInput(const ScriptCommand& command) {
         pending.push_back(Event{Event::Kind::Key, command.text});
         break;
     case Kind::FunctionKey:
-        pending.push_back(Event{Event::Kind::FunctionKey, {}, command.x});
+        pending.push_back(Event{.kind = Event::Kind::FunctionKey, .key = {}, .functionKey = command.functionKey});
         break;
     case Kind::Type:
         for (char ch : command.text) pending.push_back(Event{Event::Kind::Key, std::string(1, ch)});
@@ -186,8 +186,8 @@ void ScriptPlatform::queueInput(const ScriptCommand& command) {
     case Kind::RightClick: {
         const bool right = command.kind == Kind::RightClick;
         pending.push_back(Event{Event::Kind::Move, {}, command.x, command.y});
-        pending.push_back(Event{Event::Kind::Press, {}, 0, 0, right});
-        pending.push_back(Event{Event::Kind::Release, {}, 0, 0, right});
+        pending.push_back(Event{.kind = Event::Kind::Press, .key = {}, .right = right});
+        pending.push_back(Event{.kind = Event::Kind::Release, .key = {}, .right = right});
         break;
     }
     default:
@@ -232,7 +232,7 @@ bool ScriptPlatform::deliverEvents() {
             input.keys.push_back(event.key);
             break;
         case Event::Kind::FunctionKey:
-            passFunctionKey(input, keptByScript, event.x);
+            passFunctionKey(input, keptByScript, event.functionKey);
             break;
         case Event::Kind::Move:
             pointer = heldInRange({event.x, event.y}, mouse.range());

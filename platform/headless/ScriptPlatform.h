@@ -48,7 +48,8 @@ struct ScriptCommand {
     enum class Kind { Key, FunctionKey, Type, Move, Click, RightClick, Steps, Screenshot, Text };
     Kind kind = Kind::Key;
     std::string text;  // key text, typed text or file name
-    int x = 0, y = 0;  // pixel position; function key number in x
+    int x = 0, y = 0;  // pixel position (move, click, rclick)
+    int functionKey = 0;  // 1..maxFunctionKey (FunctionKey)
     long steps = 0;
     int line = 0;      // line in the script file
 };
@@ -102,7 +103,8 @@ private:
         enum class Kind { Key, FunctionKey, Move, Press, Release };
         Kind kind = Kind::Key;
         std::string key;
-        int x = 0, y = 0;
+        int x = 0, y = 0;    // Move
+        int functionKey = 0;  // FunctionKey
         bool right = false;
     };
 

@@ -29,7 +29,7 @@ TEST(ScriptParse, CommandsOfEveryKind) {
     ASSERT_EQ(parsed.error, "");
     ASSERT_EQ(parsed.commands.size(), 12u);
     EXPECT_EQ(parsed.commands[0].kind, ScriptCommand::Kind::FunctionKey);
-    EXPECT_EQ(parsed.commands[0].x, 10);
+    EXPECT_EQ(parsed.commands[0].functionKey, 10);
     EXPECT_EQ(parsed.commands[1].text, "\x1b");
     EXPECT_EQ(parsed.commands[2].text, "\r");
     EXPECT_EQ(parsed.commands[3].text, "x");
