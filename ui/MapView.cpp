@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ui/Menu.h"
+#include "ui/SkyView.h"
 
 namespace ui {
 
@@ -28,6 +29,8 @@ void drawMap(kernel::Program& program, display::PutMode mode) {
     const map::MapPicture& picture = program.state.mapPicture;
     display::putImage(screen, program.state.mapFrame.viewLeft, upperImageTop, picture.upperImage.bytes, mode);
     display::putImage(screen, program.state.mapFrame.viewLeft, lowerImageTop, picture.lowerImage.bytes, mode);
+    // A bare map again: the aurora oval, when it is on, goes under what comes.
+    if (mode == display::PutMode::Copy && program.sky.auroraShown) drawAuroraOverlay(program);
     setMapView(program);
 }
 

@@ -6,6 +6,7 @@
 #include "display/PrintFormatted.h"
 #include "scatter/FieldModel.h"
 #include "ui/MapView.h"
+#include "ui/SkyView.h"
 
 namespace ui {
 
@@ -36,6 +37,7 @@ void drawMainMenu(kernel::Program& program) {
 void printStatusLine(kernel::Program& program) {
     display::Screen& screen = program.screen();
     if (program.state.fieldModelShown) printFieldModelLabel(program);
+    printKpReadout(program);
     display::setTextPosition(screen, 1, 55);
     display::printFormatted(screen, "Scattering height: ### km", {double(program.state.scatterGeometry.height)},
                             true);
@@ -51,7 +53,13 @@ void printFieldModelLabel(kernel::Program& program) {
     model.epoch = state.fieldEpoch;
     std::string label = scatter::fieldModelLabel(model);
     label.resize(fieldLabelWidth, ' ');
-    display::setTextPosition(screen, 1, fieldLabelColumn);
+    if (program.sky.kpSource) {
+        // The label takes the K-index read-out's place, one column more on each side.
+        label = " " + label + " ";
+        display::setTextPosition(screen, 1, kpReadoutColumn);
+    } else {
+        display::setTextPosition(screen, 1, fieldLabelColumn);
+    }
     display::printText(screen, label);
 }
 

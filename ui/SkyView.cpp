@@ -1,0 +1,81 @@
+#include "ui/SkyView.h"
+
+#include <memory>
+#include <string>
+
+#include "map/MapFrame.h"
+#include "spaceweather/AuroraOval.h"
+
+namespace ui {
+
+namespace {
+constexpr int upperImageTop = 14;
+constexpr int lowerImageTop = 229;
+
+// The map as drawn with nothing on it.
+std::unique_ptr<display::Screen> bareMap(const kernel::Program& program) {
+    auto bare = std::make_unique<display::Screen>();
+    const map::MapPicture& picture = program.state.mapPicture;
+    display::putImage(*bare, program.state.mapFrame.viewLeft, upperImageTop, picture.upperImage.bytes,
+                      display::PutMode::Copy);
+    display::putImage(*bare, program.state.mapFrame.viewLeft, lowerImageTop, picture.lowerImage.bytes,
+                      display::PutMode::Copy);
+    return bare;
+}
+}  // namespace
+
+void printKpReadout(kernel::Program& program) {
+    if (!program.sky.kpSource || program.state.fieldModelShown) return;
+    display::Screen& screen = program.screen();
+    const int row = screen.cursorRow, col = screen.cursorCol, fg = screen.foreground, bg = screen.background;
+    std::string text = kernel::kpReadout(program.sky);
+    program.sky.shownReadout = text;
+    text.resize(kpReadoutWidth, ' ');
+    display::setTextColor(screen, 7, 0);
+    display::setTextPosition(screen, 1, kpReadoutColumn);
+    display::printText(screen, text);
+    display::setTextColor(screen, fg, bg);
+    screen.cursorRow = row;
+    screen.cursorCol = col;
+}
+
+void drawAuroraOverlay(kernel::Program& program) {
+    kernel::Sky& sky = program.sky;
+    sky.overlayPixels.clear();
+    if (!sky.aurora) return;
+    const std::unique_ptr<display::Screen> bare = bareMap(program);
+    display::Screen& screen = program.screen();
+    const map::MapFrame& frame = program.state.mapFrame;
+    for (int y = frame.viewTop; y <= frame.viewBottom; ++y) {
+        for (int x = frame.viewLeft; x <= frame.viewRight; ++x) {
+            const bool high = (x + y) % 2 == 0;
+            const bool low = x % 2 == 0 && y % 2 == 0;
+            if (!high && !low) continue;
+            const std::size_t at = static_cast<std::size_t>(y) * display::screenWidthPx + static_cast<std::size_t>(x);
+            if (screen.pixels[at] != bare->pixels[at]) continue;  // a mark of an analysis
+            const map::ViewPosition where = map::viewPixelToGeo(frame, x, y);
+            const int percent = spaceweather::auroraProbabilityAt(*sky.aurora, where.latitude, where.longitude);
+            int colour = -1;
+            if (percent >= auroraHighPercent && high) colour = auroraHighColour;
+            else if (percent >= auroraLowPercent && low) colour = auroraLowColour;
+            if (colour < 0) continue;
+            screen.pixels[at] = static_cast<std::uint8_t>(colour);
+            sky.overlayPixels.push_back(static_cast<std::uint32_t>(at));
+        }
+    }
+    ++screen.generation;
+}
+
+void removeAuroraOverlay(kernel::Program& program) {
+    kernel::Sky& sky = program.sky;
+    const std::unique_ptr<display::Screen> bare = bareMap(program);
+    display::Screen& screen = program.screen();
+    for (std::uint32_t at : sky.overlayPixels) {
+        if (screen.pixels[at] == auroraLowColour || screen.pixels[at] == auroraHighColour)
+            screen.pixels[at] = bare->pixels[at];
+    }
+    sky.overlayPixels.clear();
+    ++screen.generation;
+}
+
+}  // namespace ui
