@@ -28,6 +28,7 @@ inline constexpr const char* optionLines[] = {
     "  --kp URL|FILE           K-index source (SWPC or GFZ feeds); shown on row 1 and",
     "                          offered by F4; a download is cached (see below)",
     "  --aurora URL|FILE       SWPC OVATION aurora nowcast; A shows the oval on the map",
+    "  --download-time SECONDS the whole time a download may take (default 30)",
     "  --now TIME              take TIME (UTC, 2026-05-27T21:00) as the present, for",
     "                          repeatable scripts with --kp or --aurora",
     "  --in-pictures           work in the Pictures folder (home when none) and name",

@@ -71,7 +71,7 @@ spaceweather::SkySettings readSettingsFile(const std::string& path, std::vector<
     return settings.settings;
 }
 
-SourceBytes readSource(const std::string& source, const std::atomic<bool>* cancel) {
+SourceBytes readSource(const std::string& source, long downloadSeconds, const std::atomic<bool>* cancel) {
     SourceBytes result;
     switch (spaceweather::sourceKind(source)) {
     case spaceweather::SourceKind::BadUrl:
@@ -80,6 +80,8 @@ SourceBytes readSource(const std::string& source, const std::atomic<bool>* cance
     case spaceweather::SourceKind::Url: {
         fetch::FetchLimits limits;
         limits.maxBytes = sourceMaxBytes;
+        limits.totalSeconds = downloadSeconds;
+        if (limits.connectSeconds > downloadSeconds) limits.connectSeconds = downloadSeconds;
         limits.cancel = cancel;
         fetch::FetchResult fetched = fetch::fetchUrl(source, limits);
         result.ok = fetched.ok;
@@ -104,7 +106,7 @@ kernel::SkyReport readSky(const SkyOptions& options, const std::atomic<bool>* ca
     const spaceweather::UnixSeconds now = options.now ? *options.now : std::time(nullptr);
     const std::string& kpSource = options.settings.kpSource;
     if (!kpSource.empty()) {
-        const SourceBytes got = readSource(kpSource, cancel);
+        const SourceBytes got = readSource(kpSource, options.downloadSeconds, cancel);
         // A file and a download take the same way from here.
         const spaceweather::KpRead read =
             got.ok ? spaceweather::readKpIndex(got.bytes, now) : spaceweather::KpRead{false, {}, {}, got.error};
@@ -120,7 +122,7 @@ kernel::SkyReport readSky(const SkyOptions& options, const std::atomic<bool>* ca
     }
     const std::string& auroraSource = options.settings.auroraSource;
     if (!auroraSource.empty()) {
-        const SourceBytes got = readSource(auroraSource, cancel);
+        const SourceBytes got = readSource(auroraSource, options.downloadSeconds, cancel);
         spaceweather::AuroraRead read;
         if (got.ok) read = spaceweather::readAuroraOval(got.bytes, now);
         else read.error = got.error;

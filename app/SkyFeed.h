@@ -26,6 +26,7 @@ struct SkyOptions {
     spaceweather::SkySettings settings;
     std::optional<spaceweather::UnixSeconds> now;  // --now; else the real clock
     std::string cacheFolder;                       // empty: no cache
+    long downloadSeconds = 30;                     // the whole time a download may take
 };
 
 // $XDG_CONFIG_HOME/quorvane/quorvane.conf (~/.config/... when unset or not
@@ -44,7 +45,7 @@ struct SourceBytes {
     std::vector<std::uint8_t> bytes;
     std::string error;
 };
-SourceBytes readSource(const std::string& source, const std::atomic<bool>* cancel);
+SourceBytes readSource(const std::string& source, long downloadSeconds, const std::atomic<bool>* cancel);
 
 // One reading of every source: the K-index (a good downloaded one cached),
 // the aurora oval, a notice for each that failed.

@@ -64,6 +64,7 @@ struct Options {
     std::string kpSource;      // --kp URL|FILE
     std::string auroraSource;  // --aurora URL|FILE
     std::optional<spaceweather::UnixSeconds> now;  // --now TIME
+    long downloadSeconds = 30;                     // --download-time SECONDS
 };
 
 bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
@@ -127,6 +128,17 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
             if (!value(options.kpSource)) return false;
         } else if (arg == "--aurora") {
             if (!value(options.auroraSource)) return false;
+        } else if (arg == "--download-time") {
+            std::string text;
+            if (!value(text)) return false;
+            char* end = nullptr;
+            const long seconds = std::strtol(text.c_str(), &end, 10);
+            if (end == text.c_str() || *end != '\0' || seconds < 1 || seconds > 600) {
+                error = "--download-time takes whole seconds from 1 to 600";
+                options.badValue = true;
+                return false;
+            }
+            options.downloadSeconds = seconds;
         } else if (arg == "--now") {
             std::string text;
             if (!value(text)) return false;
@@ -191,6 +203,7 @@ app::SkyOptions skyOptions(const Options& options, bool readSettings) {
     if (!options.kpSource.empty()) sky.settings.kpSource = options.kpSource;
     if (!options.auroraSource.empty()) sky.settings.auroraSource = options.auroraSource;
     sky.now = options.now;
+    sky.downloadSeconds = options.downloadSeconds;
     sky.cacheFolder = app::cacheFolderPath(environmentValue("XDG_CACHE_HOME"), environmentValue("HOME"));
     return sky;
 }

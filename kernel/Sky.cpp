@@ -23,11 +23,12 @@ spaceweather::UnixSeconds skyNow(const Sky& sky) {
     return static_cast<spaceweather::UnixSeconds>(std::time(nullptr));
 }
 
-std::string kpReadout(const Sky& sky) {
+std::string kpReadout(const Sky& sky, bool compact) {
     if (!sky.kp) return "Kp --";
     char value[16];
-    std::snprintf(value, sizeof value, "%.2f", sky.kp->kp);
+    std::snprintf(value, sizeof value, compact ? "%.1f" : "%.2f", sky.kp->kp);
     const spaceweather::UnixSeconds age = skyNow(sky) - sky.kp->time;
+    if (compact) return std::string("Kp") + value + " " + (age >= kpStaleAfter ? "old" : spaceweather::formatAge(age));
     return std::string("Kp ") + value + " " + spaceweather::formatAge(age) + (age >= kpStaleAfter ? "!" : "");
 }
 

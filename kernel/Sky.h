@@ -54,8 +54,9 @@ struct Sky {
 spaceweather::UnixSeconds skyNow(const Sky& sky);
 
 // "Kp 4.33 35m": the value and its age; a stale one ends in "!"; "Kp --"
-// before any value came.
-std::string kpReadout(const Sky& sky);
+// before any value came. Compact, for a row shared with the field model's
+// label: "Kp4.3 35m", a stale one "Kp4.3 old".
+std::string kpReadout(const Sky& sky, bool compact = false);
 
 // The K-index F4 offers: the nearest whole K-index when it is one F4 draws
 // (3 to 9), else empty.

@@ -36,7 +36,7 @@ void drawMainMenu(kernel::Program& program) {
 
 void printStatusLine(kernel::Program& program) {
     display::Screen& screen = program.screen();
-    if (program.state.fieldModelShown) printFieldModelLabel(program);
+    if (program.state.fieldModelShown && !program.sky.kpSource) printFieldModelLabel(program);
     printKpReadout(program);
     display::setTextPosition(screen, 1, 55);
     display::printFormatted(screen, "Scattering height: ### km", {double(program.state.scatterGeometry.height)},
@@ -54,12 +54,11 @@ void printFieldModelLabel(kernel::Program& program) {
     std::string label = scatter::fieldModelLabel(model);
     label.resize(fieldLabelWidth, ' ');
     if (program.sky.kpSource) {
-        // The label takes the K-index read-out's place, one column more on each side.
-        label = " " + label + " ";
-        display::setTextPosition(screen, 1, kpReadoutColumn);
-    } else {
-        display::setTextPosition(screen, 1, fieldLabelColumn);
+        // The label and the K-index read-out share their place.
+        printKpReadout(program);
+        return;
     }
+    display::setTextPosition(screen, 1, fieldLabelColumn);
     display::printText(screen, label);
 }
 

@@ -25,14 +25,21 @@ std::unique_ptr<display::Screen> bareMap(const kernel::Program& program) {
 }  // namespace
 
 void printKpReadout(kernel::Program& program) {
-    if (!program.sky.kpSource || program.state.fieldModelShown) return;
+    if (!program.sky.kpSource) return;
     display::Screen& screen = program.screen();
     const int row = screen.cursorRow, col = screen.cursorCol, fg = screen.foreground, bg = screen.background;
-    std::string text = kernel::kpReadout(program.sky);
+    const bool shared = program.state.fieldModelShown;
+    std::string text = kernel::kpReadout(program.sky, shared);
     program.sky.shownReadout = text;
-    text.resize(kpReadoutWidth, ' ');
+    if (shared) {
+        text = std::string(program.state.fieldModel == scatter::FieldModelKind::Exact ? "WMM " : "Dip ") + text;
+        text.resize(kpSharedWidth, ' ');  // covers the wide form's columns too
+        display::setTextPosition(screen, 1, kpSharedColumn);
+    } else {
+        text.resize(kpReadoutWidth, ' ');
+        display::setTextPosition(screen, 1, kpReadoutColumn);
+    }
     display::setTextColor(screen, 7, 0);
-    display::setTextPosition(screen, 1, kpReadoutColumn);
     display::printText(screen, text);
     display::setTextColor(screen, fg, bg);
     screen.cursorRow = row;

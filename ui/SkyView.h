@@ -19,9 +19,14 @@ constexpr int auroraHighPercent = 50;
 constexpr int kpReadoutColumn = 42;
 constexpr int kpReadoutWidth = 12;
 
-// "Kp 4.33 35m" at row 1, column 42, when a K-index source is configured and
-// the field model's label is not on the screen. The cursor and the colours
-// are kept.
+// With the field model's label on the screen, the two share columns 41 to
+// 53: "WMM Kp4.3 35m", "Dip Kp4.3 old".
+constexpr int kpSharedColumn = 41;
+constexpr int kpSharedWidth = 13;
+
+// "Kp 4.33 35m" at row 1, column 42, when a K-index source is configured;
+// with the field model's label shown, the shared form. The cursor and the
+// colours are kept.
 void printKpReadout(kernel::Program& program);
 
 // Draws the oval over the map where the map is bare: the analyses' marks
