@@ -146,7 +146,7 @@ std::vector<kernel::Feature> makeTable() {
     aurora.menuLetters = "Aa";
     aurora.helpKey = "A", aurora.helpText = "aurora oval (--aurora) on and off";
     aurora.legendKey = "A";
-    aurora.legend = {LegendRow{"aurora likely", {{ui::auroraLowColour, "10 % or more"}, {ui::auroraHighColour, "50 % or more"}}}};
+    aurora.legend = {LegendRow{"", {{ui::auroraLowColour, "aurora 10 % or more likely"}, {ui::auroraHighColour, "50 % or more"}}}};
     aurora.handler = features::toggleAuroraOverlay;
     table.push_back(aurora);
 

@@ -12,12 +12,14 @@
 #include "fetch/Fetch.h"
 #include "spaceweather/Settings.h"
 #include "tests/downloads/LocalServers.h"
+#include "platform/headless/ScriptPlatform.h"
 #include "tests/support/ProgramRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using testsupport::Misbehaviour;
+namespace fs = std::filesystem;
 
 const fs::path fixtures = fs::path(QUORVANE_SOURCE_DIR) / "tests/spaceweather/fixtures";
 
@@ -187,6 +189,69 @@ TEST(Downloads, AServerThatNeverAnswersEndsAtTheTimeLimitBeforeTheScript) {
     // Nothing cached, nothing read: the read-out waits for a value.
     EXPECT_EQ(run.row1.substr(41, 12), "Kp --       ") << run.row1;
     fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// The window's background reader ends at once when the program ends, even
+// in the middle of a download that would wait for its whole time limit.
+TEST(Downloads, TheBackgroundReaderStopsAtOnceWhenTheProgramEnds) {
+    testsupport::TinyHttpServer server(Misbehaviour::NeverAnswers);
+    platform::ScriptPlatform io({}, platform::ScriptOptions{false, 0});
+    kernel::Program program(io);
+    app::SkyOptions options;
+    options.settings.kpSource = server.url();
+    options.downloadSeconds = 60;
+    std::unique_ptr<app::SkyFeed> feed = app::startSky(program, options, false);
+    ASSERT_TRUE(feed);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const auto start = std::chrono::steady_clock::now();
+    feed.reset();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 5.0);
+    // What it delivered: the cancelled download's notice at most, no value.
+    for (const kernel::SkyReport& report : kernel::takeSkyReports(*program.sky.mailbox)) EXPECT_FALSE(report.kp);
+}
+
+// The settings file is read through the read policy: missing is no
+// settings, a folder is warned about, a large file is read only at its start.
+TEST(Downloads, TheSettingsFileIsReadSafely) {
+    const fs::path dir = fs::temp_directory_path() / ("quorvane-settings-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "folder.conf");
+    std::vector<std::string> warnings;
+    EXPECT_TRUE(app::readSettingsFile((dir / "missing.conf").string(), warnings).kpSource.empty());
+    EXPECT_TRUE(warnings.empty());
+    app::readSettingsFile((dir / "folder.conf").string(), warnings);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("cannot be read"), std::string::npos) << warnings[0];
+    warnings.clear();
+    {
+        std::ofstream big(dir / "big.conf");
+        big << "kp = /tmp/kp.json\n";
+        big << std::string(100000, '#') << "\naurora = /tmp/never-read.json\n";
+    }
+    const spaceweather::SkySettings settings = app::readSettingsFile((dir / "big.conf").string(), warnings);
+    EXPECT_EQ(settings.kpSource, "/tmp/kp.json");
+    EXPECT_EQ(settings.auroraSource, "");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("only its start is read"), std::string::npos) << warnings[0];
+    fs::remove_all(dir);
+}
+
+TEST(Downloads, SettingsAndCacheFolders) {
+    base::FolderEnvironment environment;
+    environment.home = "/home/op";
+    EXPECT_EQ(app::settingsFilePath(environment), "/home/op/.config/quorvane/quorvane.conf");
+    environment.xdgConfigHome = "relative/not/taken";
+    EXPECT_EQ(app::settingsFilePath(environment), "/home/op/.config/quorvane/quorvane.conf");
+    environment.xdgConfigHome = "/xdg/config";
+    EXPECT_EQ(app::settingsFilePath(environment), "/xdg/config/quorvane/quorvane.conf");
+    EXPECT_EQ(app::cacheFolderPath("", "/home/op"), "/home/op/.cache/quorvane");
+    EXPECT_EQ(app::cacheFolderPath("/xdg/cache", "/home/op"), "/xdg/cache/quorvane");
+    EXPECT_EQ(app::cacheFolderPath("", ""), "");
 }
 
 }  // namespace
