@@ -24,13 +24,16 @@ void setMapView(kernel::Program& program) {
 void drawMap(kernel::Program& program, display::PutMode mode) {
     if (mode == display::PutMode::And && program.state.pointerShown) kernel::mouseHide(program);
     display::Screen& screen = program.screen();
+    // The aurora oval stays under whatever is drawn: off before the map is
+    // combined with the drawing, on again afterwards.
+    const bool oval = program.sky.auroraShown;
+    if (oval && mode == display::PutMode::And) removeAuroraOverlay(program);
     display::resetViewport(screen);
     display::resetWorldWindow(screen);
     const map::MapPicture& picture = program.state.mapPicture;
     display::putImage(screen, program.state.mapFrame.viewLeft, upperImageTop, picture.upperImage.bytes, mode);
     display::putImage(screen, program.state.mapFrame.viewLeft, lowerImageTop, picture.lowerImage.bytes, mode);
-    // A bare map again: the aurora oval, when it is on, goes under what comes.
-    if (mode == display::PutMode::Copy && program.sky.auroraShown) drawAuroraOverlay(program);
+    if (oval) drawAuroraOverlay(program);
     setMapView(program);
 }
 

@@ -117,6 +117,12 @@ TEST(SkyScreens, TheOvalComesOffAgainAndSurvivesAClearedMap) {
     EXPECT_EQ(onOff.run.text(1, 1, 40), std::string(40, ' '));
     EXPECT_FALSE(onOff.sky.auroraShown);
 
+    // Shown before F3: the same picture as shown after it (F3 ends by
+    // combining the map with its drawing, the oval kept out of that).
+    const SkyRun before = runWithSky("key A\n" + f3, dir, "europe", "", oval);
+    const SkyRun after = runWithSky(f3 + "key A\n", dir, "europe", "", oval);
+    EXPECT_TRUE(sameMapArea(before.run.screen, after.run.screen));
+
     // F5 clears the map: the oval stays on, drawn on the bare map again.
     const SkyRun onlyOval = runWithSky("key A\n", dir, "europe", "", oval);
     const SkyRun cleared = runWithSky(f3 + "key A\nkey F5\n", dir, "europe", "", oval);
