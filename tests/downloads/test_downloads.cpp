@@ -81,6 +81,30 @@ TEST(Downloads, AFileAndADownloadReadAlike) {
         EXPECT_EQ(fromFile.kp->kp, fromServer.kp->kp);
         EXPECT_EQ(fromFile.kp->time, fromServer.kp->time);
     }
+    options.settings.kpSource.clear();
+    options.settings.auroraSource = (fixtures / "ovation-aurora.json").string();
+    const kernel::SkyReport fromFile = app::readSky(options, nullptr);
+    options.settings.auroraSource = server.url("ovation-aurora.json");
+    const kernel::SkyReport fromServer = app::readSky(options, nullptr);
+    ASSERT_TRUE(fromFile.aurora && fromServer.aurora);
+    EXPECT_EQ(fromFile.aurora->forecastTime, fromServer.aurora->forecastTime);
+    EXPECT_EQ(fromFile.aurora->probability, fromServer.aurora->probability);
+}
+
+// A file source has the download's size cap: a file past 8 MiB is refused
+// without being read whole.
+TEST(Downloads, AFileSourceHasTheSameSizeCap) {
+    const fs::path big = fs::temp_directory_path() / ("quorvane-big-" + std::to_string(getpid()) + ".json");
+    {
+        std::ofstream out(big);
+        out << "[";
+    }
+    fs::resize_file(big, 50u << 20);
+    const app::SourceBytes got = app::readSource(big.string(), 3, nullptr);
+    EXPECT_FALSE(got.ok);
+    EXPECT_EQ(got.error, "larger than 8 MiB");
+    EXPECT_TRUE(got.bytes.empty());
+    fs::remove(big);
 }
 
 struct ProgramRunResult {
