@@ -5,6 +5,7 @@
 #include "features/AuBoundary.h"
 #include "features/AuScan.h"
 #include "features/AuWorkingArea.h"
+#include "features/AuroraOverlay.h"
 #include "features/FaiPath.h"
 #include "features/Help.h"
 #include "features/IsoflectionLoci.h"
@@ -12,6 +13,7 @@
 #include "features/PcxExport.h"
 #include "features/UserLocation.h"
 #include "ui/ScatterDrawing.h"
+#include "ui/SkyView.h"
 
 namespace app {
 
@@ -139,6 +141,14 @@ std::vector<kernel::Feature> makeTable() {
     fieldModel.helpKey = "M", fieldModel.helpText = "field model: dip table or WMM";
     fieldModel.handler = features::toggleFieldModel;
     table.push_back(fieldModel);
+
+    Feature aurora;
+    aurora.menuLetters = "Aa";
+    aurora.helpKey = "A", aurora.helpText = "aurora oval (--aurora) on and off";
+    aurora.legendKey = "A";
+    aurora.legend = {LegendRow{"", {{ui::auroraLowColour, "aurora 10 % or more likely"}, {ui::auroraHighColour, "50 % or more"}}}};
+    aurora.handler = features::toggleAuroraOverlay;
+    table.push_back(aurora);
 
     // Kept by the window for itself (full screen); listed on the help page
     // only. The browser keeps F11 too (its own full screen).

@@ -25,6 +25,12 @@ inline constexpr const char* optionLines[] = {
     "  --epoch YEAR            epoch of the exact model, 2025.0 to 2030.0 (default today)",
     "  --scale MODE            window: sharp (sharp bilinear to any size, the default)",
     "                          or integer (whole factors only)",
+    "  --kp URL|FILE           K-index source (SWPC or GFZ feeds); shown on row 1 and",
+    "                          offered by F4; a download is cached (see below)",
+    "  --aurora URL|FILE       SWPC OVATION aurora nowcast; A shows the oval on the map",
+    "  --download-time SECONDS the whole time a download may take (default 30)",
+    "  --now TIME              take TIME (UTC, 2026-05-27T21:00) as the present, for",
+    "                          repeatable scripts with --kp or --aurora",
     "  --in-pictures           work in the Pictures folder (home when none) and name",
     "                          saved pictures by their full path (the menu entry's way)",
     "  --help                  show this help and end",
@@ -47,12 +53,24 @@ inline constexpr const char* helpBody =
     "  F9  help page (? or H at the menu)\n"
     "  K   typed grid squares or mouse clicks      F11 full screen on and off\n"
     "  M   field model: dip table or exact (WMM2025)\n"
+    "  A   aurora oval of the --aurora source on the map, and off again\n"
     "\n"
     "Data files (map.esp, magdipv2.dat, demo.qvs) are looked for in this order:\n"
     "  the current directory, $XDG_DATA_HOME/quorvane (default\n"
     "  ~/.local/share/quorvane), then share/quorvane of the installation\n"
     "  (beside the bin/ folder that holds the program).\n"
     "Pictures are written to the current directory.\n"
+    "\n"
+    "Space weather: without a source the program never goes on the network.\n"
+    "A window run also reads $XDG_CONFIG_HOME/quorvane/quorvane.conf (default\n"
+    "~/.config/quorvane/quorvane.conf), lines of key = value:\n"
+    "  kp = URL|FILE   aurora = URL|FILE   refresh = MINUTES (5 to 1440, default 30)\n"
+    "The command line wins over the file; a script run reads only the command\n"
+    "line. Downloads (http and https only) run in the background, with time\n"
+    "limits and a size cap; the last good K-index is kept in\n"
+    "$XDG_CACHE_HOME/quorvane/kp.cache (default ~/.cache/quorvane) and shown,\n"
+    "with its age, when the next start is offline. An age of 6 hours or more\n"
+    "is marked with \"!\".\n"
     "\n"
     "Exit status: 0 after Q or F10, 1 after a missing or invalid data file,\n"
     "2 for a usage or script error, 3 when a picture or text asked for could\n"

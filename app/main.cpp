@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "kernel/DataFiles.h"
 #include "kernel/Program.h"
 #include "app/StartUp.h"
+#include "app/SkyFeed.h"
 
 namespace {
 
@@ -59,6 +61,10 @@ struct Options {
     bool inPictures = false;
     kernel::FieldRequest field;
     bool badValue = false;  // a bad --field or --epoch value: one line, no usage
+    std::string kpSource;      // --kp URL|FILE
+    std::string auroraSource;  // --aurora URL|FILE
+    std::optional<spaceweather::UnixSeconds> now;  // --now TIME
+    long downloadSeconds = 30;                     // --download-time SECONDS
 };
 
 bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
@@ -124,6 +130,30 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
                 return false;
             }
             options.field.epochGiven = true;
+        } else if (arg == "--kp") {
+            if (!value(options.kpSource)) return false;
+        } else if (arg == "--aurora") {
+            if (!value(options.auroraSource)) return false;
+        } else if (arg == "--download-time") {
+            std::string text;
+            if (!value(text)) return false;
+            char* end = nullptr;
+            const long seconds = std::strtol(text.c_str(), &end, 10);
+            if (end == text.c_str() || *end != '\0' || seconds < 1 || seconds > 600) {
+                error = "--download-time takes whole seconds from 1 to 600";
+                options.badValue = true;
+                return false;
+            }
+            options.downloadSeconds = seconds;
+        } else if (arg == "--now") {
+            std::string text;
+            if (!value(text)) return false;
+            options.now = spaceweather::parseTimeTag(text);
+            if (!options.now) {
+                error = "--now takes a UTC time such as 2026-05-27T21:00, not \"" + base::printableExcerpt(text) + "\"";
+                options.badValue = true;
+                return false;
+            }
         } else if (arg == "--scale") {
             std::string mode;
             if (!value(mode)) return false;
@@ -162,6 +192,28 @@ bool saveExitScreen(const display::Screen& screen, const Options& options) {
     return ok;
 }
 
+std::string environmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::string() : std::string(value);
+}
+
+// The sources of the run: a script run takes only its command line's, a
+// window also the settings file's (the command line wins).
+app::SkyOptions skyOptions(const Options& options, bool readSettings) {
+    app::SkyOptions sky;
+    if (readSettings) {
+        std::vector<std::string> warnings;
+        sky.settings = app::readSettingsFile(app::settingsFilePath(base::environmentOfThisProcess()), warnings);
+        for (const std::string& warning : warnings) std::fprintf(stderr, "quorvane: %s\n", warning.c_str());
+    }
+    if (!options.kpSource.empty()) sky.settings.kpSource = options.kpSource;
+    if (!options.auroraSource.empty()) sky.settings.auroraSource = options.auroraSource;
+    sky.now = options.now;
+    sky.downloadSeconds = options.downloadSeconds;
+    sky.cacheFolder = app::cacheFolderPath(environmentValue("XDG_CACHE_HOME"), environmentValue("HOME"));
+    return sky;
+}
+
 int runHeadless(const Options& options) {
     const platform::ScriptParseResult parsed = platform::loadScript(options.script);
     if (!parsed.error.empty()) {
@@ -176,6 +228,8 @@ int runHeadless(const Options& options) {
     io.dataFolders = base::dataFolders(base::environmentOfThisProcess());
     io.fullPicturePaths = options.inPictures;
     kernel::Program program(io, options.field);
+    // Read before the first script command is taken: the same screens every run.
+    app::startSky(program, skyOptions(options, false), true);
     int status = app::runProgram(program);
     // Without a window the message of a missing or invalid data file is
     // also said where a script's user sees it.
@@ -259,6 +313,8 @@ int main(int argc, char** argv) {
     window->dataFolders = base::dataFolders(base::environmentOfThisProcess());
     window->fullPicturePaths = options.inPictures;
     kernel::Program program(*window, options.field);
+    // Downloads run in the background; the window never waits for them.
+    const std::unique_ptr<app::SkyFeed> feed = app::startSky(program, skyOptions(options, true), false);
     const int status = app::runProgram(program);
     if (status != 0) {
         // A missing or invalid data file: the window would close before the

@@ -37,7 +37,10 @@ void plotAuSouthernBoundary(kernel::Program& program) {
     const float step = scanStepFor(state.timingSeconds);
     ui::clearPromptRows(program);
     display::setTextPosition(screen, 20, 1);
-    const float kIndex = kernel::readLine(program, "Enter K-index: ", platform::ReplyKind::Number).number;
+    // With a K-index source, the latest value stands as the answer.
+    const float kIndex =
+        kernel::readLine(program, "Enter K-index: ", platform::ReplyKind::Number, kernel::kpDefaultAnswer(program.sky))
+            .number;
     const std::optional<float> dip = boundaryDipFor(kIndex);
     if (!dip) {
         ui::clearPromptRows(program);

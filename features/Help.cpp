@@ -1,5 +1,7 @@
 #include "features/Help.h"
 
+#include "spaceweather/Time.h"
+
 #include <filesystem>
 #include <string_view>
 #include <vector>
@@ -102,6 +104,16 @@ void drawHelpPage(kernel::Program& program, const std::string& mapFile, const st
     printAt(screen, row, 1, headingColour, "Scattering height ");
     display::setTextColor(screen, textColour, 0);
     display::printFormatted(screen, "### km", {double(program.state.scatterGeometry.height)}, true);
+    // The space-weather sources: what they gave, or how to name them.
+    const kernel::Sky& sky = program.sky;
+    std::string skyText;
+    if (sky.kpSource) skyText = kernel::kpReadout(sky) + "  ";
+    if (sky.aurora) skyText += "oval " + spaceweather::formatUtc(sky.aurora->forecastTime);
+    else if (sky.auroraSource) skyText += "oval --";
+    if (skyText.empty()) skyText = "--kp, --aurora URL|FILE or quorvane.conf";
+    printAt(screen, row, 27, headingColour, "Sky ");
+    display::setTextColor(screen, textColour, 0);
+    display::printText(screen, fitted(skyText, 50));
     ++row;
     printAt(screen, row, 1, headingColour, "Map       ");
     display::setTextColor(screen, textColour, 0);

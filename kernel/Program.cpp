@@ -71,10 +71,11 @@ void waitStep(Program& program) {
 
 std::string pollKey(Program& program) { return platform::pollKey(program.platform); }
 
-platform::Reply readLine(Program& program, std::string_view prompt, platform::ReplyKind kind) {
+platform::Reply readLine(Program& program, std::string_view prompt, platform::ReplyKind kind,
+                         std::string_view defaultAnswer) {
     platform::Reply reply;
     try {
-        reply = platform::readLine(program.platform, prompt, kind);
+        reply = platform::readLine(program.platform, prompt, kind, defaultAnswer);
     } catch (const platform::InputClosed&) {
         throw EndProgram{0};
     }

@@ -15,6 +15,7 @@
 #include "platform/Platform.h"
 #include "kernel/Feature.h"
 #include "kernel/ProgramState.h"
+#include "kernel/Sky.h"
 
 namespace kernel {
 
@@ -47,6 +48,9 @@ struct Program {
     ProgramState state;
     // The program's features (app/FeatureTable), set before the run starts.
     FeatureTable features;
+    // The K-index and the aurora oval of the space-weather sources; kept
+    // over the start-up's reset of the state.
+    Sky sky;
     // Which function keys' handlers are running now (index 1..maxFunctionKey):
     // a key never interrupts its own handler.
     std::array<bool, platform::maxFunctionKey + 1> handlerRunning{};
@@ -69,7 +73,8 @@ std::string pollKey(Program& program);
 // Reads a typed line; see platform::readLine. Function keys pressed while it
 // is typed run at the step boundary right after Enter. Ends the program when
 // input has ended.
-platform::Reply readLine(Program& program, std::string_view prompt, platform::ReplyKind kind);
+platform::Reply readLine(Program& program, std::string_view prompt, platform::ReplyKind kind,
+                         std::string_view defaultAnswer = {});
 
 // The three endings of a handler.
 [[noreturn]] void returnToMenu();

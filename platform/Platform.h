@@ -120,6 +120,8 @@ struct Reply {
 // refused with "Redo from start" on the next row and the prompt is shown
 // again. Function keys pressed meanwhile stay queued: they are acted on once
 // the entry has been ended. Throws InputClosed when input has ended.
-Reply readLine(Platform& platform, std::string_view prompt, ReplyKind kind);
+// A default answer stands typed after "? ": Enter takes it, Backspace edits
+// it, and the first character typed replaces it.
+Reply readLine(Platform& platform, std::string_view prompt, ReplyKind kind, std::string_view defaultAnswer = {});
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ui/Menu.h"
+#include "ui/SkyView.h"
 
 namespace ui {
 
@@ -23,11 +24,16 @@ void setMapView(kernel::Program& program) {
 void drawMap(kernel::Program& program, display::PutMode mode) {
     if (mode == display::PutMode::And && program.state.pointerShown) kernel::mouseHide(program);
     display::Screen& screen = program.screen();
+    // The aurora oval stays under whatever is drawn: off before the map is
+    // combined with the drawing, on again afterwards.
+    const bool oval = program.sky.auroraShown;
+    if (oval && mode == display::PutMode::And) removeAuroraOverlay(program);
     display::resetViewport(screen);
     display::resetWorldWindow(screen);
     const map::MapPicture& picture = program.state.mapPicture;
     display::putImage(screen, program.state.mapFrame.viewLeft, upperImageTop, picture.upperImage.bytes, mode);
     display::putImage(screen, program.state.mapFrame.viewLeft, lowerImageTop, picture.lowerImage.bytes, mode);
+    if (oval) drawAuroraOverlay(program);
     setMapView(program);
 }
 
