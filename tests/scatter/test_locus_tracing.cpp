@@ -20,7 +20,8 @@
 
 namespace {
 
-const std::filesystem::path dataDir = QUORVANE_DATA_DIR;
+// Links to the bundled data in a temporary folder: the runs never work in the source tree.
+const std::filesystem::path& dataDir() { return testsupport::bundledDataDir(); }
 
 // The ranges a branch solves, in order, by the range rule alone: the horizon
 // range and 20 km less each time while at least 20 km, up to the first range
@@ -53,7 +54,7 @@ struct TracedProgram {
     platform::ScriptPlatform io{{}, {}};
     kernel::Program program{io};
     TracedProgram() {
-        testsupport::InDirectory in(dataDir);
+        testsupport::InDirectory in(dataDir());
         app::startUp(program);
     }
 };
