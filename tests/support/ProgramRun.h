@@ -60,12 +60,8 @@ struct ProgramRun {
 
 // The status 137 of a time-out is that of `timeout -s KILL`.
 inline ProcessOutcome runProgram(const ProgramRun& run) {
-    const std::string sourceTree = QUORVANE_SOURCE_DIR;
+    if (!outsideSourceTree(run.dir)) return {};
     const std::string dir = std::filesystem::absolute(run.dir).lexically_normal().string();
-    if (dir == sourceTree || dir.rfind(sourceTree + "/", 0) == 0) {
-        ADD_FAILURE() << "a test ran the program inside the source tree (" << dir << ")";
-        return {};
-    }
     std::string command = "cd " + shellQuoted(dir) + " && " + (run.prefix.empty() ? "" : run.prefix + "; ");
     command += "exec env";
     if (!run.window) command += " -u DISPLAY -u WAYLAND_DISPLAY";

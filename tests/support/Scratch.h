@@ -57,6 +57,17 @@ inline std::filesystem::path makeTempDir(const std::string& name) {
     return dir;
 }
 
+// Fails the test when `dir` lies in the source tree: no run works there.
+inline bool outsideSourceTree(const std::filesystem::path& dir) {
+    const std::string sourceTree = QUORVANE_SOURCE_DIR;
+    const std::string path = std::filesystem::absolute(dir).lexically_normal().string();
+    if (path == sourceTree || path.rfind(sourceTree + "/", 0) == 0) {
+        ADD_FAILURE() << "a test ran the program inside the source tree (" << path << ")";
+        return false;
+    }
+    return true;
+}
+
 // The data files the program ships with (data/ of the source tree).
 inline std::filesystem::path sourceDataDir() { return QUORVANE_DATA_DIR; }
 

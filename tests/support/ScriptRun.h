@@ -37,6 +37,7 @@ struct RunResult {
 class InDirectory {
 public:
     explicit InDirectory(const std::filesystem::path& dir) : previous(std::filesystem::current_path()) {
+        outsideSourceTree(dir);
         std::filesystem::current_path(dir);
     }
     ~InDirectory() { std::filesystem::current_path(previous); }
@@ -61,6 +62,7 @@ inline RunResult runScript(const std::string& script, const std::filesystem::pat
         result.parseError = parsed.error;
         return result;
     }
+    if (!outsideSourceTree(dir)) return result;
     InDirectory in(dir);
     platform::ScriptPlatform io(parsed.commands, platform::ScriptOptions{options.mouse, options.clockStep});
     io.mapArgument = options.mapName;
