@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <set>
 #include <tuple>
 
@@ -345,6 +346,16 @@ TEST(ScanIsocline, TheCourseTakesMinusLMinusATenthToRadiansInOneStep) {
     EXPECT_EQ(point.ground.longitude, radians(L));
     EXPECT_EQ(point.field.dip, radians(dip));
     EXPECT_EQ(point.field.declination, static_cast<float>(course - geodesy::halfPiDouble));
+    // Apart from the code: the initial course from A to B on the sphere in
+    // double precision (clockwise from north, east longitudes), less 90
+    // degrees; the single-precision course may stray by the 0.2 degree above.
+    const double phiA = a.latitude * std::numbers::pi / 180, phiB = b.latitude * std::numbers::pi / 180;
+    const double eastA = (-static_cast<double>(L) - 0.1) * std::numbers::pi / 180;
+    const double eastB = (-static_cast<double>(L) + 0.1) * std::numbers::pi / 180;
+    const double exactCourse = std::atan2(std::sin(eastB - eastA) * std::cos(phiB),
+                                          std::cos(phiA) * std::sin(phiB) -
+                                              std::sin(phiA) * std::cos(phiB) * std::cos(eastB - eastA));
+    EXPECT_NEAR(point.field.declination, exactCourse - std::numbers::pi / 2, 0.3 * std::numbers::pi / 180);
 }
 
 TEST(ScanIsocline, ANeighbourSearchThatFindsNothingKeepsThePreviousLatitude) {

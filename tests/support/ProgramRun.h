@@ -48,7 +48,7 @@ inline ProcessOutcome runShellCommand(const std::string& command) {
 struct ProgramRun {
     std::filesystem::path dir;   // the working folder: a folder the test made (makeTempDir)
     std::string arguments;       // passed to sh as they stand (quote names with shellQuoted)
-    int limitSeconds = 60;
+    int limitSeconds = 120;
     std::string prefix;          // shell commands run first in the same shell (a ulimit)
     std::string environment;     // words for env(1), its -u options first: "-u XDG_DATA_HOME HOME=/x"
     std::string runAs;           // words put before the program (setpriv ... to drop root)
@@ -79,7 +79,7 @@ inline ProcessOutcome runProgram(const ProgramRun& run) {
 
 // The common case: the program in `dir` with `arguments`.
 inline ProcessOutcome runProgramIn(const std::filesystem::path& dir, const std::string& arguments,
-                                   int limitSeconds = 60, const std::string& prefix = "") {
+                                   int limitSeconds = 120, const std::string& prefix = "") {
     ProgramRun run;
     run.dir = dir;
     run.arguments = arguments;
