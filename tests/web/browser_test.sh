@@ -41,4 +41,9 @@ cat >"$work/config.json" <<JSON
   "nativeSanitized": $([ "$sanitized" = 1 ] && echo true || echo false) }
 JSON
 mkdir -p "$work/run"
-NODE_PATH="$npm_dir/node_modules" node "$src/tests/web/browser_test.cjs" "$work/config.json"
+# The browser's profile and its other temporary files go to a folder of the
+# test's own, removed afterwards.
+rm -rf "$work/tmp"
+mkdir -p "$work/tmp"
+trap 'rm -rf "$work/tmp"' EXIT
+TMPDIR="$work/tmp" NODE_PATH="$npm_dir/node_modules" node "$src/tests/web/browser_test.cjs" "$work/config.json"
