@@ -5,6 +5,7 @@
 // is about the window.
 #pragma once
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@ namespace testsupport {
 
 struct ProcessOutcome {
     int status = -1;       // the exit status; -1 when killed by a signal
+    int signal = 0;         // the signal that ended it, if one did
     bool timedOut = false;  // the time limit ended it
     std::string output;    // standard output and standard error together (or as asked)
 };
@@ -42,6 +44,7 @@ inline ProcessOutcome runShellCommand(const std::string& command) {
     while (fgets(buffer, sizeof buffer, pipe)) outcome.output += buffer;
     const int status = pclose(pipe);
     if (WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
     return outcome;
 }
 
@@ -58,7 +61,8 @@ struct ProgramRun {
     std::string binary = QUORVANE_BINARY;
 };
 
-// The status 137 of a time-out is that of `timeout -s KILL`.
+// `timeout -s KILL` kills its process group, itself included: a time-out
+// ends the shell (which became timeout by exec) with SIGKILL, or with 137.
 inline ProcessOutcome runProgram(const ProgramRun& run) {
     if (!outsideSourceTree(run.dir)) return {};
     const std::string dir = std::filesystem::absolute(run.dir).lexically_normal().string();
@@ -73,7 +77,8 @@ inline ProcessOutcome runProgram(const ProgramRun& run) {
                : run.capture == ProgramRun::Capture::Output ? " 2>/dev/null"
                                                             : " 2>&1";
     ProcessOutcome outcome = runShellCommand(command);
-    outcome.timedOut = outcome.status == 137;
+    outcome.timedOut = outcome.status == 137 || outcome.signal == SIGKILL;
+    if (outcome.timedOut) outcome.output += "(ended by the time limit of " + std::to_string(run.limitSeconds) + " s)\n";
     return outcome;
 }
 
