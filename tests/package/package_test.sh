@@ -22,6 +22,13 @@ fail() {
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
 build="$work/build"
+# Temporary files of the tools (lintian's among them) in a folder of the
+# test's own, removed afterwards.
+rm -rf "$work/tmp"
+mkdir -p "$work/tmp"
+TMPDIR="$work/tmp"
+export TMPDIR
+trap 'rm -rf "$work/tmp"' EXIT
 
 # The package as ./package.sh makes it, in a build folder of the test's own
 # (a Release build of the program alone; ccache keeps repeated runs quick).
