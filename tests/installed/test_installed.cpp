@@ -117,9 +117,11 @@ TEST_F(Installed, MissingMapNamesEveryFolderSearched) {
     EXPECT_EQ(rows[20].substr(0, 24), "NOSUCHMAP.ESP not found.");
     std::string shown;
     for (std::size_t r = 22; r < rows.size(); ++r) shown += rows[r];
-    const std::string searched = "Searched: " + fs::canonical(run.work).string() + ", " +
-                                 (run.home / ".local" / "share" / "quorvane").string() + ", " +
-                                 testsupport::installedTree().dataFolder().lexically_normal().string();
+    std::string searched = "Searched: " + fs::canonical(run.work).string() + ", " +
+                           (run.home / ".local" / "share" / "quorvane").string() + ", " +
+                           testsupport::installedTree().dataFolder().lexically_normal().string();
+    // The three rows hold 240 characters; a longer line ends in "...".
+    if (searched.size() > 240) searched = searched.substr(0, 237) + "...";
     EXPECT_EQ(shown.substr(0, searched.size()), searched);
 }
 
