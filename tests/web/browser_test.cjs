@@ -99,7 +99,7 @@ async function canvasColours(page) {
 
 // An awaited event of the page, or a failure naming it once `seconds` pass:
 // a missing event ends the test with its name instead of a silent wait.
-const eventSeconds = 45;
+const eventSeconds = 30;
 function within(promise, what, seconds = eventSeconds) {
   let timer;
   const limit = new Promise((_, reject) => {
