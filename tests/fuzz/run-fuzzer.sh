@@ -11,7 +11,10 @@
 set -e
 fuzzer=$1 corpus=$2 work=$3 mode=$4 amount=$5 seed=${6:-20261213}
 case "$mode" in
-  runs) limit="-runs=$amount -seed=$seed" ;;
+  # Nothing timed may steer the inputs: no reload of the corpus folder each
+  # second, no purge of the allocator each second (it moves the addresses
+  # that the comparisons libFuzzer learns from hold).
+  runs) limit="-runs=$amount -seed=$seed -reload=0 -purge_allocator_interval=-1" ;;
   seconds) limit="-max_total_time=$amount" ;;
   *) echo "run-fuzzer.sh: mode must be runs or seconds, not '$mode'" >&2; exit 2 ;;
 esac
@@ -27,8 +30,25 @@ find "$corpus" -type f | sort > "$work/inputs"
 if [ -s "$work/inputs" ]; then
   xargs "$fuzzer" -runs=1 < "$work/inputs" > "$work/replay.log" 2>&1 || { cat "$work/replay.log"; exit 1; }
 fi
-# shellcheck disable=SC2086  # $limit is two words
-"$fuzzer" $limit -timeout=25 -rss_limit_mb=2048 -print_final_stats=1 \
+# With a fixed seed the inputs are the same in every run only when the
+# addresses are too: the comparisons libFuzzer learns from include pointers.
+# So address space randomisation is turned off for the run where it can be
+# (setarch -R).
+# The environment is fixed too (it lies on the stack): the same inputs from
+# ctest and from a shell.
+fixed=""
+if [ "$mode" = runs ]; then
+  fixed="env -i PATH=$PATH TMPDIR=$TMPDIR"
+  [ -n "${ASAN_OPTIONS:-}" ] && fixed="$fixed ASAN_OPTIONS=$ASAN_OPTIONS"
+  [ -n "${UBSAN_OPTIONS:-}" ] && fixed="$fixed UBSAN_OPTIONS=$UBSAN_OPTIONS"
+  if setarch "$(uname -m)" -R true 2>/dev/null; then
+    fixed="$fixed setarch $(uname -m) -R"
+  else
+    echo "run-fuzzer.sh: address randomisation stays on here (setarch -R refused): the inputs may differ between runs" >&2
+  fi
+fi
+# shellcheck disable=SC2086  # $fixed and $limit are several words
+$fixed "$fuzzer" $limit -timeout=25 -rss_limit_mb=2048 -print_final_stats=1 \
   -artifact_prefix="$work/artifacts/" "$work/corpus" "$corpus"
 # The inputs kept, by name (libFuzzer names them by their SHA-1): two runs
 # with the same seed show the same list.
