@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "map/MapFile.h"
+#include "kernel/DataFiles.h"
 #include "display/PrintFormatted.h"
 
 namespace features {
@@ -128,9 +129,9 @@ void drawHelpPage(kernel::Program& program, const std::string& mapFile, const st
 }
 
 void showHelp(kernel::Program& program) {
-    // The files as found now, with their folder: the program reads them from its current one.
-    const auto found = [](const std::string& name) {
-        const std::string onDisk = map::findFileIgnoringCase(name);
+    // The files as found now, full path, in the same folders the program reads them from.
+    const auto found = [&program](const std::string& name) {
+        const std::string onDisk = kernel::findDataFile(program.platform.dataFolders, name);
         if (onDisk.empty()) return name + " (not found)";
         std::error_code error;
         const std::filesystem::path absolute = std::filesystem::absolute(onDisk, error);

@@ -15,6 +15,7 @@
 #include "platform/headless/ScriptPlatform.h"
 #include "kernel/Program.h"
 #include "app/StartUp.h"
+#include "Scratch.h"
 
 namespace testsupport {
 
@@ -36,6 +37,7 @@ struct RunResult {
 class InDirectory {
 public:
     explicit InDirectory(const std::filesystem::path& dir) : previous(std::filesystem::current_path()) {
+        outsideSourceTree(dir);
         std::filesystem::current_path(dir);
     }
     ~InDirectory() { std::filesystem::current_path(previous); }
@@ -60,6 +62,7 @@ inline RunResult runScript(const std::string& script, const std::filesystem::pat
         result.parseError = parsed.error;
         return result;
     }
+    if (!outsideSourceTree(dir)) return result;
     InDirectory in(dir);
     platform::ScriptPlatform io(parsed.commands, platform::ScriptOptions{options.mouse, options.clockStep});
     io.mapArgument = options.mapName;
@@ -70,15 +73,6 @@ inline RunResult runScript(const std::string& script, const std::filesystem::pat
     result.pointerVisible = io.pointerVisible();
     result.state = program.state;
     return result;
-}
-
-// A fresh empty folder under the system's temporary folder.
-inline std::filesystem::path makeTempDir(const std::string& name) {
-    const auto base = std::filesystem::temp_directory_path() /
-                      ("quorvane-" + name + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(base);
-    std::filesystem::create_directories(base);
-    return base;
 }
 
 inline void writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
