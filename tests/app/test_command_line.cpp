@@ -37,7 +37,7 @@ TEST(CommandLine, BadCommandLinesEndWithStatusTwoAndOneLine) {
         {"--field foo", "--field takes exact (or wmm) or table, not \"foo\"", false},
         {"--field EXACT", "--field takes exact (or wmm) or table, not \"EXACT\"", false},
         {"--epoch x", "--epoch needs a decimal year such as 2026.5, not \"x\"", false},
-        {"--epoch ''", "--epoch needs a decimal year such as 2026.5, not \"\"", false},
+        {"--epoch ''", "--epoch needs a value that is not empty", true},
         {"--epoch 1990", "--epoch 1990 lies outside the span of the field model WMM2025, 2025.0 to 2030.0", false},
         {"--field exact --epoch 2024.99",
          "--epoch 2024.99 lies outside the span of the field model WMM2025, 2025.0 to 2030.0", false},

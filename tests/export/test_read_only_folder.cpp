@@ -40,7 +40,8 @@ TEST(ReadOnlyFolder, F6SaysPermissionDeniedAndWritesNothing) {
         program.environment = "HOME=/nonexistent";
     }
     const auto outcome = testsupport::runProgram(program);
-    EXPECT_EQ(outcome.status, 0) << outcome.output;
+    // The picture asked for was not saved: the run ends with status 3.
+    EXPECT_EQ(outcome.status, 3) << outcome.output;
     const std::string text = testsupport::readText(out / "last.txt");
     EXPECT_NE(text.find("Creating PCX file: F-A.PCX"), std::string::npos) << text;
     EXPECT_NE(text.find("Permission Denied (Disk write-protected)"), std::string::npos) << text;
