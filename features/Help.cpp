@@ -1,5 +1,8 @@
 #include "features/Help.h"
 
+#include "map/Atlas.h"
+#include "map/Frames.h"
+
 #include <filesystem>
 #include <string_view>
 #include <vector>
@@ -124,7 +127,12 @@ void showHelp(kernel::Program& program) {
         const std::filesystem::path absolute = std::filesystem::absolute(onDisk, error);
         return error ? onDisk : absolute.lexically_normal().string();
     };
-    const std::string mapFile = found(map::mapFileName(platform::commandTail(program.platform)));
+    std::string mapFile = found(map::mapFileName(platform::commandTail(program.platform)));
+    if (program.state.mapFromAtlas) {
+        const map::MapRect& r = program.state.mapRect;
+        mapFile = found(map::atlasFileName) + ", frame " + std::to_string(r.top) + "," + std::to_string(r.bottom) +
+                  "," + std::to_string(r.left) + "," + std::to_string(int(map::wrapLongitude(r.right)));
+    }
     const std::string dipFile = found("magdipv2.dat");
     ScreenKeeper keeper(program.screen());
     drawHelpPage(program, mapFile, dipFile);

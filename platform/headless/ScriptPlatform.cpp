@@ -66,6 +66,16 @@ bool parseKeyName(const std::string& name, ScriptCommand& command) {
             return true;
         }
     }
+    // Keys without a character: a 0 byte and the PC scan code.
+    static const std::pair<const char*, char> extended[] = {
+        {"UP", 72}, {"DOWN", 80}, {"LEFT", 75}, {"RIGHT", 77}, {"HOME", 71}, {"END", 79},
+        {"PGUP", 73}, {"PAGEUP", 73}, {"PGDN", 81}, {"PAGEDOWN", 81}, {"INSERT", 82}, {"DELETE", 83}};
+    for (const auto& [keyName, code] : extended) {
+        if (upper == keyName) {
+            command.text = std::string{'\0', code};
+            return true;
+        }
+    }
     const auto ch = static_cast<unsigned char>(name[0]);
     if (name.size() != 1 || ch < 0x21 || ch > 0x7E) return false;
     command.text.assign(1, name[0]);
