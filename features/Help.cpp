@@ -130,8 +130,8 @@ void showHelp(kernel::Program& program) {
     std::string mapFile = found(map::mapFileName(platform::commandTail(program.platform)));
     if (program.state.mapFromAtlas) {
         const map::MapRect& r = program.state.mapRect;
-        mapFile = found(map::atlasFileName) + ", frame " + std::to_string(r.top) + "," + std::to_string(r.bottom) +
-                  "," + std::to_string(r.left) + "," + std::to_string(int(map::wrapLongitude(r.right)));
+        mapFile = "frame " + std::to_string(r.top) + "," + std::to_string(r.bottom) + "," + std::to_string(r.left) +
+                  "," + std::to_string(int(map::wrapLongitude(r.right))) + " of " + found(map::atlasFileName);
     }
     const std::string dipFile = found("magdipv2.dat");
     ScreenKeeper keeper(program.screen());
