@@ -45,7 +45,7 @@ void zoomPoint(kernel::Program& program, double& latitude, double& longitude) {
     const map::MapFrame& frame = state.mapFrame;
     if (state.mousePresent) {
         const platform::MouseState mouse = program.platform.mouseState();
-        if (mouse.x > frame.viewLeft && mouse.x <= frame.viewRight && mouse.y > frame.viewTop &&
+        if (mouse.x >= frame.viewLeft && mouse.x <= frame.viewRight && mouse.y >= frame.viewTop &&
             mouse.y <= frame.viewBottom) {
             const map::PixelPosition p = map::pixelToGeo(mouse.x, mouse.y, frame);
             latitude = p.point.latitude;
