@@ -147,7 +147,7 @@ std::vector<kernel::Feature> makeTable() {
     Feature zoomIn;
     zoomIn.menuLetters = "+=";
     zoomIn.menuScanCodes = "\x49";
-    zoomIn.helpKey = "+ -", zoomIn.helpText = "zoom in/out at the pointer (PgUp/PgDn)";
+    zoomIn.helpKey = "+ -", zoomIn.helpText = "zoom at the pointer (PgUp, PgDn)";
     zoomIn.handler = features::zoomIn;
     table.push_back(zoomIn);
 
@@ -180,7 +180,7 @@ std::vector<kernel::Feature> makeTable() {
 
     Feature home;
     home.menuScanCodes = "\x47";
-    home.helpKey = "Home", home.helpText = "back to the map the program began with";
+    home.helpKey = "Home", home.helpText = "back to the map begun with";
     home.handler = features::goHome;
     table.push_back(home);
 
