@@ -162,6 +162,28 @@ TEST(AtlasFrames, ReadOutAndClicksOnBothSidesOf180AreValid) {
     }
 }
 
+// F2's clicked scatterer on both sides of 180 degrees: a click on a close
+// (red) mark gives both stations' result lines.
+TEST(AtlasFrames, ClickOnACloseMarkEitherSideOf180GivesItsLines) {
+    const testsupport::RunOptions options = frameOptions(region("pacific"), true);
+    const std::string f2 = "key k\nkey F2\ntype RH91\nenter\ntype AH16\nenter\n";
+    const RunResult bare = runScript("", dataDir, options);
+    const RunResult run = runScript(f2, dataDir, options);
+    const int seam = 20 + 200;  // 180 degrees: (180 - 160) / 60 * 600 columns in
+    std::vector<std::pair<int, int>> west, east;
+    for (const auto& [x, y, colour] : changes(run, bare))
+        if (colour == 4) (x < seam - 1 ? west : x > seam + 1 ? east : west).emplace_back(x, y);
+    ASSERT_FALSE(west.empty());
+    ASSERT_FALSE(east.empty());
+    for (const auto& [x, y] : {west[west.size() / 2], east[east.size() / 2]}) {
+        SCOPED_TRACE(testing::Message() << "click at " << x << ", " << y);
+        const RunResult clicked =
+            runScript(f2 + "click " + std::to_string(x) + " " + std::to_string(y) + "\n", dataDir, options);
+        EXPECT_EQ(clicked.text(21, 1, 29), "RH91   bearing to scatterer: ");
+        EXPECT_EQ(clicked.text(22, 1, 29), "AH16   bearing to scatterer: ");
+    }
+}
+
 // A station typed east of 180 degrees is marked on the map, not off it.
 TEST(AtlasFrames, AStationEastOf180IsDrawnOnTheMap) {
     const testsupport::RunOptions options = frameOptions(region("pacific"));
