@@ -320,6 +320,11 @@ TEST(AtlasFrames, SavedFrameOpensByNameAsItWasShown) {
             for (int x = 20; x <= 619; ++x)
                 ASSERT_EQ(opened.pixel(x, y), shown.pixel(x, y)) << x << ", " << y;
     }
+    // The script command does the same.
+    const RunResult scripted = runScript("savemap by-script\n", dir, frameOptions(region("alaska")));
+    EXPECT_EQ(scripted.status, 0);
+    EXPECT_TRUE(std::filesystem::exists(dir / "by-script.esp"));
+    EXPECT_NE(runScript("savemap ../x\n", dir, frameOptions(region("alaska"))).parseError, "");
     // A name that is not one is refused, nothing written.
     const RunResult bad = runScript("key s\ntype ../x\nenter\n", dir, frameOptions(region("japan")));
     EXPECT_EQ(bad.beeps, 1);
