@@ -68,7 +68,7 @@ function runHeadless(name, lines, args) {
   const dir = path.join(config.work, 'headless-' + name);
   fs.rmSync(dir, { recursive: true, force: true });
   fs.mkdirSync(dir, { recursive: true });
-  for (const f of fs.readdirSync(config.data)) if (/\.(esp|dat)$/i.test(f)) fs.copyFileSync(path.join(config.data, f), path.join(dir, f));
+  for (const f of fs.readdirSync(config.data)) if (/\.(esp|dat|atlas)$/i.test(f)) fs.copyFileSync(path.join(config.data, f), path.join(dir, f));
   fs.writeFileSync(path.join(dir, 'run.qvs'), lines.join('\n') + '\n');
   execFileSync(config.quorvane, ['--script', 'run.qvs', '--exit-screenshot', 'exit.png', ...(args || [])], { cwd: dir, stdio: 'pipe' });
   return dir;
