@@ -74,7 +74,9 @@ std::string parseFrame(const std::string& text, MapRect& rect) {
             return "--frame: \"" + part + "\" is not a number (N,S,W,E in degrees, east positive)";
         start = comma + 1;
     }
-    const double north = v[0], south = v[1], west = v[2], east = v[3];
+    const double north = v[0], south = v[1], east = v[3];
+    // 180 E and 180 W are one meridian: a frame starting there starts at -180.
+    const double west = v[2] == 180 ? -180 : v[2];
     if (std::fabs(north) > 90 || std::fabs(south) > 90) return "--frame: latitudes lie within -90..90";
     if (north <= south) return "--frame: the north edge must lie north of the south edge";
     if (std::fabs(west) > 180 || std::fabs(east) > 180)
@@ -86,7 +88,8 @@ std::string parseFrame(const std::string& text, MapRect& rect) {
     out.left = static_cast<int>(std::floor(west));
     out.right = static_cast<int>(std::ceil(east));
     if (west > east) out.right += 360;
-    if (out.right - out.left > widestFrame) return "--frame: a frame is at most 360 degrees wide";
+    // Rounding outward can take a frame just short of the globe past it.
+    if (out.right - out.left > widestFrame) out.right = out.left + widestFrame;
     rect = normalisedFrame(out);
     return {};
 }

@@ -9,7 +9,6 @@
 #include <span>
 #include <string>
 
-#include "map/MapFile.h"
 #include "map/MapFrame.h"
 #include "map/Rasterise.h"
 
