@@ -314,6 +314,16 @@ void SdlPlatform::handleEvent(const SDL_Event& event) {
         pointerWindowY_ = event.motion.y;
         holdPointerInRange();
         break;
+    case SDL_MOUSEWHEEL: {
+        // The wheel turned away from the user is Page Up, towards the user
+        // Page Down (zoom in and out at the menu; a typed entry ignores both).
+        int notches = event.wheel.y;
+        if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+        notches = std::clamp(notches, -3, 3);
+        for (; notches > 0; --notches) input.keys.push_back(std::string{'\0', 73});
+        for (; notches < 0; ++notches) input.keys.push_back(std::string{'\0', 81});
+        break;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         const bool down = event.type == SDL_MOUSEBUTTONDOWN;
