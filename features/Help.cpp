@@ -1,12 +1,11 @@
 #include "features/Help.h"
 
-#include "map/Atlas.h"
-#include "map/Frames.h"
-
 #include <filesystem>
 #include <string_view>
 #include <vector>
 
+#include "map/Atlas.h"
+#include "map/Frames.h"
 #include "map/MapFile.h"
 #include "display/PrintFormatted.h"
 
