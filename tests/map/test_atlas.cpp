@@ -139,7 +139,9 @@ TEST(Frames, AroundAGridSquare) {
         map::MapRect rect;
         const std::string error = map::frameAroundGrid(c.grid, c.span, rect);
         EXPECT_EQ(error.empty(), c.ok) << error;
-        if (c.ok) EXPECT_EQ(rect, c.expected);
+        if (c.ok) {
+            EXPECT_EQ(rect, c.expected);
+        }
     }
 }
 
