@@ -87,6 +87,12 @@ bool readSection(Reader& in, const char* name, std::vector<Line>& lines, std::st
                 error = std::string("a line of the ") + name + " section is cut short";
                 return false;
             }
+            // A step longer than the globe is refused before it is added (no overflow).
+            constexpr std::int64_t longestStep = 720LL * unitsPerDegree;
+            if (dx < -longestStep || dx > longestStep || dy < -longestStep || dy > longestStep) {
+                error = std::string("a point of the ") + name + " section lies off the globe";
+                return false;
+            }
             x += dx;
             y += dy;
             if (x < -180 * unitsPerDegree || x > 180 * unitsPerDegree || y < -90 * unitsPerDegree ||

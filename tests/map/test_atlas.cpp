@@ -55,15 +55,24 @@ TEST(Atlas, RefusesDamagedBytes) {
     std::vector<std::uint8_t> magic = good;
     magic[0] = 'X';
     // A land section claiming more lines than there are bytes.
-    std::vector<std::uint8_t> huge(good.begin(), good.begin() + 12);
+    // The magic and the region of smallAtlas: 8 + 4 x 2 bytes.
+    const std::size_t header = 16;
+    std::vector<std::uint8_t> huge(good.begin(), good.begin() + header);
     for (std::uint8_t b : {0xFF, 0xFF, 0xFF, 0xFF, 0x0F}) huge.push_back(b);
     // One point 200 degrees east.
     map::Atlas offGlobe = smallAtlas();
     offGlobe.borders[0][1].x = 200 * u;
+    // A step of 2^62 units, which would overflow the sum of steps.
+    std::vector<std::uint8_t> giant(good.begin(), good.begin() + header);
+    for (std::uint8_t b : {0x01, 0x02}) giant.push_back(b);  // one land line of two points
+    for (int k = 0; k < 8; ++k) giant.push_back(0xFF);
+    giant.push_back(0x7F);  // zigzag 2^63 - 1: about -2^62
+    giant.push_back(0x00);
     const Case cases[] = {
+        {"a step past any globe", giant, "off the globe"},
         {"trailing byte", trailing, "after its last section"},
         {"wrong magic", magic, "not an atlas"},
-        {"huge count", huge, "cut short"},
+        {"huge count", huge, "land section is cut short"},
         {"point off the globe", map::encodeAtlas(offGlobe), "off the globe"},
     };
     for (const Case& c : cases) {
