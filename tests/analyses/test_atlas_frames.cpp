@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 
 #include "../support/IndependentField.h"
@@ -131,7 +130,12 @@ ReadOut readOut(const RunResult& run) {
 TEST(AtlasFrames, ReadOutAndClicksOnBothSidesOf180AreValid) {
     // The Pacific frame: 160 E to 140 W (220 on the map), 10 N to 30 S.
     const testsupport::RunOptions options = frameOptions(region("pacific"), true);
-    const std::regex gridSquare("[A-R][A-R][0-9][0-9][A-X][A-X]");
+    // A valid 6-character grid square: two field letters A-R, two digits, two subsquare letters A-X.
+    auto validGrid = [](const std::string& g) {
+        auto in = [](char c, char lo, char hi) { return c >= lo && c <= hi; };
+        return g.size() == 6 && in(g[0], 'A', 'R') && in(g[1], 'A', 'R') && in(g[2], '0', '9') &&
+               in(g[3], '0', '9') && in(g[4], 'A', 'X') && in(g[5], 'A', 'X');
+    };
     struct Case {
         int x, y;
         double longitude;  // expected, within a pixel's width
@@ -152,7 +156,7 @@ TEST(AtlasFrames, ReadOutAndClicksOnBothSidesOf180AreValid) {
         EXPECT_NEAR(r.longitude, c.longitude, 0.002);
         EXPECT_GE(r.longitude, -180.0);
         EXPECT_LE(r.longitude, 180.0);
-        EXPECT_TRUE(std::regex_match(r.grid, gridSquare)) << r.grid;
+        EXPECT_TRUE(validGrid(r.grid)) << r.grid;
         EXPECT_EQ(r.grid.substr(0, 1), c.field);
         // A click picks the position read out: F1 draws its loci around it.
         const RunResult clicked = runScript("key F1\nclick " + at + "\n", dataDir, options);
