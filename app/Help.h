@@ -31,6 +31,11 @@ inline constexpr const char* optionLines[] = {
     "  --download-time SECONDS the whole time a download may take (default 30)",
     "  --now TIME              take TIME (UTC, 2026-05-27T21:00) as the present, for",
     "                          repeatable scripts with --kp or --aurora",
+    "  --frame N,S,W,E         a map of this frame made from the world atlas (degrees,",
+    "                          east positive; W > E crosses 180 degrees)",
+    "  --centre GRID           a map around this grid square made from the atlas",
+    "  --span DEGREES          with --centre: the frame's width, 2 to 360 (default 40)",
+    "  --region NAME           a named region made from the atlas (also as MAP)",
     "  --in-pictures           work in the Pictures folder (home when none) and name",
     "                          saved pictures by their full path (the menu entry's way)",
     "  --help                  show this help and end",
@@ -40,7 +45,9 @@ inline constexpr const char* optionLines[] = {
 inline constexpr const char* helpBody =
     "\n"
     "MAP names another map: MAP.esp, letters of any case (default map.esp).\n"
-    "Bundled maps: east, west, europe, australia.\n"
+    "Bundled maps: east, west, europe, australia. Regions made from the world\n"
+    "atlas: world, japan, asia, south-america, southern-africa, new-zealand,\n"
+    "alaska, caribbean, hawaii, pacific.\n"
     "\n"
     "Keys:\n"
     "  F1  isoflection loci around a scatterer\n"
@@ -54,8 +61,10 @@ inline constexpr const char* helpBody =
     "  K   typed grid squares or mouse clicks      F11 full screen on and off\n"
     "  M   field model: dip table or exact (WMM2025)\n"
     "  A   aurora oval of the --aurora source on the map, and off again\n"
+    "  + - (PgUp PgDn) zoom at the pointer   arrows: move the map   Home: the start map\n"
+    "  S   save this map as NAME.esp\n"
     "\n"
-    "Data files (map.esp, magdipv2.dat, demo.qvs) are looked for in this order:\n"
+    "Data files (map.esp, magdipv2.dat, world.atlas, demo.qvs) are looked for in this order:\n"
     "  the current directory, $XDG_DATA_HOME/quorvane (default\n"
     "  ~/.local/share/quorvane), then share/quorvane of the installation\n"
     "  (beside the bin/ folder that holds the program).\n"

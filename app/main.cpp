@@ -8,6 +8,7 @@
 //          --scale sharp|integer (the window's picture: sharp bilinear to
 //          any size, the default, or whole factors only); the whole list is
 //          app/Help.h.
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,9 @@
 #endif
 #include "kernel/DataFiles.h"
 #include "kernel/Program.h"
+#include "map/Atlas.h"
+#include "map/Frames.h"
+#include "map/MapFile.h"
 #include "app/StartUp.h"
 #include "app/SkyFeed.h"
 
@@ -60,6 +64,8 @@ struct Options {
     bool version = false;
     bool inPictures = false;
     kernel::FieldRequest field;
+    // A map made from the world atlas: --frame, --centre [--span], --region.
+    std::string frame, centre, span, region;
     bool badValue = false;  // a bad --field or --epoch value: one line, no usage
     std::string kpSource;      // --kp URL|FILE
     std::string auroraSource;  // --aurora URL|FILE
@@ -154,6 +160,13 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
                 options.badValue = true;
                 return false;
             }
+        } else if (arg == "--frame" || arg == "--centre" || arg == "--center" || arg == "--span" ||
+                   arg == "--region") {
+            std::string text;
+            if (!value(text)) return false;
+            (arg == "--frame" ? options.frame : arg == "--span" ? options.span
+                                             : arg == "--region" ? options.region
+                                                                 : options.centre) = text;
         } else if (arg == "--scale") {
             std::string mode;
             if (!value(mode)) return false;
@@ -174,6 +187,72 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
             haveMap = true;
         }
     }
+    return true;
+}
+
+// The bundled map names and the regions, for the message about an unknown map.
+std::string knownMaps() {
+    return "bundled maps: map, east, west, europe, australia; regions: " + map::regionNames();
+}
+
+// Turns --frame, --centre, --span, --region and a region's name into the map
+// request, reading the atlas for it. False with a one-line message for bad
+// input or a missing or damaged atlas.
+bool resolveMap(Options& options, kernel::MapRequest& request, std::string& error) {
+    const int frameOptions = !options.frame.empty() + !options.centre.empty() + !options.region.empty();
+    if (frameOptions > 1) {
+        error = "give one of --frame, --centre and --region";
+        return false;
+    }
+    if (!options.span.empty() && options.centre.empty()) {
+        error = "--span goes with --centre";
+        return false;
+    }
+    if (frameOptions == 1 && !options.mapName.empty()) {
+        error = "a map name and " + std::string(!options.frame.empty() ? "--frame" : !options.centre.empty() ? "--centre" : "--region") + " cannot both be given";
+        return false;
+    }
+    const std::vector<std::string> folders = base::dataFolders(base::environmentOfThisProcess());
+    if (!options.frame.empty()) {
+        error = map::parseFrame(options.frame, request.rect);
+        request.name = "FRAME";
+    } else if (!options.centre.empty()) {
+        double span = 40;
+        if (!options.span.empty()) error = map::parseSpan(options.span, span);
+        if (error.empty()) error = map::frameAroundGrid(options.centre, span, request.rect);
+        std::string upper = options.centre;
+        for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        request.name = upper;
+    } else {
+        const std::string name = !options.region.empty() ? options.region : options.mapName;
+        if (name.empty()) return true;
+        // A name with a folder is a map file's path, never a region.
+        if (options.region.empty() && name.find('/') != std::string::npos) return true;
+        // A map file of that name keeps precedence over a region.
+        if (options.region.empty() && !kernel::findDataFile(folders, map::mapFileName(name)).empty()) return true;
+        const map::NamedRegion* region = map::findRegion(name);
+        if (region == nullptr) {
+            if (!options.region.empty()) {
+                error = "no region \"" + base::printableExcerpt(name) + "\"; " + knownMaps();
+                return false;
+            }
+            // An unknown map name: the program says so on its screen as it always has.
+            std::fprintf(stderr, "quorvane: no map file %s.esp and no such region; %s\n",
+                         base::printableExcerpt(name).c_str(), knownMaps().c_str());
+            return true;
+        }
+        request.rect = region->rect;
+        request.name = region->name;
+        for (char& ch : request.name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        options.mapName.clear();
+    }
+    if (!error.empty()) return false;
+    std::string path = kernel::findDataFile(folders, map::atlasFileName);
+    if (path.empty()) path = map::atlasFileName;
+    auto atlas = std::make_shared<map::Atlas>();
+    if (!map::readAtlasFile(path, *atlas, error)) return false;
+    request.atlas = std::move(atlas);
+    request.fromAtlas = true;
     return true;
 }
 
@@ -214,7 +293,8 @@ app::SkyOptions skyOptions(const Options& options, bool readSettings) {
     return sky;
 }
 
-int runHeadless(const Options& options) {
+
+int runHeadless(const Options& options, const kernel::MapRequest& mapRequest) {
     const platform::ScriptParseResult parsed = platform::loadScript(options.script);
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "quorvane: %s\n", parsed.error.c_str());
@@ -228,6 +308,7 @@ int runHeadless(const Options& options) {
     io.dataFolders = base::dataFolders(base::environmentOfThisProcess());
     io.fullPicturePaths = options.inPictures;
     kernel::Program program(io, options.field);
+    program.mapRequest = mapRequest;
     // Read before the first script command is taken: the same screens every run.
     app::startSky(program, skyOptions(options, false), true);
     int status = app::runProgram(program);
@@ -284,7 +365,12 @@ int main(int argc, char** argv) {
         if (!folder.empty()) std::filesystem::current_path(folder, changeError);
         if (changeError) std::fprintf(stderr, "quorvane: cannot work in %s\n", base::printableExcerpt(folder, 200).c_str());
     }
-    if (!options.script.empty()) return runHeadless(options);
+    kernel::MapRequest mapRequest;
+    if (!resolveMap(options, mapRequest, error)) {
+        std::fprintf(stderr, "quorvane: %s\n", error.c_str());
+        return exitUsage;
+    }
+    if (!options.script.empty()) return runHeadless(options, mapRequest);
 
     std::string whyNot;
 #ifdef __EMSCRIPTEN__
@@ -300,7 +386,7 @@ int main(int argc, char** argv) {
                      whyNot.c_str(), demoScript);
         options.script = kernel::findDataFile(base::dataFolders(base::environmentOfThisProcess()), demoScript);
         if (options.script.empty()) options.script = demoScript;  // reported as a script that cannot be read
-        const int status = runHeadless(options);
+        const int status = runHeadless(options, mapRequest);
         if (status == 0) {
             std::error_code absoluteError;
             const std::filesystem::path picture = std::filesystem::absolute(demoPicture, absoluteError);
@@ -313,6 +399,7 @@ int main(int argc, char** argv) {
     window->dataFolders = base::dataFolders(base::environmentOfThisProcess());
     window->fullPicturePaths = options.inPictures;
     kernel::Program program(*window, options.field);
+    program.mapRequest = mapRequest;
     // Downloads run in the background; the window never waits for them.
     const std::unique_ptr<app::SkyFeed> feed = app::startSky(program, skyOptions(options, true), false);
     const int status = app::runProgram(program);

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "map/Atlas.h"
+#include "map/Frames.h"
 #include "map/MapFile.h"
 #include "kernel/DataFiles.h"
 #include "display/PrintFormatted.h"
@@ -67,20 +69,31 @@ void drawHelpPage(kernel::Program& program, const std::string& mapFile, const st
     display::clearScreen(screen);
     printAt(screen, 1, 34, titleColour, "Quorvane help");
 
-    int row = 3;
-    printAt(screen, row++, 1, headingColour, "Keys");
     std::vector<const kernel::Feature*> keys;
+    int legendRows = 0;
     for (const kernel::Feature& feature : program.features) {
         if (feature.helpKey != nullptr) keys.push_back(&feature);
+        if (feature.legendKey != nullptr) legendRows += static_cast<int>(feature.legend.size());
     }
     const int keyRows = static_cast<int>((keys.size() + 1) / 2);
+    // The page holds the title, the key list and the legend under their
+    // headings, three rows on height and data files and the closing line;
+    // blank rows between the parts only while they fit, and the key list's
+    // heading goes first when even they do not.
+    int spare = display::textRows - (1 + 1 + keyRows + 1 + legendRows + 3 + 1);
+    const bool keysHeading = spare >= 0;
+    if (!keysHeading) ++spare;
+    const auto blank = [&spare] { return spare-- > 0 ? 1 : 0; };
+
+    int row = 2 + blank();
+    if (keysHeading) printAt(screen, row++, 1, headingColour, "Keys");
     for (std::size_t k = 0; k < keys.size(); ++k) {
         const int r = row + static_cast<int>(k) % keyRows;
         const int col = static_cast<int>(k) < keyRows ? 2 : secondColumn;
         printAt(screen, r, col, keyColour, keys[k]->helpKey);
         printAt(screen, r, col + 5, textColour, keys[k]->helpText);
     }
-    row += keyRows + 1;
+    row += keyRows + blank();
 
     printAt(screen, row++, 1, headingColour, "Colours on the map");
     for (const kernel::Feature& feature : program.features) {
@@ -100,7 +113,7 @@ void drawHelpPage(kernel::Program& program, const std::string& mapFile, const st
             ++row;
         }
     }
-    ++row;
+    row += blank();
 
     printAt(screen, row, 1, headingColour, "Scattering height ");
     display::setTextColor(screen, textColour, 0);
@@ -137,7 +150,12 @@ void showHelp(kernel::Program& program) {
         const std::filesystem::path absolute = std::filesystem::absolute(onDisk, error);
         return error ? onDisk : absolute.lexically_normal().string();
     };
-    const std::string mapFile = found(map::mapFileNameFor(program.platform.mapArgument));
+    std::string mapFile = found(map::mapFileNameFor(program.platform.mapArgument));
+    if (program.state.mapFromAtlas) {
+        const map::MapRect& r = program.state.mapRect;
+        mapFile = "frame " + std::to_string(r.top) + "," + std::to_string(r.bottom) + "," + std::to_string(r.left) +
+                  "," + std::to_string(int(map::wrapLongitude(r.right))) + " of " + found(map::atlasFileName);
+    }
     const std::string dipFile = found("magdipv2.dat");
     ScreenKeeper keeper(program.screen());
     drawHelpPage(program, mapFile, dipFile);

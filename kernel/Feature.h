@@ -33,6 +33,9 @@ struct Feature {
     // Keys that start it at the menu only (e.g. "Qq"): while an analysis or a
     // typed entry runs they are ordinary keys.
     std::string_view menuLetters;
+    // Keys without a character (arrows, Home, Page Up: their PC scan codes,
+    // as the front ends deliver them after a 0 byte) that start it at the menu.
+    std::string_view menuScanCodes;
     // Its text in the menu (rows 23 to 25) and where it stands; no text, no
     // menu entry.
     const char* menuText = nullptr;

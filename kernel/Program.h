@@ -11,11 +11,15 @@
 #pragma once
 
 #include <array>
+#include <memory>
+#include <string>
 
 #include "platform/Platform.h"
 #include "kernel/Feature.h"
 #include "kernel/ProgramState.h"
 #include "kernel/Sky.h"
+#include "map/Atlas.h"
+#include "map/Rasterise.h"
 
 namespace kernel {
 
@@ -38,6 +42,17 @@ struct FieldRequest {
     double epoch = scatter::firstEpoch;  // decimal year
 };
 
+// A map made from the world atlas instead of read from a map file: --frame,
+// --centre, or a region's name with no map file of that name. The command
+// line reads the atlas before the run, so that a missing or damaged one is
+// refused there.
+struct MapRequest {
+    bool fromAtlas = false;
+    map::MapRect rect;
+    std::string name;  // the region's name or "FRAME", upper-cased: the data file named in messages
+    std::shared_ptr<const map::Atlas> atlas;
+};
+
 struct Program {
     explicit Program(platform::Platform& platform) : platform(platform) {}
     Program(platform::Platform& platform, FieldRequest request) : platform(platform), fieldRequest(request) {}
@@ -45,6 +60,7 @@ struct Program {
 
     platform::Platform& platform;  // the machine: one of the front ends
     FieldRequest fieldRequest;
+    MapRequest mapRequest;
     ProgramState state;
     // The program's features (app/FeatureTable), set before the run starts.
     FeatureTable features;

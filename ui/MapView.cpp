@@ -19,6 +19,8 @@ void setMapView(kernel::Program& program) {
     display::setViewport(screen, frame.viewLeft, frame.viewTop, frame.viewRight, frame.viewBottom);
     display::setWorldWindow(screen, frame.leftLongitude, frame.topLatitude, frame.rightLongitude,
                              frame.bottomLatitude);
+    // A map across 180 degrees draws every position at its copy on the map.
+    if (frame.rightLongitude > 180.0f || frame.leftLongitude < -180.0f) display::setWorldPeriod(screen, 360.0);
 }
 
 void drawMap(kernel::Program& program, display::PutMode mode) {

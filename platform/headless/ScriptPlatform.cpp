@@ -132,6 +132,22 @@ ScriptParseResult parseScript(const std::string& text, const std::string& fileNa
             command.kind = verb == "text" ? ScriptCommand::Kind::Text : ScriptCommand::Kind::Screenshot;
             if (argument.empty()) return fail(verb + " needs a file name");
             command.text = argument;
+        } else if (verb == "savemap") {
+            // The map shown saved as NAME.esp: the S key at the menu, NAME typed, Enter.
+            if (argument.empty()) return fail("savemap needs a map name");
+            for (char ch : argument) {
+                if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '-' && ch != '_')
+                    return fail("savemap takes a name of letters, digits, - and _");
+            }
+            ScriptCommand press = command, typed = command;
+            press.kind = ScriptCommand::Kind::Key;
+            press.text = "S";
+            typed.kind = ScriptCommand::Kind::Type;
+            typed.text = argument;
+            result.commands.push_back(press);
+            result.commands.push_back(typed);
+            command.kind = ScriptCommand::Kind::Key;
+            command.text.assign(1, '\r');
         } else {
             return fail("unknown command \"" + base::printableExcerpt(verb, maxShownArgumentChars) + "\"");
         }

@@ -50,7 +50,7 @@ dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./||' | grep -v '/$' | sort >"$
     echo "usr/share/icons/hicolor/${size}x${size}/apps/quorvane.png"
   done
   echo usr/share/man/man1/quorvane.1.gz
-  for f in australia.esp demo.qvs east.esp europe.esp magdipv2.dat map.esp west.esp; do
+  for f in australia.esp demo.qvs east.esp europe.esp magdipv2.dat map.esp west.esp world.atlas; do
     echo "usr/share/quorvane/$f"
   done
 } | sort >"$work/expected-contents.txt"

@@ -53,6 +53,7 @@ struct RunOptions {
     bool mouse = true;
     float clockStep = 0;
     kernel::FieldRequest field;  // --field and --epoch
+    kernel::MapRequest map;      // --frame, --centre, a region: a map made from the atlas
 };
 
 inline RunResult runScript(const std::string& script, const std::filesystem::path& dir, RunOptions options = {}) {
@@ -67,6 +68,7 @@ inline RunResult runScript(const std::string& script, const std::filesystem::pat
     platform::ScriptPlatform io(parsed.commands, platform::ScriptOptions{options.mouse, options.clockStep});
     io.mapArgument = options.mapName;
     kernel::Program program(io, options.field);
+    program.mapRequest = options.map;
     result.status = app::runProgram(program);
     result.screen = io.screen;
     result.beeps = io.beeps();

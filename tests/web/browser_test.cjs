@@ -73,7 +73,7 @@ function runHeadless(name, lines, args) {
   const dir = path.join(config.work, 'headless-' + name);
   fs.rmSync(dir, { recursive: true, force: true });
   fs.mkdirSync(dir, { recursive: true });
-  for (const f of fs.readdirSync(config.data)) if (/\.(esp|dat)$/i.test(f)) fs.copyFileSync(path.join(config.data, f), path.join(dir, f));
+  for (const f of fs.readdirSync(config.data)) if (/\.(esp|dat|atlas)$/i.test(f)) fs.copyFileSync(path.join(config.data, f), path.join(dir, f));
   fs.writeFileSync(path.join(dir, 'run.qvs'), lines.join('\n') + '\n');
   execFileSync(config.quorvane, ['--script', 'run.qvs', '--exit-screenshot', 'exit.png', ...(args || [])],
     { cwd: dir, stdio: 'pipe', env: headlessEnv, timeout: 120000, killSignal: 'SIGKILL' });
@@ -147,7 +147,8 @@ async function send(page, step) {
 }
 function scriptLine(step) {
   if (step.key === 'Enter') return 'enter';
-  if (step.key) return 'key ' + (step.key.length === 1 ? step.key : step.key);
+  const scriptKeys = { ArrowLeft: 'left', ArrowRight: 'right', ArrowUp: 'up', ArrowDown: 'down', PageUp: 'pgup', PageDown: 'pgdn', Home: 'home' };
+  if (step.key) return 'key ' + (scriptKeys[step.key] || step.key);
   if (step.type) return 'type ' + step.type;
   if (step.move) return 'move ' + step.move.join(' ');
   if (step.click) return 'click ' + step.click.join(' ');
@@ -384,11 +385,22 @@ async function runCase(browser, c, downloads) {
       compare('ctrl-s: the screen is unchanged', await canvasColours(ctrlS.page), readPng(path.join(ctrlS.dir, 'ctrl-s.png')));
       await ctrlS.page.close();
     }
+    // Maps made from the world atlas: around a grid square, zoomed in with +;
+    // a frame across 180 degrees; a region from the selector's list.
+    const centre = await runCase(browser, {
+      name: 'centre', query: '?centre=PM95', args: ['--centre', 'PM95'],
+      steps: [{ check: 'centre' }, { move: [400, 120] }, { key: '+' }, { check: 'centre-zoomed' }, { key: 'ArrowLeft' }, { check: 'centre-panned' }],
+    });
+    await centre.page.close();
+    const frame = await runCase(browser, { name: 'frame', query: '?frame=-10,-50,150,-160', args: ['--frame', '-10,-50,150,-160'], steps: [{ check: 'frame' }] });
+    await frame.page.close();
+    const region = await runCase(browser, { name: 'region', query: '?map=new-zealand', args: ['new-zealand'], steps: [{ check: 'region' }] });
+    await region.page.close();
 
     // Bad URLs: the default map and a one-line notice, nothing else.
     const defaultStart = runHeadless('default', [], []);
     const many = Array.from({ length: 20000 }, (_, k) => (k % 2 ? 'map=no' + k : 'p' + k + '=1')).join('&');
-    const bad = ['?' + many, '?map=nowhere', '?map=..%2F..%2Fetc%2Fpasswd', '?field=sideways', '?junk=1&map=%00%FF%FE&map=', '?' + 'x'.repeat(5000),
+    const bad = ['?' + many, '?map=nowhere', '?frame=10,20,0,10', '?centre=ZZ99', '?frame=1,2,3', '?map=..%2F..%2Fetc%2Fpasswd', '?field=sideways', '?junk=1&map=%00%FF%FE&map=', '?' + 'x'.repeat(5000),
                  '?map=' + encodeURIComponent('<img src=x onerror=alert(1)>')];
     for (const query of bad) {
       const { page } = await openPage(browser, query);

@@ -23,6 +23,10 @@ SECONDS=0
 web_build=${QUORVANE_WEB_BUILD_DIR:-$work/build-web}
 "$src/web/build.sh" "$web_build" | tail -n 1
 echo "browser build: ${SECONDS} s"
+# The page carries the program, the maps, the dip table and the world atlas in one file.
+page_bytes=$(stat -c %s "$web_build/quorvane.html")
+if [ "$page_bytes" -ge 3000000 ]; then echo "FAIL: quorvane.html is $page_bytes bytes (goal under 3 MB)"; exit 1; fi
+echo "ok: quorvane.html is $page_bytes bytes (goal under 3 MB)"
 
 # puppeteer-core as the lock file pins it; installed again only when the lock changes.
 npm_dir="$work/npm"
