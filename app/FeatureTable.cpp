@@ -10,6 +10,7 @@
 #include "features/IsoflectionLoci.h"
 #include "features/MenuKeys.h"
 #include "features/PcxExport.h"
+#include "features/ResultExport.h"
 #include "features/UserLocation.h"
 #include "ui/ScatterDrawing.h"
 
@@ -133,6 +134,14 @@ std::vector<kernel::Feature> makeTable() {
     entryMode.helpKey = "K", entryMode.helpText = "typed grid squares or mouse clicks";
     entryMode.handler = features::toggleEntryMode;
     table.push_back(entryMode);
+
+    Feature results;
+    results.menuLetters = "Ee";
+    results.helpKey = "E", results.helpText = "export results: GeoJSON, KML, CSV";
+    results.handler = features::exportResultsByKey;
+    results.scriptCommand = "export";
+    results.commandHandler = features::exportResultsTo;
+    table.push_back(results);
 
     Feature fieldModel;
     fieldModel.menuLetters = "Mm";

@@ -12,8 +12,8 @@ quorvane_layer(map       map       USES geodesy display base)
 quorvane_layer(scatter   scatter   USES map geodesy base)
 quorvane_layer(formats   formats   USES display base)
 quorvane_layer(platform  platform  USES display base)
-quorvane_layer(kernel    kernel    USES platform scatter map geodesy display base)
-quorvane_layer(ui        ui        USES kernel platform scatter map geodesy display base)
+quorvane_layer(kernel    kernel    USES platform formats scatter map geodesy display base)
+quorvane_layer(ui        ui        USES kernel platform formats scatter map geodesy display base)
 quorvane_layer(features  features  USES ui kernel platform formats scatter map geodesy display base)
 # The front ends: each its event translation and presentation over the
 # platform interface, nothing of the program above it.

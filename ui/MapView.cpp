@@ -29,6 +29,8 @@ void drawMap(kernel::Program& program, display::PutMode mode) {
     display::putImage(screen, program.state.mapFrame.viewLeft, upperImageTop, picture.upperImage.bytes, mode);
     display::putImage(screen, program.state.mapFrame.viewLeft, lowerImageTop, picture.lowerImage.bytes, mode);
     setMapView(program);
+    // A fresh map: nothing of the analyses is drawn any more.
+    if (mode == display::PutMode::Copy) program.state.results = formats::ResultRecord{};
 }
 
 void drawMarker(kernel::Program& program, float latitude, float longitude, int colour) {
