@@ -137,7 +137,7 @@ std::vector<kernel::Feature> makeTable() {
 
     Feature results;
     results.menuLetters = "Ee";
-    results.helpKey = "E", results.helpText = "export results: GeoJSON, KML, CSV";
+    results.helpKey = "E", results.helpText = "export: GeoJSON, KML, CSV, PNG";
     results.handler = features::exportResultsByKey;
     results.scriptCommand = "export";
     results.commandHandler = features::exportResultsTo;

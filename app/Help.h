@@ -59,7 +59,7 @@ inline constexpr const char* helpBody =
     "  F9  help page (? or H at the menu)\n"
     "  K   typed grid squares or mouse clicks      F11 full screen on and off\n"
     "  M   field model: dip table or exact (WMM2025)\n"
-    "  E   export what is drawn: G GeoJSON, K KML, C CSV (named like F6's picture)\n"
+    "  E   export what is drawn: G GeoJSON, K KML, C CSV, P captioned PNG\n"
     "\n"
     "Data files (map.esp, magdipv2.dat, demo.qvs) are looked for in this order:\n"
     "  the current directory, $XDG_DATA_HOME/quorvane (default\n"

@@ -1,5 +1,6 @@
-// Export of what the analyses drew (the result record) as GeoJSON, KML or
-// CSV: E at the menu, then the format's letter, or "export FILE" in a script.
+// Export of what the analyses drew (the result record) as GeoJSON, KML, CSV
+// or a captioned PNG picture: E at the menu, then the format's letter, or
+// "export FILE" in a script.
 #pragma once
 
 #include <string>
@@ -8,7 +9,7 @@
 
 namespace features {
 
-// E at the menu: asks for the format (G, K or C; Esc cancels) and writes the
+// E at the menu: asks for the format (G, K, C or P; Esc cancels) and writes the
 // record to the picture's base name with the format's extension.
 void exportResultsByKey(kernel::Program& program);
 

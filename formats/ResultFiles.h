@@ -12,7 +12,7 @@ namespace formats {
 enum class ResultFormat { GeoJson, Kml, Csv, Png };
 
 // The format named by a file's extension (.geojson, .json, .kml, .csv, .png,
-// any case), or none.
+// any case), or none. PNG is the captioned picture (formats/ResultPicture.h).
 std::optional<ResultFormat> resultFormatOf(const std::string& fileName);
 
 // The expected loss (dB) of a mark's echo for its distance from the

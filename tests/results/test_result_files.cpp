@@ -10,8 +10,10 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <png.h>
 #include <sys/wait.h>
 
+#include "../support/Golden.h"
 #include "../support/ScriptRun.h"
 #include "formats/ResultFiles.h"
 
@@ -341,6 +343,55 @@ TEST_F(ResultFiles, TheMenuKeyEWritesUnderThePictureName) {
     const std::string csv = readFile(dir / "FN31EM79.csv");
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'),
               static_cast<long>(2 + 1 + result.state.results.marks.size()));
+}
+
+// A PNG file as RGB bytes, with its size.
+struct RgbPicture {
+    unsigned width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+};
+RgbPicture readPng(const std::filesystem::path& file) {
+    RgbPicture picture;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, file.c_str())) return picture;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return picture;
+    return RgbPicture{image.width, image.height, rgb};
+}
+
+// The captioned picture: the map stretched to 4:3, the caption and the
+// legend; compared with a golden picture (the time fixed by SOURCE_DATE_EPOCH).
+TEST_F(ResultFiles, TheCaptionedPictureShowsTheMapAt4To3WithCaptionAndLegend) {
+    ::setenv("SOURCE_DATE_EPOCH", "1797163200", 1);  // 2026-12-13 12:00 UTC
+    const RunResult result = runHere(f2 + "export fai.png\n");
+    ::unsetenv("SOURCE_DATE_EPOCH");
+    ASSERT_EQ(result.status, 0);
+    ASSERT_EQ(result.state.exportFailure, "");
+    const RgbPicture picture = readPng(dir / "fai.png");
+    ASSERT_EQ(picture.width, 640u);
+    const map::MapFrame& frame = result.state.mapFrame;
+    const unsigned mapHeight = static_cast<unsigned>(std::lround((frame.viewBottom - frame.viewTop + 1) * 480.0 / 350.0));
+    ASSERT_GT(picture.height, mapHeight + 40);
+    // Every screen row of the map is shown 480/350 times as high.
+    for (unsigned y = 0; y < mapHeight; y += 7) {
+        const int source = frame.viewTop + static_cast<int>(y * 350 / 480);
+        for (unsigned x = 0; x < 640; x += 5) {
+            const display::Rgb colour = display::palette[result.pixel(static_cast<int>(x), source)];
+            const unsigned char* at = &picture.rgb[(y * 640 + x) * 3];
+            ASSERT_EQ(std::vector<int>({at[0], at[1], at[2]}), std::vector<int>({colour.red, colour.green, colour.blue}))
+                << x << ", " << y;
+        }
+    }
+    const auto golden = testsupport::goldenPath("results_f2_fn31pr_em79ut_captioned.png");
+    if (const char* update = std::getenv("QUORVANE_UPDATE_GOLDEN"); update != nullptr && *update == '1') {
+        std::filesystem::copy_file(dir / "fai.png", golden, std::filesystem::copy_options::overwrite_existing);
+    }
+    const RgbPicture expected = readPng(golden);
+    EXPECT_EQ(expected.width, picture.width);
+    EXPECT_EQ(expected.height, picture.height);
+    EXPECT_TRUE(expected.rgb == picture.rgb) << "differs from " << golden;
 }
 
 // The command line computes what F2 draws on the same frame.
