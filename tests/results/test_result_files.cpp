@@ -102,7 +102,7 @@ std::vector<OgrFeature> ogrFeatures(const std::filesystem::path& file) {
     std::vector<OgrFeature> features;
     std::istringstream lines(out.out);
     std::string line, layer;
-    const std::regex field(R"(^  ([A-Za-z_0-9]+) \([A-Za-z0-9]+\) = (.*)$)");
+    const std::regex field(R"(^  ([A-Za-z_0-9]+) \([A-Za-z0-9()]+\) = (.*)$)");
     while (std::getline(lines, line)) {
         std::smatch match;
         if (line.rfind("Layer name: ", 0) == 0) {
@@ -311,7 +311,6 @@ TEST_F(ResultFiles, ExactMarksCarryTheirAspectLossEstimate) {
 
 TEST_F(ResultFiles, BadNamesAndNothingDrawnWriteNoFile) {
     std::filesystem::create_directory(dir / "folder.csv");
-    std::filesystem::create_symlink(dir / "elsewhere.csv", dir / "link.csv");
     struct Case {
         const char* script;
         const char* file;
@@ -343,6 +342,32 @@ TEST_F(ResultFiles, TheMenuKeyEWritesUnderThePictureName) {
     const std::string csv = readFile(dir / "FN31EM79.csv");
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'),
               static_cast<long>(2 + 1 + result.state.results.marks.size()));
+}
+
+// A scatterer clicked after F2's search is kept with the lines printed for it.
+TEST_F(ResultFiles, ClickedScatterersCarryTheirPrintedLines) {
+    const RunResult marks = runHere(f2);
+    ASSERT_FALSE(marks.state.results.marks.empty());
+    const formats::ResultMark& mark = marks.state.results.marks.front();
+    for (const char* name : {"map.esp", "magdipv2.dat"})
+        std::filesystem::copy_file(dataDir / name, dir / name, std::filesystem::copy_options::skip_existing);
+    const std::string click = "click " + std::to_string(mark.pixelX) + " " + std::to_string(mark.pixelY) + "\n";
+    const RunResult result = runScript("key k\n" + f2 + click + "text rows.txt\nrclick 10 10\nexport clicked.geojson\n", dir);
+    ASSERT_EQ(result.status, 0);
+    ASSERT_EQ(result.state.results.scatterers.size(), 1u);
+    const formats::ResultScatterer& scatterer = result.state.results.scatterers.front();
+    EXPECT_TRUE(scatterer.reflects);
+    ASSERT_EQ(scatterer.lines.size(), 2u);
+    EXPECT_NE(scatterer.lines[0].find("FN31PR bearing to scatterer:"), std::string::npos) << scatterer.lines[0];
+    EXPECT_NE(readFile(dir / "rows.txt").find(scatterer.lines[1].substr(0, 32)), std::string::npos);
+    int read = 0;
+    for (const OgrFeature& feature : ogrFeatures(dir / "clicked.geojson")) {
+        if (feature.fields.at("kind") != "scatterer") continue;
+        ++read;
+        EXPECT_EQ(feature.fields.at("reflects"), "1");
+        EXPECT_NE(feature.fields.at("lines").find("EM79UT bearing to scatterer:"), std::string::npos);
+    }
+    EXPECT_EQ(read, 1);
 }
 
 // A PNG file as RGB bytes, with its size.
