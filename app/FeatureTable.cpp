@@ -12,6 +12,7 @@
 #include "features/MapFrames.h"
 #include "features/MenuKeys.h"
 #include "features/PcxExport.h"
+#include "features/ResultExport.h"
 #include "features/UserLocation.h"
 #include "ui/ScatterDrawing.h"
 #include "ui/SkyView.h"
@@ -136,6 +137,14 @@ std::vector<kernel::Feature> makeTable() {
     entryMode.helpKey = "K", entryMode.helpText = "typed grid squares or mouse clicks";
     entryMode.handler = features::toggleEntryMode;
     table.push_back(entryMode);
+
+    Feature results;
+    results.menuLetters = "Ee";
+    results.helpKey = "E", results.helpText = "export: GeoJSON, KML, CSV, PNG";
+    results.handler = features::exportResultsByKey;
+    results.scriptCommand = "export";
+    results.commandHandler = features::exportResultsTo;
+    table.push_back(results);
 
     Feature fieldModel;
     fieldModel.menuLetters = "Mm";

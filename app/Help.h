@@ -42,6 +42,18 @@ inline constexpr const char* optionLines[] = {
     "  --version               show the version and end",
 };
 
+// The command-line mode without a screen (app/Compute.h).
+inline constexpr const char* computeBody =
+    "\n"
+    "Without a screen, results to standard output:\n"
+    "  quorvane fai GRID1 GRID2 [OPTION]... [MAP]  F2's marks of two stations\n"
+    "  quorvane loci GRID [OPTION]... [MAP]        F1's loci around a scatterer\n"
+    "  quorvane au GRID [--k K] [OPTION]... [MAP]  F3's working area, or with --k\n"
+    "                                              F4's boundary at K-index 3 to 9\n"
+    "  --format FORMAT   text (the default), csv, geojson or kml\n"
+    "  --height KM       scattering height 90, 100, 110 (the default) or 120\n"
+    "  --field, --epoch  as above\n";
+
 inline constexpr const char* helpBody =
     "\n"
     "MAP names another map: MAP.esp, letters of any case (default map.esp).\n"
@@ -63,6 +75,7 @@ inline constexpr const char* helpBody =
     "  A   aurora oval of the --aurora source on the map, and off again\n"
     "  + - (PgUp PgDn) zoom at the pointer   arrows: move the map   Home: the start map\n"
     "  S   save this map as NAME.esp\n"
+    "  E   export what is drawn: G GeoJSON, K KML, C CSV, P captioned PNG\n"
     "\n"
     "Data files (map.esp, magdipv2.dat, world.atlas, demo.qvs) are looked for in this order:\n"
     "  the current directory, $XDG_DATA_HOME/quorvane (default\n"
@@ -88,7 +101,7 @@ inline constexpr const char* helpBody =
 inline std::string helpText() {
     std::string text = std::string(usageLine) + "\n\nOptions:\n";
     for (const char* line : optionLines) text += std::string(line) + "\n";
-    return text + helpBody;
+    return text + computeBody + helpBody;
 }
 
 }  // namespace app

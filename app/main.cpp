@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Compute.h"
 #include "app/Help.h"
 #include "base/Files.h"
 #include "base/Folders.h"
@@ -320,7 +321,11 @@ int runHeadless(const Options& options, const kernel::MapRequest& mapRequest) {
     // A picture F6 could not save counts as a lost output, unless a later F6 saved one.
     const std::string& pictureFailure = program.state.pictureSaveFailure;
     if (!pictureFailure.empty()) std::fprintf(stderr, "quorvane: %s\n", pictureFailure.c_str());
-    if (!saveExitScreen(io.screen, options) || !io.writeFailures().empty() || !pictureFailure.empty()) {
+    // So does an export that wrote nothing, unless a later export succeeded.
+    const std::string& exportFailure = program.state.exportFailure;
+    if (!exportFailure.empty()) std::fprintf(stderr, "quorvane: %s\n", exportFailure.c_str());
+    if (!saveExitScreen(io.screen, options) || !io.writeFailures().empty() || !pictureFailure.empty() ||
+        !exportFailure.empty()) {
         if (status == 0) status = exitOutputLost;
     }
     return status;
@@ -335,6 +340,9 @@ int main(int argc, char** argv) {
     // A reader that leaves early (a FIFO, a pipe) makes a write fail with
     // EPIPE, reported like any failed output, instead of ending the program.
     std::signal(SIGPIPE, SIG_IGN);
+#ifndef __EMSCRIPTEN__
+    if (app::isComputeCommand(argc, argv)) return app::runCompute(argc, argv);
+#endif
     Options options;
     std::string error;
     if (!parseOptions(argc, argv, options, error)) {

@@ -15,8 +15,8 @@ quorvane_layer(formats   formats   USES display base)
 quorvane_layer(spaceweather spaceweather USES base)
 quorvane_layer(fetch     fetch     USES base)
 quorvane_layer(platform  platform  USES display base)
-quorvane_layer(kernel    kernel    USES platform spaceweather scatter map geodesy display base)
-quorvane_layer(ui        ui        USES kernel platform spaceweather scatter map geodesy display base)
+quorvane_layer(kernel    kernel    USES platform spaceweather formats scatter map geodesy display base)
+quorvane_layer(ui        ui        USES kernel platform spaceweather formats scatter map geodesy display base)
 quorvane_layer(features  features  USES ui kernel platform formats spaceweather scatter map geodesy display base)
 # The front ends: each its event translation and presentation over the
 # platform interface, nothing of the program above it.

@@ -547,4 +547,8 @@ void putImage(Screen& screen, int x, int y, std::span<const std::uint8_t> image,
     ++screen.generation;
 }
 
+PixelAt pixelOf(const Screen& screen, double x, double y) {
+    return {static_cast<int>(toPixelX(screen, x)), static_cast<int>(toPixelY(screen, y))};
+}
+
 }  // namespace display

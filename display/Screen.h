@@ -114,6 +114,11 @@ void drawBox(Screen& screen, double x1, double y1, double x2, double y2, int col
 // r in world x units (pixels without a window); the vertical radius in pixels
 // is the horizontal one times 350/640 x 4/3.
 void drawCircle(Screen& screen, double x, double y, double r, int colour);
+// The screen pixel drawPixel would colour for (x, y) (not clipped).
+struct PixelAt {
+    int x = 0, y = 0;
+};
+PixelAt pixelOf(const Screen& screen, double x, double y);
 
 // Screen pixel coordinates, inclusive corners, not clipped by the viewport.
 Image getImage(const Screen& screen, int x1, int y1, int x2, int y2);

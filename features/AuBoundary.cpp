@@ -47,6 +47,7 @@ void plotAuSouthernBoundary(kernel::Program& program) {
         kernel::returnToMenu();  // never returns: *dip below is always set
     }
     const AuStation station = setUpAuStation(program, "Grid Square: &  and K-index = #", {double(kIndex)});
+    state.results.kIndex = kIndex;
     if (state.fieldModel == scatter::FieldModelKind::Exact) {
         // The boundary of the zone around the station's own magnetic pole.
         ExactAuScan scan = startExactAuScan(program, station);

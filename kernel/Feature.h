@@ -6,6 +6,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -52,6 +53,10 @@ struct Feature {
     // ends otherwise by throwing (see kernel/Program.h). Null for a key that
     // a front end keeps for itself (F11, full screen): listed, never run.
     void (*handler)(Program&) = nullptr;
+    // A script command that runs it with an argument at the next step
+    // boundary (e.g. "export" FILE); none when null.
+    const char* scriptCommand = nullptr;
+    void (*commandHandler)(Program&, const std::string& argument) = nullptr;
 };
 
 using FeatureTable = std::span<const Feature>;

@@ -61,6 +61,15 @@ void stepBoundary(Program& program) {
     program.platform.pump();
     if (program.platform.input.quitRequested) throw EndProgram{0};
     if (!program.platform.input.functionKeys.empty()) dispatchFunctionKeys(program);
+    auto& commands = program.platform.input.commands;
+    while (!commands.empty()) {
+        const platform::InputQueue::Command command = commands.front();
+        commands.pop_front();
+        for (const Feature& feature : program.features) {
+            if (feature.scriptCommand != nullptr && command.verb == feature.scriptCommand && feature.commandHandler)
+                feature.commandHandler(program, command.argument);
+        }
+    }
 }
 
 void waitStep(Program& program) {

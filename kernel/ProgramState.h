@@ -7,6 +7,7 @@
 #include <string>
 
 #include "scatter/StationRecord.h"
+#include "formats/Results.h"
 #include "geodesy/GeoPoint.h"
 #include "geodesy/GridSquare.h"
 #include "map/Atlas.h"
@@ -60,6 +61,9 @@ struct ProgramState {
     scatter::FieldModelKind fieldModel = scatter::FieldModelKind::Table;
     double fieldEpoch = scatter::firstEpoch;
     bool fieldModelShown = false;
+    // What the analyses drew since the map was last drawn afresh (for export).
+    formats::ResultRecord results;
+    std::string exportFailure;                 // why the last export wrote no file; empty when it did
 };
 
 }  // namespace kernel

@@ -41,6 +41,13 @@ struct InputQueue {
     // Function keys 1..maxFunctionKey in the order pressed. They are events,
     // never keys: the program dispatches them at step boundaries.
     std::deque<int> functionKeys;
+    // Commands from a script with their argument (e.g. "export", "out.kml"):
+    // like function keys, the program runs them at step boundaries.
+    struct Command {
+        std::string verb;
+        std::string argument;
+    };
+    std::deque<Command> commands;
     // The user closed the window: the program ends at the next boundary.
     bool quitRequested = false;
 };

@@ -37,6 +37,8 @@ void drawMap(kernel::Program& program, display::PutMode mode) {
     display::putImage(screen, program.state.mapFrame.viewLeft, lowerImageTop, picture.lowerImage.bytes, mode);
     if (oval) drawAuroraOverlay(program);
     setMapView(program);
+    // A fresh map: nothing of the analyses is drawn any more.
+    if (mode == display::PutMode::Copy) program.state.results = formats::ResultRecord{};
 }
 
 void drawMarker(kernel::Program& program, float latitude, float longitude, int colour) {

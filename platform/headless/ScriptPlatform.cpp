@@ -128,6 +128,11 @@ ScriptParseResult parseScript(const std::string& text, const std::string& fileNa
             command.kind = ScriptCommand::Kind::Steps;
             if (!parseInt(argument, command.steps) || command.steps < 0)
                 return fail("steps needs a whole number of 0 or more");
+        } else if (verb == "export") {
+            // Handed to the program, which knows the formats.
+            command.kind = ScriptCommand::Kind::Export;
+            if (argument.empty()) return fail("export needs a file name");
+            command.text = argument;
         } else if (verb == "screenshot" || verb == "text") {
             command.kind = verb == "text" ? ScriptCommand::Kind::Text : ScriptCommand::Kind::Screenshot;
             if (argument.empty()) return fail(verb + " needs a file name");
@@ -198,6 +203,9 @@ void ScriptPlatform::queueInput(const ScriptCommand& command) {
     case Kind::Move:
         pending.push_back(Event{Event::Kind::Move, {}, command.x, command.y});
         break;
+    case Kind::Export:
+        pending.push_back(Event{Event::Kind::Command, command.text});
+        break;
     case Kind::Click:
     case Kind::RightClick: {
         const bool right = command.kind == Kind::RightClick;
@@ -249,6 +257,9 @@ bool ScriptPlatform::deliverEvents() {
             break;
         case Event::Kind::FunctionKey:
             passFunctionKey(input, keptByScript, event.functionKey);
+            break;
+        case Event::Kind::Command:
+            input.commands.push_back(InputQueue::Command{"export", event.key});
             break;
         case Event::Kind::Move:
             pointer = heldInRange({event.x, event.y}, mouse.range());

@@ -45,7 +45,7 @@
 namespace platform {
 
 struct ScriptCommand {
-    enum class Kind { Key, FunctionKey, Type, Move, Click, RightClick, Steps, Screenshot, Text };
+    enum class Kind { Key, FunctionKey, Type, Move, Click, RightClick, Steps, Screenshot, Text, Export };
     Kind kind = Kind::Key;
     std::string text;  // key text, typed text or file name
     int x = 0, y = 0;  // pixel position (move, click, rclick)
@@ -100,7 +100,7 @@ public:
 
 private:
     struct Event {
-        enum class Kind { Key, FunctionKey, Move, Press, Release };
+        enum class Kind { Key, FunctionKey, Move, Press, Release, Command };
         Kind kind = Kind::Key;
         std::string key;
         int x = 0, y = 0;    // Move

@@ -23,7 +23,7 @@ using testsupport::runScript;
 
 namespace {
 
-const std::filesystem::path dataDir = QUORVANE_DATA_DIR;
+const std::filesystem::path& dataDir = testsupport::bundledDataDir();
 
 std::shared_ptr<const map::Atlas> atlas() {
     static const std::shared_ptr<const map::Atlas> loaded = [] {

@@ -91,7 +91,7 @@ TEST(ScriptParse, BadLinesNameFileLineAndReason) {
     const Case cases[] = {
         {"key F13\n", "s.qvs:1: unknown key \"F13\""},
         {"key F0\n", "s.qvs:1: unknown key \"F0\""},
-        {"key PgUp\n", "s.qvs:1: unknown key \"PgUp\""},
+        {"key PgLeft\n", "s.qvs:1: unknown key \"PgLeft\""},
         {"enter\nkey\n", "s.qvs:2: key needs a key name"},
         {"jump 3\n", "s.qvs:1: unknown command \"jump\""},
         {"move 10\n", "s.qvs:1: move needs two whole numbers X Y"},
