@@ -19,6 +19,7 @@
 
 #include "../support/Golden.h"
 #include "../support/ProgramRun.h"
+#include "../support/IndependentField.h"
 #include "../support/ScriptRun.h"
 #include "geodesy/GridSquare.h"
 #include "map/MapFrame.h"
@@ -50,81 +51,16 @@ testsupport::RunOptions exactOptions(const std::string& mapName = "", bool mouse
 // epoch 2026.0, on a 1-degree grid, computed once by the npm package
 // geomagnetism (tools/dipgen/make-field-table.js), not by the program.
 
-struct Vector {
-    double x = 0, y = 0, z = 0;
-};
-Vector operator-(Vector a, Vector b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vector operator*(double k, Vector a) { return {k * a.x, k * a.y, k * a.z}; }
-Vector operator+(Vector a, Vector b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-double dot(Vector a, Vector b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vector unit(Vector a) { return (1 / std::sqrt(dot(a, a))) * a; }
+using Vector = testsupport::FieldVector;
+using testsupport::dot;
+using testsupport::independentDeviation;
+using testsupport::independentField;
+using testsupport::IndependentField;
+using testsupport::unit;
+using testsupport::upAt;
 
 constexpr double pi = 3.14159265358979323846;
 constexpr double rad = pi / 180;
-
-class IndependentField {
-public:
-    IndependentField() {
-        std::ifstream in(std::string(QUORVANE_SOURCE_DIR) + "/tests/analyses/independent-field.csv");
-        std::string line;
-        while (std::getline(in, line)) {
-            if (line.empty() || line[0] == '#' || line[0] == 'l') continue;
-            std::istringstream fields(line);
-            int lat = 0, lon = 0;
-            Vector neD;
-            char comma = 0;
-            fields >> lat >> comma >> lon >> comma >> neD.x >> comma >> neD.y >> comma >> neD.z;
-            nodes[{lat, lon}] = neD;
-        }
-    }
-    std::size_t size() const { return nodes.size(); }
-    // North, east, down (nT), interpolated bilinearly between the whole degrees.
-    std::optional<Vector> at(double lat, double lon) const {
-        const int la = static_cast<int>(std::floor(lat)), lo = static_cast<int>(std::floor(lon));
-        const double fa = lat - la, fo = lon - lo;
-        Vector sum;
-        for (const auto& [da, dob, w] : {std::tuple{0, 0, (1 - fa) * (1 - fo)}, std::tuple{1, 0, fa * (1 - fo)},
-                                        std::tuple{0, 1, (1 - fa) * fo}, std::tuple{1, 1, fa * fo}}) {
-            auto it = nodes.find({la + da, lo + dob});
-            if (it == nodes.end()) return std::nullopt;
-            sum = sum + w * it->second;
-        }
-        return sum;
-    }
-
-private:
-    std::map<std::pair<int, int>, Vector> nodes;
-};
-
-const IndependentField& independentField() {
-    static const IndependentField field;
-    return field;
-}
-
-Vector upAt(double lat, double lon) {
-    return {std::cos(lat * rad) * std::cos(lon * rad), std::cos(lat * rad) * std::sin(lon * rad), std::sin(lat * rad)};
-}
-
-// The deviation sum (degrees) at the scatter point 110 km above (lat, lon):
-// 180 degrees minus the two angles between the field line and the lines of
-// sight to the stations, on the program's sphere of 6365 km, in double.
-std::optional<double> independentDeviation(double lat, double lon, const scatter::StationRecord& s0,
-                                           const scatter::StationRecord& s1) {
-    const auto field = independentField().at(lat, lon);
-    if (!field) return std::nullopt;
-    const Vector up = upAt(lat, lon);
-    const Vector north = {-std::sin(lat * rad) * std::cos(lon * rad), -std::sin(lat * rad) * std::sin(lon * rad),
-                          std::cos(lat * rad)};
-    const Vector east = {-std::sin(lon * rad), std::cos(lon * rad), 0};
-    const Vector b = unit(field->x * north + field->y * east + (-field->z) * up);
-    const Vector p = (6365.0 + 110.0) * up;
-    double sum = 180;
-    for (const auto* s : {&s0, &s1}) {
-        const Vector u = unit(6365.0 * upAt(s->latitude, s->longitude) - p);
-        sum -= std::acos(dot(u, -1.0 * b)) / rad;
-    }
-    return sum;
-}
 
 // --- F2 -----------------------------------------------------------------------
 
