@@ -91,6 +91,12 @@ void exportResultsTo(kernel::Program& program, const std::string& fileName) {
 
 void exportResultsByKey(kernel::Program& program) {
     kernel::ProgramState& state = program.state;
+    // Nothing to save is no lost file here: the key only says so (the script
+    // command, which names a file, counts it as one).
+    if (formats::nothingDrawn(state.results)) {
+        say(program, "Export: nothing drawn to export");
+        return;
+    }
     say(program, "Export as G: GeoJSON  K: KML  C: CSV  P: PNG picture  (Esc: cancel)");
     for (;;) {
         kernel::waitStep(program);

@@ -344,6 +344,16 @@ TEST_F(ResultFiles, TheMenuKeyEWritesUnderThePictureName) {
               static_cast<long>(2 + 1 + result.state.results.marks.size()));
 }
 
+// E with nothing drawn says so and asks for no format: the letter typed next
+// is a menu key again, and no lost file is counted (the run ends with 0).
+TEST_F(ResultFiles, TheMenuKeyEWithNothingDrawnOnlySaysSo) {
+    const RunResult result = runHere("key E\ntext rows.txt\nkey G\n");
+    EXPECT_EQ(result.state.exportFailure, "");
+    EXPECT_NE(readFile(dir / "rows.txt").find("nothing drawn to export"), std::string::npos);
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        EXPECT_NE(entry.path().extension(), ".geojson") << entry.path();
+}
+
 // A scatterer clicked after F2's search is kept with the lines printed for it.
 TEST_F(ResultFiles, ClickedScatterersCarryTheirPrintedLines) {
     const RunResult marks = runHere(f2);

@@ -58,10 +58,16 @@ inline std::filesystem::path makeTempDir(const std::string& name) {
 }
 
 // Fails the test when `dir` lies in the source tree: no run works there.
+// The build folder is no part of it, even where it sits inside the checkout
+// (build-test/ of the test command).
 inline bool outsideSourceTree(const std::filesystem::path& dir) {
-    const std::string sourceTree = QUORVANE_SOURCE_DIR;
+    auto inside = [](const std::string& path, const std::string& tree) {
+        return path == tree || path.rfind(tree + "/", 0) == 0;
+    };
+    const std::string sourceTree = std::filesystem::path(QUORVANE_SOURCE_DIR).lexically_normal().string();
+    const std::string buildTree = std::filesystem::path(QUORVANE_BUILD_DIR).lexically_normal().string();
     const std::string path = std::filesystem::absolute(dir).lexically_normal().string();
-    if (path == sourceTree || path.rfind(sourceTree + "/", 0) == 0) {
+    if (inside(path, sourceTree) && !inside(path, buildTree)) {
         ADD_FAILURE() << "a test ran the program inside the source tree (" << path << ")";
         return false;
     }
