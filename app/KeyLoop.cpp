@@ -3,11 +3,13 @@
 #include <string>
 
 #include "features/Rotator.h"
+#include "app/SkyFeed.h"
 
 namespace app {
 
 void keyLoop(kernel::Program& program) {
     for (;;) {
+        takeSkyReports(program);
         const std::string key = kernel::pollKey(program);
         const kernel::Feature* feature = kernel::featureForMenuKey(program.features, key);
         if (feature != nullptr && feature->handler != nullptr) feature->handler(program);

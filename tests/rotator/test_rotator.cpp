@@ -32,7 +32,6 @@ extern char** environ;
 namespace {
 
 using namespace std::chrono_literals;
-const std::filesystem::path dataDir = QUORVANE_DATA_DIR;
 
 int freePort() {
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -116,13 +115,13 @@ struct BinaryRun {
 // The program itself on a script, with a watchdog.
 BinaryRun runBinary(const std::string& script, const std::vector<std::string>& options, const std::string& name,
                     std::chrono::seconds watchdog = 60s) {
-    const std::filesystem::path dir = testsupport::makeTempDir("rotator-" + name);
+    const std::filesystem::path dir = testsupport::makeBundledDataDir("rotator-" + name);
     std::ofstream(dir / "run.qvs") << script;
     std::vector<std::string> args = {QUORVANE_BINARY, "--script", (dir / "run.qvs").string(), "--exit-text",
                                      (dir / "screen.txt").string()};
     args.insert(args.end(), options.begin(), options.end());
     BinaryRun run;
-    const pid_t pid = spawn(args, dataDir.string());
+    const pid_t pid = spawn(args, dir.string());
     const auto deadline = std::chrono::steady_clock::now() + watchdog;
     int status = 0;
     for (;;) {
@@ -152,8 +151,8 @@ testsupport::RunOptions exactEurope() {
     return options;
 }
 std::pair<int, int> aRedMark() {
-    const testsupport::RunResult bare = testsupport::runScript("", dataDir, exactEurope());
-    const testsupport::RunResult run = testsupport::runScript(f2Script, dataDir, exactEurope());
+    const testsupport::RunResult bare = testsupport::runScript("", testsupport::bundledDataDir(), exactEurope());
+    const testsupport::RunResult run = testsupport::runScript(f2Script, testsupport::bundledDataDir(), exactEurope());
     std::vector<std::pair<int, int>> red;
     for (const auto& [x, y, colour] : testsupport::changes(run, bare))
         if (colour == 4) red.emplace_back(x, y);
@@ -240,7 +239,7 @@ TEST(Rotator, ModelOneInProcess) {
             // The beam line is on the map, in its colour.
             EXPECT_FALSE(program.rotator.beamUnder.empty());
         };
-        const testsupport::RunResult run = testsupport::runScript(c.script, dataDir, options);
+        const testsupport::RunResult run = testsupport::runScript(c.script, testsupport::bundledDataDir(), options);
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(notice, "");
         EXPECT_EQ(run.text(20, 38, 4), "Rot ");
@@ -266,7 +265,7 @@ TEST(Rotator, DaemonKilledMidTurnGivesANotice) {
         notice = program.rotator.notice;
     };
     const testsupport::RunResult run = testsupport::runScript("key F7\ntype IO91\nenter\nkey r\ntype 270\nenter\n",
-                                                              dataDir, options);
+                                                              testsupport::bundledDataDir(), options);
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(notice, "");
     EXPECT_EQ(notice.find('\n'), std::string::npos);
@@ -351,7 +350,7 @@ TEST(Rotator, BadServersGiveOneLineNoticeAndNoHang) {
 
 // Without --rotator the keys only say so; with a bad option value, one line.
 TEST(Rotator, OptionAndKeysWithoutARotator) {
-    const testsupport::RunResult run = testsupport::runScript("key r\n", dataDir);
+    const testsupport::RunResult run = testsupport::runScript("key r\n", testsupport::bundledDataDir());
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.text(21, 1, 14), "Rotator: none ");
     struct Case {

@@ -16,6 +16,7 @@
 #include "platform/headless/ScriptPlatform.h"
 #include "kernel/Program.h"
 #include "app/StartUp.h"
+#include "Scratch.h"
 
 namespace testsupport {
 
@@ -37,6 +38,7 @@ struct RunResult {
 class InDirectory {
 public:
     explicit InDirectory(const std::filesystem::path& dir) : previous(std::filesystem::current_path()) {
+        outsideSourceTree(dir);
         std::filesystem::current_path(dir);
     }
     ~InDirectory() { std::filesystem::current_path(previous); }
@@ -55,6 +57,7 @@ struct RunOptions {
     // Run on the program before it starts and after it has ended (while it
     // still exists): e.g. a rotator set up, and read back.
     std::function<void(kernel::Program&)> before, after;
+    kernel::MapRequest map;      // --frame, --centre, a region: a map made from the atlas
 };
 
 inline RunResult runScript(const std::string& script, const std::filesystem::path& dir, RunOptions options = {}) {
@@ -64,11 +67,13 @@ inline RunResult runScript(const std::string& script, const std::filesystem::pat
         result.parseError = parsed.error;
         return result;
     }
+    if (!outsideSourceTree(dir)) return result;
     InDirectory in(dir);
     platform::ScriptPlatform io(parsed.commands, platform::ScriptOptions{options.mouse, options.clockStep});
     io.mapArgument = options.mapName;
     kernel::Program program(io, options.field);
     if (options.before) options.before(program);
+    program.mapRequest = options.map;
     result.status = app::runProgram(program);
     if (options.after) options.after(program);
     result.screen = io.screen;
@@ -76,15 +81,6 @@ inline RunResult runScript(const std::string& script, const std::filesystem::pat
     result.pointerVisible = io.pointerVisible();
     result.state = program.state;
     return result;
-}
-
-// A fresh empty folder under the system's temporary folder.
-inline std::filesystem::path makeTempDir(const std::string& name) {
-    const auto base = std::filesystem::temp_directory_path() /
-                      ("quorvane-" + name + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(base);
-    std::filesystem::create_directories(base);
-    return base;
 }
 
 inline void writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
