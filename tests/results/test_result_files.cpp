@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 
 #include "../support/Golden.h"
+#include "../support/ProgramRun.h"
 #include "../support/ScriptRun.h"
 #include "display/StoredPng.h"
 #include "formats/ResultFiles.h"
@@ -334,6 +335,48 @@ TEST_F(ResultFiles, BadNamesAndNothingDrawnWriteNoFile) {
         }
     }
     EXPECT_TRUE(std::filesystem::is_directory(dir / "folder.csv"));
+}
+
+// The exports go by the file policy of every file written: a link is
+// followed and stays a link, a device is written in place (/dev/null takes
+// the bytes, /dev/full is a full disk: nothing saved, status 3).
+TEST_F(ResultFiles, ExportsFollowLinksAndWriteDevicesInPlace) {
+    for (const char* name : {"map.esp", "magdipv2.dat"}) std::filesystem::copy_file(dataDir / name, dir / name);
+    std::filesystem::create_directory(dir / "elsewhere");
+    struct Case {
+        const char* file;
+        int status;
+        const char* written;  // the file that must hold the export, if any
+    };
+    const Case cases[] = {
+        {"link.csv", 0, "elsewhere/target.csv"}, {"link.png", 0, "elsewhere/target.png"},
+        {"/dev/null", 0, nullptr},               {"/dev/full", 3, nullptr},
+    };
+    std::filesystem::create_symlink("elsewhere/target.csv", dir / "link.csv");
+    std::filesystem::create_symlink("elsewhere/target.png", dir / "link.png");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string file = c.file;
+        std::string name = file;
+        if (file.rfind("/dev/", 0) == 0) {
+            // A device has no extension: the script names it by a link with one.
+            name = "device.geojson";
+            std::filesystem::remove(dir / name);
+            std::filesystem::create_symlink(file, dir / name);
+        }
+        std::ofstream(dir / "s.qvs") << f2 << "export " << name << "\n";
+        const testsupport::ProcessOutcome outcome = testsupport::runProgramIn(dir, "--no-mouse --script s.qvs", 60);
+        EXPECT_EQ(outcome.status, c.status) << outcome.output;
+        if (c.status != 0) {
+            EXPECT_NE(outcome.output.find("not saved"), std::string::npos) << outcome.output;
+        }
+        if (c.written != nullptr) {
+            EXPECT_TRUE(std::filesystem::is_symlink(dir / file));
+            EXPECT_GT(std::filesystem::file_size(dir / c.written), 100u);
+        }
+    }
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir))
+        EXPECT_EQ(entry.path().string().find(".part"), std::string::npos) << entry.path();
 }
 
 TEST_F(ResultFiles, TheMenuKeyEWritesUnderThePictureName) {
