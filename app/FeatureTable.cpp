@@ -147,6 +147,14 @@ std::vector<kernel::Feature> makeTable() {
     results.commandHandler = features::exportResultsTo;
     table.push_back(results);
 
+    // Ctrl+S (0x13): the captioned PNG, as E then P. In the browser the page
+    // keeps Ctrl+S for its own Save PNG.
+    Feature savePicture;
+    savePicture.menuLetters = "\x13";
+    savePicture.helpKey = "^S", savePicture.helpText = "save the captioned PNG (E, P)";
+    savePicture.handler = features::saveCaptionedPictureByKey;
+    table.push_back(savePicture);
+
     Feature fieldModel;
     fieldModel.menuLetters = "Mm";
     fieldModel.helpKey = "M", fieldModel.helpText = "field model: dip table or WMM";

@@ -56,7 +56,8 @@ inline constexpr const char* computeBody =
     "                                              F4's boundary at K-index 3 to 9\n"
     "  --format FORMAT   text (the default), csv, geojson or kml\n"
     "  --height KM       scattering height 90, 100, 110 (the default) or 120\n"
-    "  --field, --epoch  as above\n";
+    "  --field, --epoch  as above\n"
+    "  --frame, --centre, --span, --region  the map as above, made from the atlas\n";
 
 inline constexpr const char* helpBody =
     "\n"
@@ -82,6 +83,7 @@ inline constexpr const char* helpBody =
     "  + - (PgUp PgDn) zoom at the pointer   arrows: move the map   Home: the start map\n"
     "  W   write this map as NAME.esp\n"
     "  E   export what is drawn: G GeoJSON, K KML, C CSV, P captioned PNG\n"
+    "  Ctrl+S  save the captioned PNG (as E, P)\n"
     "\n"
     "Data files (map.esp, magdipv2.dat, world.atlas, demo.qvs) are looked for in this order:\n"
     "  the current directory, $XDG_DATA_HOME/quorvane (default\n"

@@ -20,6 +20,7 @@
 
 #include "app/Compute.h"
 #include "app/Help.h"
+#include "app/MapChoice.h"
 #include "base/Files.h"
 #include "base/Folders.h"
 #include "display/Png.h"
@@ -31,9 +32,6 @@
 #endif
 #include "kernel/DataFiles.h"
 #include "kernel/Program.h"
-#include "map/Atlas.h"
-#include "map/Frames.h"
-#include "map/MapFile.h"
 #include "app/StartUp.h"
 #include "rotator/Rotator.h"
 #include "app/SkyFeed.h"
@@ -222,70 +220,13 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
     return true;
 }
 
-// The bundled map names and the regions, for the message about an unknown map.
-std::string knownMaps() {
-    return "bundled maps: map, east, west, europe, australia; regions: " + map::regionNames();
-}
-
-// Turns --frame, --centre, --span, --region and a region's name into the map
-// request, reading the atlas for it. False with a one-line message for bad
-// input or a missing or damaged atlas.
+// Turns --frame, --centre, --span, --region and a region's name into the
+// map request (app/MapChoice.h).
 bool resolveMap(Options& options, kernel::MapRequest& request, std::string& error) {
-    const int frameOptions = !options.frame.empty() + !options.centre.empty() + !options.region.empty();
-    if (frameOptions > 1) {
-        error = "give one of --frame, --centre and --region";
-        return false;
-    }
-    if (!options.span.empty() && options.centre.empty()) {
-        error = "--span goes with --centre";
-        return false;
-    }
-    if (frameOptions == 1 && !options.mapName.empty()) {
-        error = "a map name and " + std::string(!options.frame.empty() ? "--frame" : !options.centre.empty() ? "--centre" : "--region") + " cannot both be given";
-        return false;
-    }
-    const std::vector<std::string> folders = base::dataFolders(base::environmentOfThisProcess());
-    if (!options.frame.empty()) {
-        error = map::parseFrame(options.frame, request.rect);
-        request.name = "FRAME";
-    } else if (!options.centre.empty()) {
-        double span = 40;
-        if (!options.span.empty()) error = map::parseSpan(options.span, span);
-        if (error.empty()) error = map::frameAroundGrid(options.centre, span, request.rect);
-        std::string upper = options.centre;
-        for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        request.name = upper;
-    } else {
-        const std::string name = !options.region.empty() ? options.region : options.mapName;
-        if (name.empty()) return true;
-        // A name with a folder is a map file's path, never a region.
-        if (options.region.empty() && name.find('/') != std::string::npos) return true;
-        // A map file of that name keeps precedence over a region.
-        if (options.region.empty() && !kernel::findDataFile(folders, map::mapFileName(name)).empty()) return true;
-        const map::NamedRegion* region = map::findRegion(name);
-        if (region == nullptr) {
-            if (!options.region.empty()) {
-                error = "no region \"" + base::printableExcerpt(name) + "\"; " + knownMaps();
-                return false;
-            }
-            // An unknown map name: the program says so on its screen as it always has.
-            std::fprintf(stderr, "quorvane: no map file %s.esp and no such region; %s\n",
-                         base::printableExcerpt(name).c_str(), knownMaps().c_str());
-            return true;
-        }
-        request.rect = region->rect;
-        request.name = region->name;
-        for (char& ch : request.name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        options.mapName.clear();
-    }
-    if (!error.empty()) return false;
-    std::string path = kernel::findDataFile(folders, map::atlasFileName);
-    if (path.empty()) path = map::atlasFileName;
-    auto atlas = std::make_shared<map::Atlas>();
-    if (!map::readAtlasFile(path, *atlas, error)) return false;
-    request.atlas = std::move(atlas);
-    request.fromAtlas = true;
-    return true;
+    app::MapChoice choice{options.mapName, options.frame, options.centre, options.span, options.region};
+    const bool resolved = app::resolveMapChoice(choice, request, error);
+    options.mapName = choice.mapName;
+    return resolved;
 }
 
 // Saves the last screen, whatever ended the run. False when something could not be written.
