@@ -123,7 +123,7 @@ std::vector<kernel::Feature> makeTable() {
     f10.functionKey = 10;
     f10.menuText = "F10: End Program";
     f10.menuRow = 25, f10.menuCol = 57;
-    f10.helpKey = "F10", f10.helpText = "stop an analysis; at the menu, end";
+    f10.helpKey = "F10", f10.helpText = "stop an analysis; end at the menu";
     f10.handler = features::endKeyHandler;
     table.push_back(f10);
 
@@ -184,7 +184,7 @@ std::vector<kernel::Feature> makeTable() {
     Feature aurora;
     aurora.menuLetters = "Aa";
     aurora.helpKey = "A", aurora.helpText = "aurora oval (--aurora) on and off";
-    aurora.legendKey = "A";
+    aurora.legendKey = "A ";
     aurora.legend = {LegendRow{"", {{ui::auroraLowColour, "aurora 10 % or more likely"}, {ui::auroraHighColour, "50 % or more"}}}};
     aurora.handler = features::toggleAuroraOverlay;
     table.push_back(aurora);
