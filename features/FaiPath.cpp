@@ -1,5 +1,6 @@
 #include "features/FaiPath.h"
 
+#include <cmath>
 #include <string>
 
 #include "ui/LocationEntry.h"
@@ -73,6 +74,24 @@ void scattererLoop(kernel::Program& program) {
     }
 }
 
+// Why the exact model's search marked nothing, on the prompt row under the
+// menu's return: the stations too far apart for a common region, or no
+// point within both reaches that meets the condition.
+void sayWhyNothing(kernel::Program& program) {
+    const kernel::ProgramState& state = program.state;
+    const scatter::StationReaches reaches =
+        scatter::stationReaches(state.stations[0], state.stations[1], state.scatterGeometry);
+    display::Screen& screen = program.screen();
+    display::setTextPosition(screen, 21, 1);
+    if (!reaches.overlap) {
+        const auto km = [](double value) { return std::to_string(std::lround(value)); };
+        display::printText(screen, "No common scatter region: the stations are " + km(reaches.apartKm) +
+                                       " km apart, over 2 x " + km(reaches.reachKm) + " km.");
+    } else {
+        display::printText(screen, "No scatter point: the condition is met nowhere within reach of both stations.");
+    }
+}
+
 }  // namespace
 
 void analyseFaiPath(kernel::Program& program) {
@@ -98,6 +117,8 @@ void analyseFaiPath(kernel::Program& program) {
     if (state.pointerShown) kernel::mouseHide(program);
     ui::clearPromptRows(program);
     ui::drawMainMenu(program);
+    // A search that ran to its end and found nothing says why (exact model).
+    if (!found && state.analysisRunning && state.fieldModel == scatter::FieldModelKind::Exact) sayWhyNothing(program);
     kernel::returnToMenu();
 }
 

@@ -88,6 +88,11 @@ AuSweepResult sweepIsocline(const AuStation& station, float dip, float step, con
     return result;
 }
 
+float firstExactAuIsocline(float stationDip) {
+    const auto own = static_cast<float>(std::floor(stationDip) + 1);
+    return own > auroralZoneLowestDip ? own : auroralZoneLowestDip;
+}
+
 ExactAuSweep startExactAuSweep(const FieldModel& model, const AuStation& station, const ScatterGeometry& geometry) {
     const double height = geometry.height;
     const double dip = exactDipDegrees(model, station.mapForm.latitude, station.mapForm.longitude, height);

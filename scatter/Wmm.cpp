@@ -16,6 +16,30 @@ constexpr double referenceRadiusKm = 6371.2;
 
 inline std::size_t coefficientIndex(int n, int m) { return static_cast<std::size_t>(n * (n + 1) / 2 + m); }
 
+// The factors of the Legendre recursions, which depend on the degree and
+// order only: computed once, by the same expressions, so that every parallel
+// gets the very values it computed for itself before.
+struct RecursionFactors {
+    std::array<double, wmmMaxDegree + 1> sectoral{};  // sqrt((2n - 1) / 2n), 1 for n = 1
+    std::array<std::array<double, wmmMaxDegree + 1>, wmmMaxDegree + 1> a{}, b{};
+};
+const RecursionFactors& recursionFactors() {
+    static const RecursionFactors factors = [] {
+        RecursionFactors f;
+        for (int n = 1; n <= wmmMaxDegree; ++n) {
+            f.sectoral[static_cast<std::size_t>(n)] = (n == 1) ? 1.0 : std::sqrt((2.0 * n - 1) / (2.0 * n));
+            for (int m = 0; m < n; ++m) {
+                const double denominator = std::sqrt(double(n * n - m * m));
+                f.a[static_cast<std::size_t>(n)][static_cast<std::size_t>(m)] = (2.0 * n - 1) / denominator;
+                f.b[static_cast<std::size_t>(n)][static_cast<std::size_t>(m)] =
+                    std::sqrt(double((n - 1) * (n - 1) - m * m)) / denominator;
+            }
+        }
+        return f;
+    }();
+    return factors;
+}
+
 }  // namespace
 
 double validFrom(const WmmModel& model) { return model.epoch; }
@@ -44,6 +68,7 @@ WmmParallel wmmParallel(const WmmModel& model, double latitudeDeg, double height
     out.nMax = nMax;
     auto& P = out.P;
     auto& dP = out.dP;
+    const RecursionFactors& factors = recursionFactors();
     P[0][0] = 1;
     dP[0][0] = 0;
     for (int n = 1; n <= nMax; ++n) {
@@ -51,13 +76,12 @@ WmmParallel wmmParallel(const WmmModel& model, double latitudeDeg, double height
             if (m == n) {
                 // Sectoral terms: the m = 0 term has no factor sqrt(2) in its
                 // normalisation, hence the plain start at n = 1.
-                const double k = (n == 1) ? 1.0 : std::sqrt((2.0 * n - 1) / (2.0 * n));
+                const double k = factors.sectoral[static_cast<std::size_t>(n)];
                 P[n][n] = k * cosLat * P[n - 1][n - 1];
                 dP[n][n] = k * (cosLat * dP[n - 1][n - 1] - sinLat * P[n - 1][n - 1]);
             } else {
-                const double denominator = std::sqrt(double(n * n - m * m));
-                const double a = (2.0 * n - 1) / denominator;
-                const double b = std::sqrt(double((n - 1) * (n - 1) - m * m)) / denominator;
+                const double a = factors.a[static_cast<std::size_t>(n)][static_cast<std::size_t>(m)];
+                const double b = factors.b[static_cast<std::size_t>(n)][static_cast<std::size_t>(m)];
                 const double previous2 = (n >= 2) ? P[n - 2][m] : 0.0;
                 const double previous2d = (n >= 2) ? dP[n - 2][m] : 0.0;
                 P[n][m] = a * sinLat * P[n - 1][m] - b * previous2;

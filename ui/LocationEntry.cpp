@@ -65,6 +65,16 @@ platform::MouseState readPointer(kernel::Program& program, float& latitude, floa
     latitude = position.point.latitude;
     longitude = position.point.longitude;
     gridSquare = position.gridSquare;
+    // The exact model names, over the map, the very point the view draws the
+    // pixel at: the point a click evaluates and a mark stands for.
+    const bool overMap = mouse.x >= frame.viewLeft && mouse.x <= frame.viewRight && mouse.y >= frame.viewTop &&
+                         mouse.y <= frame.viewBottom;
+    if (program.state.fieldModel == scatter::FieldModelKind::Exact && overMap) {
+        const map::ViewPosition drawn = map::viewPixelToGeo(frame, mouse.x, mouse.y);
+        latitude = static_cast<float>(drawn.latitude);
+        longitude = static_cast<float>(drawn.longitude);
+        gridSquare = geodesy::geoToGridSquare(latitude, longitude);
+    }
     display::Screen& screen = program.screen();
     display::setTextPosition(screen, 1, 1);
     // South of the equator the latitude needs a place for its sign.
