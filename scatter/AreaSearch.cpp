@@ -386,7 +386,7 @@ bool searchExact(const scatter::StationRecord& station0, const scatter::StationR
             // The true horizon, read afresh: F8 may change it mid-search.
             const float limit = geometry.horizonSlantRange;
             centre[at(c, r)] = d.delta;
-            inRange[at(c, r)] = d.angle0.slantRange <= limit && d.angle1.slantRange <= limit;
+            inRange[at(c, r)] = d.angle0.slantRange < limit && d.angle1.slantRange < limit;
             if (!events.goOn()) return success;
         }
         if (k > 0) markColumn(scanColumns[k - 1]);

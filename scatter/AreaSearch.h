@@ -54,7 +54,7 @@ struct AreaSearchEvents {
 // west, with the skips of 10 and 3 rows and 2 columns far from the condition
 // that decide which points are tested.
 // Exact model: every pixel of the map view whose centre lies within both
-// stations' true horizons (slant range up to geometry.horizonSlantRange; no
+// stations' true horizons (slant range below geometry.horizonSlantRange; no
 // box, no skips: south of the stations too), evaluated at the position the
 // view draws it at. A pixel is marked when the condition is met anywhere in
 // its footprint: its centre within 0.75 degree, or the signed deviation sum
