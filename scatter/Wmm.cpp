@@ -1,6 +1,7 @@
 #include "scatter/Wmm.h"
 
 #include <cmath>
+#include <limits>
 
 #include "scatter/Constants.h"
 
@@ -113,11 +114,25 @@ FieldElements evaluateField(const WmmParallel& parallel, double longitudeDeg) {
     const double lambda = longitudeDeg * exactDegToRad;
     // cos(m lambda) and sin(m lambda) each by its own call (a recurrence
     // would differ in the last bits, and the dip table is made from these).
-    std::array<double, wmmMaxDegree + 1> cosM{}, sinM{};
-    for (int m = 0; m <= parallel.nMax; ++m) {
-        cosM[static_cast<std::size_t>(m)] = std::cos(m * lambda);
-        sinM[static_cast<std::size_t>(m)] = std::sin(m * lambda);
+    // They are kept for the last longitude asked for: the isoclines sample
+    // and bisect many parallels on one meridian, the F2 search a row's
+    // pixels in turn.
+    struct Harmonics {
+        double lambda = std::numeric_limits<double>::quiet_NaN();
+        int nMax = -1;
+        std::array<double, wmmMaxDegree + 1> cosM{}, sinM{};
+    };
+    thread_local Harmonics kept;
+    if (!(kept.lambda == lambda) || kept.nMax < parallel.nMax) {
+        for (int m = 0; m <= parallel.nMax; ++m) {
+            kept.cosM[static_cast<std::size_t>(m)] = std::cos(m * lambda);
+            kept.sinM[static_cast<std::size_t>(m)] = std::sin(m * lambda);
+        }
+        kept.lambda = lambda;
+        kept.nMax = parallel.nMax;
     }
+    const auto& cosM = kept.cosM;
+    const auto& sinM = kept.sinM;
 
     // Synthesis of the geocentric components X', Y', Z'.
     double northPrime = 0, eastPrime = 0, downPrime = 0;
