@@ -73,7 +73,10 @@ platform::MouseState readPointer(kernel::Program& program, float& latitude, floa
         const map::ViewPosition drawn = map::viewPixelToGeo(frame, mouse.x, mouse.y);
         latitude = static_cast<float>(drawn.latitude);
         longitude = static_cast<float>(drawn.longitude);
-        gridSquare = geodesy::geoToGridSquare(latitude, longitude);
+        // A pixel on 180 E or 90 N lies on the map's edge: it is named by
+        // the square inside the map that it borders (a thousandth of a
+        // degree inside, which the square's single-precision steps keep).
+        gridSquare = geodesy::geoToGridSquare(std::min(latitude, 89.999f), std::min(longitude, 179.999f));
     }
     display::Screen& screen = program.screen();
     display::setTextPosition(screen, 1, 1);
