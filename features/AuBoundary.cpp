@@ -37,13 +37,17 @@ void plotAuSouthernBoundary(kernel::Program& program) {
     const float step = scanStepFor(state.timingSeconds);
     ui::clearPromptRows(program);
     display::setTextPosition(screen, 20, 1);
-    const float kIndex = kernel::readLine(program, "Enter K-index: ", platform::ReplyKind::Number).number;
+    // With a K-index source, the latest value stands as the answer.
+    const float kIndex =
+        kernel::readLine(program, "Enter K-index: ", platform::ReplyKind::Number, kernel::kpDefaultAnswer(program.sky))
+            .number;
     const std::optional<float> dip = boundaryDipFor(kIndex);
     if (!dip) {
         ui::clearPromptRows(program);
         kernel::returnToMenu();  // never returns: *dip below is always set
     }
     const AuStation station = setUpAuStation(program, "Grid Square: &  and K-index = #", {double(kIndex)});
+    state.results.kIndex = kIndex;
     if (state.fieldModel == scatter::FieldModelKind::Exact) {
         // The boundary of the zone around the station's own magnetic pole.
         ExactAuScan scan = startExactAuScan(program, station);

@@ -49,20 +49,28 @@ void scattererLoop(kernel::Program& program) {
         std::string gridSquare;
         int pixelX = 0, pixelY = 0;
         ui::trackLocation(program, latitude, longitude, gridSquare, &pixelX, &pixelY);
+        scatter::ScattererView view;
         if (state.fieldModel == scatter::FieldModelKind::Exact) {
-            // The position the map view draws the clicked pixel at (where the
-            // search evaluated it), so that a click on a mark gives its lines.
-            const map::ViewPosition drawn = map::viewPixelToGeo(state.mapFrame, pixelX, pixelY);
-            latitude = static_cast<float>(drawn.latitude);
-            longitude = static_cast<float>(drawn.longitude);
+            // The clicked pixel judged as the search marked it (its centre
+            // where the view draws it, else the point of its footprint
+            // nearest the condition), so that a click on a mark gives its lines.
+            const scatter::PixelScatterer at =
+                scatter::viewScattererInPixel(state.mapFrame, pixelX, pixelY, state.stations[0], state.stations[1],
+                                              state.scatterGeometry, ui::fieldModelOf(state));
+            latitude = static_cast<float>(at.latitude);
+            longitude = static_cast<float>(at.longitude);
+            view = at.view;
+        } else {
+            view = scatter::viewScatterer(latitude, longitude, state.stations[0], state.stations[1],
+                                          state.scatterGeometry, ui::fieldModelOf(state));
         }
-
-        const scatter::ScattererView view = scatter::viewScatterer(
-            latitude, longitude, state.stations[0], state.stations[1], state.scatterGeometry, ui::fieldModelOf(state));
         state.scatterPoint = view.point;
+        formats::ResultScatterer clicked{formats::ResultPoint{latitude, longitude}, view.delta, view.reflects, {}};
         if (view.reflects) {
             printResult(screen, 21, state.stations[0], view.view0);
             printResult(screen, 22, state.stations[1], view.view1);
+            clicked.lines = {display::textRow(screen, 21), display::textRow(screen, 22)};
+            for (std::string& line : clicked.lines) line.erase(line.find_last_not_of(' ') + 1);
         } else {
             const std::string blanks(display::textColumns, ' ');
             display::setTextPosition(screen, 21, 1);
@@ -70,6 +78,7 @@ void scattererLoop(kernel::Program& program) {
             display::setTextPosition(screen, 22, 1);
             display::printText(screen, blanks);
         }
+        if (!gridSquare.empty()) state.results.scatterers.push_back(clicked);
         if ((key.size() == 1 && key[0] == escapeKey) || gridSquare.empty()) break;
     }
 }

@@ -111,6 +111,50 @@ ScattererView viewScatterer(float latitude, float longitude, const scatter::Stat
     return v;
 }
 
+PixelScatterer viewScattererInPixel(const map::MapFrame& frame, int x, int y, const scatter::StationRecord& station0,
+                                    const scatter::StationRecord& station1, const ScatterGeometry& geometry,
+                                    const FieldModel& field) {
+    auto evaluate = [&](double latitude, double longitude) {
+        PixelScatterer p;
+        p.latitude = latitude;
+        p.longitude = longitude;
+        p.view = viewScatterer(static_cast<float>(latitude), static_cast<float>(longitude), station0, station1,
+                               geometry, field);
+        return p;
+    };
+    const map::ViewPosition c = map::viewPixelToGeo(frame, x, y);
+    const PixelScatterer centre = evaluate(c.latitude, c.longitude);
+    if (centre.view.reflects) return centre;
+    const map::ViewPosition origin = map::viewPixelToGeo(frame, frame.viewLeft, frame.viewTop);
+    const double halfLon = (map::viewPixelToGeo(frame, frame.viewLeft + 1, frame.viewTop).longitude - origin.longitude) / 2;
+    const double halfLat = (map::viewPixelToGeo(frame, frame.viewLeft, frame.viewTop + 1).latitude - origin.latitude) / 2;
+    std::optional<PixelScatterer> best;
+    auto consider = [&](const PixelScatterer& p) {
+        if (p.view.reflects && (!best || std::fabs(p.view.delta) < std::fabs(best->view.delta))) best = p;
+    };
+    for (const auto& [a, b] : {std::pair{-1, -1}, std::pair{1, -1}, std::pair{-1, 1}, std::pair{1, 1}}) {
+        const double latitude = c.latitude + b * halfLat, longitude = c.longitude + a * halfLon;
+        if (!(std::fabs(latitude) <= 90.0)) continue;
+        PixelScatterer corner = evaluate(latitude, longitude);
+        if ((corner.view.delta < 0) != (centre.view.delta < 0)) {
+            // The sum crosses zero between the centre and this corner.
+            double t0 = 0, t1 = 1;
+            for (int step = 0; step < 30; ++step) {
+                const double t = (t0 + t1) / 2;
+                const PixelScatterer mid = evaluate(c.latitude + t * b * halfLat, c.longitude + t * a * halfLon);
+                ((mid.view.delta < 0) == (centre.view.delta < 0) ? t0 : t1) = t;
+                if (mid.view.reflects && std::fabs(mid.view.delta) < 0.01f) {
+                    corner = mid;
+                    break;
+                }
+                corner = mid;
+            }
+        }
+        consider(corner);
+    }
+    return best ? *best : centre;
+}
+
 namespace {
 
 bool searchTable(const scatter::StationRecord& station0, const scatter::StationRecord& station1,

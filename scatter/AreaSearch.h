@@ -109,4 +109,20 @@ ScattererView viewScatterer(float latitude, float longitude, const scatter::Stat
                             const scatter::StationRecord& station1, const ScatterGeometry& geometry,
                             const FieldModel& field);
 
+// A click on pixel (x, y) of the map view in the exact model, judged as the
+// search marks a pixel: the pixel's centre (as the view draws it) when it
+// reflects; otherwise the point of the pixel's footprint (half a view step
+// either way) nearest the condition: where the sum changes sign between the
+// centre and a corner (found by bisection), else the corner with the
+// smallest sum. So a click on a close mark gives the lines of a scatter
+// point inside that pixel. latitude and longitude are the point evaluated
+// (map form: east of 180 may run past it).
+struct PixelScatterer {
+    double latitude = 0, longitude = 0;
+    ScattererView view;
+};
+PixelScatterer viewScattererInPixel(const map::MapFrame& frame, int x, int y, const scatter::StationRecord& station0,
+                                    const scatter::StationRecord& station1, const ScatterGeometry& geometry,
+                                    const FieldModel& field);
+
 }  // namespace scatter

@@ -11,13 +11,14 @@ using testsupport::runScript;
 
 namespace {
 
-const std::filesystem::path dataDir = QUORVANE_DATA_DIR;
+// Links to the bundled data in a temporary folder: the runs never work in the source tree.
+const std::filesystem::path& dataDir() { return testsupport::bundledDataDir(); }
 const std::string f2Stations = "key F2\ntype FN31PR\nenter\ntype EM79UT\nenter\n";
 
 RunResult keyboard(const std::string& body, bool mouse = false) {
     testsupport::RunOptions options;
     options.mouse = mouse;
-    return runScript((mouse ? "key k\n" : "") + body, dataDir, options);
+    return runScript((mouse ? "key k\n" : "") + body, dataDir(), options);
 }
 
 int countColour(const RunResult& run, int colour) {
@@ -117,7 +118,7 @@ TEST(EventModel, F10StopsAnAnalysisThenEndsTheProgram) {
 TEST(EventModel, F10DuringAPickDoesNotStopThePick) {
     // The pick of F7 does not look at the flag: it keeps waiting, and the
     // click after F10 is still taken.
-    const RunResult run = runScript("key F7\nkey F10\nclick 420 120\n", dataDir);
+    const RunResult run = runScript("key F7\nkey F10\nclick 420 120\n", dataDir());
     EXPECT_NE(run.state.userLocation.latitude, 0);
 }
 
@@ -125,7 +126,7 @@ TEST(EventModel, DrawMapAndKeepsOnlySharedColourBits) {
     platform::ScriptPlatform io({}, {});
     kernel::Program program(io);
     {
-        testsupport::InDirectory in(dataDir);
+        testsupport::InDirectory in(dataDir());
         app::startUp(program);
     }
     display::Screen& screen = io.screen;
