@@ -37,7 +37,9 @@ Interpolant interpolantOver(const IsoclineSampler& sampler, const std::vector<do
     if (k < 1 || k + 2 >= samples.size()) return guide;
     const double spacing = latitudes[k + 1] - latitudes[k];
     for (std::size_t j = k - 1; j < k + 2; ++j) {
-        if (latitudes[j + 1] - latitudes[j] != spacing) return guide;
+        // Sums of a band's edge and multiples of the spacing: even to the
+        // last bits or so, which the bound's floor covers many times over.
+        if (std::fabs(latitudes[j + 1] - latitudes[j] - spacing) > 1e-12) return guide;
     }
     auto fourthDifference = [&](std::size_t first) {
         return std::fabs(samples[first] - 4 * samples[first + 1] + 6 * samples[first + 2] - 4 * samples[first + 3] +
