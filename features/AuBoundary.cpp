@@ -51,7 +51,8 @@ void plotAuSouthernBoundary(kernel::Program& program) {
     if (state.fieldModel == scatter::FieldModelKind::Exact) {
         // The boundary of the zone around the station's own magnetic pole.
         ExactAuScan scan = startExactAuScan(program, station);
-        scanIsoclineExact(program, station, scan, *dip, step, boundaryLocusColour);
+        const bool found = scanIsoclineExact(program, station, scan, *dip, step, boundaryLocusColour);
+        finishAuFeature(program, station, found);
     } else {
         scanIsocline(program, station, *dip, step, boundaryLocusColour);
     }

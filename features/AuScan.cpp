@@ -106,10 +106,15 @@ bool scanIsoclineExact(kernel::Program& program, const AuStation& station, Exact
                                                state.scatterGeometry, drawingEvents(program, locusColour)));
 }
 
-void finishAuFeature(kernel::Program& program, const AuStation& station) {
+void finishAuFeature(kernel::Program& program, const AuStation& station, bool found) {
     ui::drawMap(program, display::PutMode::And);
     ui::drawMarker(program, station.mapForm.latitude, station.mapForm.longitude, markerColour);
     ui::drawMainMenu(program);
+    if (!found) {
+        display::Screen& screen = program.screen();
+        display::setTextPosition(screen, 21, 1);
+        display::printText(screen, "No AU scatter within reach of this station: no isocline point in range.");
+    }
     kernel::returnToMenu();
 }
 

@@ -52,7 +52,9 @@ bool scanIsoclineExact(kernel::Program& program, const AuStation& station, Exact
                        int locusColour);
 
 // The last steps of both features: the drawing combined with the map (only
-// what lies over land keeps its colour), the station marked again, the menu.
-[[noreturn]] void finishAuFeature(kernel::Program& program, const AuStation& station);
+// what lies over land keeps its colour), the station marked again, the menu;
+// when the sweep found no isocline point in range (`found` false), a line on
+// the prompt row says so.
+[[noreturn]] void finishAuFeature(kernel::Program& program, const AuStation& station, bool found = true);
 
 }  // namespace features

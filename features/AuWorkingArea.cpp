@@ -31,14 +31,16 @@ void plotAuWorkingArea(kernel::Program& program) {
     if (state.fieldModel == scatter::FieldModelKind::Exact) {
         // The same sweep over |dip|: poleward in the station's hemisphere.
         ExactAuScan scan = startExactAuScan(program, station);
-        float dip = static_cast<float>(std::floor(scan.stationDip) + 1);
+        float dip = scatter::firstExactAuIsocline(scan.stationDip);
         bool found = false;
+        bool any = false;
         do {
             const int colour = dip < colourChangeDip ? auLowDipColour : auHighDipColour;
             found = scanIsoclineExact(program, station, scan, dip, step, colour);
+            any = any || found;
             dip = static_cast<float>(dip + step);
         } while (found && dip < highestIsocline);
-        finishAuFeature(program, station);
+        finishAuFeature(program, station, any);
     }
     // The station's own dip: the nearest node of its refined cell, as for any point.
     const float stationDip = scatter::nearestNodeDip(station.mapForm.latitude, station.mapForm.longitude,

@@ -1,5 +1,6 @@
 #include "features/FaiPath.h"
 
+#include <cmath>
 #include <string>
 
 #include "ui/LocationEntry.h"
@@ -55,16 +56,21 @@ void scattererLoop(kernel::Program& program) {
         std::string gridSquare;
         int pixelX = 0, pixelY = 0;
         ui::trackLocation(program, latitude, longitude, gridSquare, &pixelX, &pixelY, rotatorKey);
+        scatter::ScattererView view;
         if (state.fieldModel == scatter::FieldModelKind::Exact) {
-            // The position the map view draws the clicked pixel at (where the
-            // search evaluated it), so that a click on a mark gives its lines.
-            const map::ViewPosition drawn = map::viewPixelToGeo(state.mapFrame, pixelX, pixelY);
-            latitude = static_cast<float>(drawn.latitude);
-            longitude = static_cast<float>(drawn.longitude);
+            // The clicked pixel judged as the search marked it (its centre
+            // where the view draws it, else the point of its footprint
+            // nearest the condition), so that a click on a mark gives its lines.
+            const scatter::PixelScatterer at =
+                scatter::viewScattererInPixel(state.mapFrame, pixelX, pixelY, state.stations[0], state.stations[1],
+                                              state.scatterGeometry, ui::fieldModelOf(state));
+            latitude = static_cast<float>(at.latitude);
+            longitude = static_cast<float>(at.longitude);
+            view = at.view;
+        } else {
+            view = scatter::viewScatterer(latitude, longitude, state.stations[0], state.stations[1],
+                                          state.scatterGeometry, ui::fieldModelOf(state));
         }
-
-        const scatter::ScattererView view = scatter::viewScatterer(
-            latitude, longitude, state.stations[0], state.stations[1], state.scatterGeometry, ui::fieldModelOf(state));
         state.scatterPoint = view.point;
         formats::ResultScatterer clicked{formats::ResultPoint{latitude, longitude}, view.delta, view.reflects, {}};
         if (view.reflects) {
@@ -83,6 +89,24 @@ void scattererLoop(kernel::Program& program) {
         rotatorKey(key);
         if (!gridSquare.empty()) state.results.scatterers.push_back(clicked);
         if ((key.size() == 1 && key[0] == escapeKey) || gridSquare.empty()) break;
+    }
+}
+
+// Why the exact model's search marked nothing, on the prompt row under the
+// menu's return: the stations too far apart for a common region, or no
+// point within both reaches that meets the condition.
+void sayWhyNothing(kernel::Program& program) {
+    const kernel::ProgramState& state = program.state;
+    const scatter::StationReaches reaches =
+        scatter::stationReaches(state.stations[0], state.stations[1], state.scatterGeometry);
+    display::Screen& screen = program.screen();
+    display::setTextPosition(screen, 21, 1);
+    if (!reaches.overlap) {
+        const auto km = [](double value) { return std::to_string(std::lround(value)); };
+        display::printText(screen, "No common scatter region: the stations are " + km(reaches.apartKm) +
+                                       " km apart, over 2 x " + km(reaches.reachKm) + " km.");
+    } else {
+        display::printText(screen, "No scatter point: the condition is met nowhere within reach of both stations.");
     }
 }
 
@@ -111,6 +135,8 @@ void analyseFaiPath(kernel::Program& program) {
     if (state.pointerShown) kernel::mouseHide(program);
     ui::clearPromptRows(program);
     ui::drawMainMenu(program);
+    // A search that ran to its end and found nothing says why (exact model).
+    if (!found && state.analysisRunning && state.fieldModel == scatter::FieldModelKind::Exact) sayWhyNothing(program);
     kernel::returnToMenu();
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 #include <optional>
 #include <vector>
 
@@ -101,10 +103,56 @@ ScattererView viewScatterer(float latitude, float longitude, const scatter::Stat
     v.view0 = viewFrom(station0, {latitude, longitude}, v.point, geometry.height);
     v.view1 = viewFrom(station1, {latitude, longitude}, v.point, geometry.height);
     v.delta = deviationSum(v.view0.angle.alpha, v.view1.angle.alpha, radToDeg);
-    const auto limit = static_cast<float>(geometry.maxPathLength / 2.0);
+    // The exact model reaches to the true horizon, as its search does.
+    const auto limit = field.kind == FieldModelKind::Exact ? geometry.horizonSlantRange
+                                                           : static_cast<float>(geometry.maxPathLength / 2.0);
     v.reflects = std::fabs(v.delta) < reflectionDelta && v.view0.angle.slantRange < limit &&
                  v.view1.angle.slantRange < limit;
     return v;
+}
+
+PixelScatterer viewScattererInPixel(const map::MapFrame& frame, int x, int y, const scatter::StationRecord& station0,
+                                    const scatter::StationRecord& station1, const ScatterGeometry& geometry,
+                                    const FieldModel& field) {
+    auto evaluate = [&](double latitude, double longitude) {
+        PixelScatterer p;
+        p.latitude = latitude;
+        p.longitude = longitude;
+        p.view = viewScatterer(static_cast<float>(latitude), static_cast<float>(longitude), station0, station1,
+                               geometry, field);
+        return p;
+    };
+    const map::ViewPosition c = map::viewPixelToGeo(frame, x, y);
+    const PixelScatterer centre = evaluate(c.latitude, c.longitude);
+    if (centre.view.reflects) return centre;
+    const map::ViewPosition origin = map::viewPixelToGeo(frame, frame.viewLeft, frame.viewTop);
+    const double halfLon = (map::viewPixelToGeo(frame, frame.viewLeft + 1, frame.viewTop).longitude - origin.longitude) / 2;
+    const double halfLat = (map::viewPixelToGeo(frame, frame.viewLeft, frame.viewTop + 1).latitude - origin.latitude) / 2;
+    std::optional<PixelScatterer> best;
+    auto consider = [&](const PixelScatterer& p) {
+        if (p.view.reflects && (!best || std::fabs(p.view.delta) < std::fabs(best->view.delta))) best = p;
+    };
+    for (const auto& [a, b] : {std::pair{-1, -1}, std::pair{1, -1}, std::pair{-1, 1}, std::pair{1, 1}}) {
+        const double latitude = c.latitude + b * halfLat, longitude = c.longitude + a * halfLon;
+        if (!(std::fabs(latitude) <= 90.0)) continue;
+        PixelScatterer corner = evaluate(latitude, longitude);
+        if ((corner.view.delta < 0) != (centre.view.delta < 0)) {
+            // The sum crosses zero between the centre and this corner.
+            double t0 = 0, t1 = 1;
+            for (int step = 0; step < 30; ++step) {
+                const double t = (t0 + t1) / 2;
+                const PixelScatterer mid = evaluate(c.latitude + t * b * halfLat, c.longitude + t * a * halfLon);
+                ((mid.view.delta < 0) == (centre.view.delta < 0) ? t0 : t1) = t;
+                if (mid.view.reflects && std::fabs(mid.view.delta) < 0.01f) {
+                    corner = mid;
+                    break;
+                }
+                corner = mid;
+            }
+        }
+        consider(corner);
+    }
+    return best ? *best : centre;
 }
 
 namespace {
@@ -198,6 +246,23 @@ Unit unitOf(double latitudeDeg, double longitudeDeg) {
     return {std::cos(lat) * std::cos(lon), std::cos(lat) * std::sin(lon), std::sin(lat)};
 }
 
+}  // namespace
+
+StationReaches stationReaches(const scatter::StationRecord& station0, const scatter::StationRecord& station1,
+                              const ScatterGeometry& geometry) {
+    const Unit u0 = unitOf(station0.latitude, station0.longitude);
+    const Unit u1 = unitOf(station1.latitude, station1.longitude);
+    const double theta = geometry.maxPathLength / double(twiceEarthRadiusKm);
+    const double cosApart = std::clamp(u0.x * u1.x + u0.y * u1.y + u0.z * u1.z, -1.0, 1.0);
+    StationReaches reaches;
+    reaches.apartKm = std::acos(cosApart) * double(earthRadiusKm);
+    reaches.reachKm = theta * double(earthRadiusKm);
+    reaches.overlap = cosApart >= std::cos(std::min(2 * theta, exactPi));
+    return reaches;
+}
+
+namespace {
+
 bool searchExact(const scatter::StationRecord& station0, const scatter::StationRecord& station1,
                  const ScatterGeometry& geometry, const map::MapFrame& frame, const FieldModel& field,
                  const AreaSearchEvents& events) {
@@ -255,10 +320,105 @@ bool searchExact(const scatter::StationRecord& station0, const scatter::StationR
     }
 
     // The field of a row's parallel is computed once for the row (and again
-    // when F8 changes the height).
-    std::vector<std::optional<WmmParallel>> parallels(static_cast<std::size_t>(rows));
-    std::vector<float> parallelHeight(static_cast<std::size_t>(rows), 0.0f);
+    // when F8 changes the height); so is that of the parallels through the
+    // pixels' corners, half a row above and below.
+    struct ParallelCache {
+        std::vector<std::optional<WmmParallel>> parallels;
+        std::vector<float> heights;
+        explicit ParallelCache(int n) : parallels(static_cast<std::size_t>(n)), heights(static_cast<std::size_t>(n)) {}
+        const WmmParallel& at(int k, double latitude, const FieldModel& model, float height) {
+            auto& parallel = parallels[static_cast<std::size_t>(k)];
+            if (!parallel || heights[static_cast<std::size_t>(k)] != height) {
+                parallel = exactParallel(model, latitude, height);
+                heights[static_cast<std::size_t>(k)] = height;
+            }
+            return *parallel;
+        }
+    };
+    ParallelCache rowParallels(rows);
+    ParallelCache cornerParallels(rows + 1);
 
+    // The view's steps between pixel centres (degrees); a pixel's footprint
+    // reaches half a step either way.
+    const map::ViewPosition origin = map::viewPixelToGeo(frame, frame.viewLeft, frame.viewTop);
+    const double lonStep =
+        columns > 1 ? map::viewPixelToGeo(frame, frame.viewLeft + 1, frame.viewTop).longitude - origin.longitude : 0;
+    const double latStep =
+        rows > 1 ? map::viewPixelToGeo(frame, frame.viewLeft, frame.viewTop + 1).latitude - origin.latitude : 0;
+    auto cornerLatitude = [&](int k) { return origin.latitude + (k - 0.5) * latStep; };
+    auto cornerLongitude = [&](int j) { return origin.longitude + (j - 0.5) * lonStep; };
+
+    auto signedDeviation = [&](const WmmParallel& parallel, double latitude, double longitude, float height) {
+        ScatterPoint candidate;
+        candidate.field = exactFieldDirection(parallel, longitude);
+        candidate.ground = {static_cast<float>(latitude * degToRad), static_cast<float>(-longitude * degToRad)};
+        return deviationAt(candidate, site0, site1, height);
+    };
+
+    // The signed deviation sum at every pixel centre tested (NaN where none
+    // was), whether the centre is within both stations' horizons, and the
+    // sums at the corners evaluated so far (kept while the height stays).
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<float> centre(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns), nan);
+    std::vector<char> inRange(centre.size(), 0);
+    auto at = [&](int c, int r) { return static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(c); };
+    std::vector<float> corner(static_cast<std::size_t>(rows + 1) * static_cast<std::size_t>(columns + 1), nan);
+    float cornerHeight = geometry.height;
+    auto cornerDeviation = [&](int j, int k) {
+        const float height = geometry.height;
+        if (height != cornerHeight) {
+            std::fill(corner.begin(), corner.end(), nan);
+            cornerHeight = height;
+        }
+        float& value = corner[static_cast<std::size_t>(k) * static_cast<std::size_t>(columns + 1) + static_cast<std::size_t>(j)];
+        if (std::isnan(value)) {
+            const double latitude = cornerLatitude(k);
+            if (!(std::fabs(latitude) <= 90.0)) return nan;
+            const double longitude = cornerLongitude(j);
+            value = signedDeviation(cornerParallels.at(k, latitude, field, height), latitude, longitude, height).delta;
+        }
+        return value;
+    };
+
+    // A pixel is marked when the condition is met anywhere in its footprint:
+    // its centre within the limit, or the signed sum changing sign between
+    // its centre and corners. The corners are looked at only where the sum
+    // could reach zero within half a pixel, judged from the change to the
+    // neighbouring centres. The mark is classed by the smallest |sum| found.
+    auto markColumn = [&](int c) {
+        for (int r = 0; r < rows; ++r) {
+            const std::size_t i = at(c, r);
+            const float d = centre[i];
+            if (std::isnan(d) || !inRange[i]) continue;
+            float smallest = std::fabs(d);
+            bool negative = d < 0, positive = d > 0;
+            float change = 0;
+            for (const auto& [dc, dr] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+                const int nc = c + dc, nr = r + dr;
+                if (nc < 0 || nc >= columns || nr < 0 || nr >= rows) continue;
+                const float n = centre[at(nc, nr)];
+                if (!std::isnan(n)) change = std::max(change, std::fabs(n - d));
+            }
+            if (smallest < markDelta || smallest <= 1.5f * change) {
+                for (const auto& [j, k] : {std::pair{c, r}, std::pair{c + 1, r}, std::pair{c, r + 1}, std::pair{c + 1, r + 1}}) {
+                    const float e = cornerDeviation(j, k);
+                    if (std::isnan(e)) continue;
+                    smallest = std::min(smallest, std::fabs(e));
+                    negative = negative || e < 0;
+                    positive = positive || e > 0;
+                }
+            }
+            if (std::fabs(d) < markDelta || (negative && positive)) {
+                success = true;
+                const map::ViewPosition p = map::viewPixelToGeo(frame, frame.viewLeft + c, frame.viewTop + r);
+                events.mark(ScatterMark{static_cast<float>(p.longitude), static_cast<float>(p.latitude), smallest,
+                                        frame.viewLeft + c, frame.viewTop + r});
+            }
+        }
+    };
+
+    // Column by column; a column is marked once its western neighbour is
+    // known too.
     const double n = double(scanColumns.size());
     for (std::size_t k = 0; k < scanColumns.size(); ++k) {
         events.progress(progressPercent(static_cast<int>(k), n));
@@ -266,25 +426,18 @@ bool searchExact(const scatter::StationRecord& station0, const scatter::StationR
         for (const int r : columnRows[k]) {
             const map::ViewPosition p = map::viewPixelToGeo(frame, frame.viewLeft + c, frame.viewTop + r);
             const float height = geometry.height;
-            auto& parallel = parallels[static_cast<std::size_t>(r)];
-            if (!parallel || parallelHeight[static_cast<std::size_t>(r)] != height) {
-                parallel = exactParallel(field, p.latitude, height);
-                parallelHeight[static_cast<std::size_t>(r)] = height;
-            }
-            ScatterPoint candidate;
-            candidate.field = exactFieldDirection(*parallel, p.longitude);
-            candidate.ground = {static_cast<float>(p.latitude * degToRad), static_cast<float>(-p.longitude * degToRad)};
-            const Deviation d = deviationAt(candidate, site0, site1, height);
-            const float size = std::fabs(d.delta);
-            const float limit = static_cast<float>(geometry.maxPathLength / 2.0);
-            if (size < markDelta && d.angle0.slantRange < limit && d.angle1.slantRange < limit) {
-                success = true;
-                events.mark(ScatterMark{static_cast<float>(p.longitude), static_cast<float>(p.latitude), size,
-                                        frame.viewLeft + c, frame.viewTop + r});
-            }
+            const Deviation d = signedDeviation(rowParallels.at(r, p.latitude, field, height), p.latitude, p.longitude, height);
+            // The true horizon, read afresh: F8 may change it mid-search.
+            const float limit = geometry.horizonSlantRange;
+            centre[at(c, r)] = d.delta;
+            inRange[at(c, r)] = d.angle0.slantRange < limit && d.angle1.slantRange < limit;
             if (!events.goOn()) return success;
         }
+        if (k > 0) markColumn(scanColumns[k - 1]);
     }
+    if (!scanColumns.empty()) markColumn(scanColumns.back());
+    // The scan ran to its end: the line says so.
+    if (!scanColumns.empty()) events.progress(100.0f);
     return success;
 }
 

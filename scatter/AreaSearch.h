@@ -53,12 +53,29 @@ struct AreaSearchEvents {
 // of scatterAreaBox cut to the map and one step around it, from east to
 // west, with the skips of 10 and 3 rows and 2 columns far from the condition
 // that decide which points are tested.
-// Exact model: every pixel of the map view that lies within reach of both
-// stations (no box, no skips: south of the stations too), each evaluated at
-// the position the view draws it at.
+// Exact model: every pixel of the map view whose centre lies within both
+// stations' true horizons (slant range below geometry.horizonSlantRange; no
+// box, no skips: south of the stations too), evaluated at the position the
+// view draws it at. A pixel is marked when the condition is met anywhere in
+// its footprint: its centre within 0.75 degree, or the signed deviation sum
+// changing sign between its centre and its corners; the mark's deviation is
+// the smallest |sum| found there. A column's marks go out once its western
+// neighbour is evaluated. The progress ends at 100 when the search has run
+// to its end.
 bool searchScatterArea(const scatter::StationRecord& station0, const scatter::StationRecord& station1,
                        const ScatterGeometry& geometry, const map::MapFrame& frame, const FieldModel& field,
                        const AreaSearchEvents& events);
+
+// Why a search may find nothing: the stations' distance on the ground and
+// the ground reach of each (the horizon angle as an arc, km). Two reaches
+// overlap when the stations are less than twice the reach apart.
+struct StationReaches {
+    double apartKm = 0;
+    double reachKm = 0;
+    bool overlap = false;
+};
+StationReaches stationReaches(const scatter::StationRecord& station0, const scatter::StationRecord& station1,
+                              const ScatterGeometry& geometry);
 
 // The deviation sum (degrees, single) of the two stations' field angles at a
 // scatter point, and their slant ranges: the test of every searched point.
@@ -80,7 +97,8 @@ struct StationView {
 // deviation sum here takes the angles to degrees with the double 57.29577951
 // (not the search's single), and the condition is looser than a mark's: a
 // clicked scatterer reflects when |delta| is below 0.5 degree with both
-// slant ranges below maxPathLength / 2.
+// slant ranges below maxPathLength / 2 (the exact model: up to the true
+// horizon, horizonSlantRange).
 struct ScattererView {
     ScatterPoint point;
     StationView view0, view1;
@@ -90,5 +108,21 @@ struct ScattererView {
 ScattererView viewScatterer(float latitude, float longitude, const scatter::StationRecord& station0,
                             const scatter::StationRecord& station1, const ScatterGeometry& geometry,
                             const FieldModel& field);
+
+// A click on pixel (x, y) of the map view in the exact model, judged as the
+// search marks a pixel: the pixel's centre (as the view draws it) when it
+// reflects; otherwise the point of the pixel's footprint (half a view step
+// either way) nearest the condition: where the sum changes sign between the
+// centre and a corner (found by bisection), else the corner with the
+// smallest sum. So a click on a close mark gives the lines of a scatter
+// point inside that pixel. latitude and longitude are the point evaluated
+// (map form: east of 180 may run past it).
+struct PixelScatterer {
+    double latitude = 0, longitude = 0;
+    ScattererView view;
+};
+PixelScatterer viewScattererInPixel(const map::MapFrame& frame, int x, int y, const scatter::StationRecord& station0,
+                                    const scatter::StationRecord& station1, const ScatterGeometry& geometry,
+                                    const FieldModel& field);
 
 }  // namespace scatter

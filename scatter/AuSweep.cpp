@@ -1,5 +1,6 @@
 #include "scatter/AuSweep.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -34,6 +35,20 @@ bool inRange(const geodesy::GeoPoint& stationRadian, float latitude, float longi
 float partnerAngle(const AuStation& station, const ScatterPoint& point, const ScatterGeometry& geometry) {
     const FieldAngle angle = fieldAngle(station.westRadian, point, geometry.height);
     return static_cast<float>(180.0 - double(angle.alpha) * radToDeg);
+}
+
+// Whether no point of the meridian at `longitude` (degrees, east positive)
+// can lie within the station's range: the station's distance from the
+// meridian's whole great circle, a distance no point of the meridian comes
+// nearer than, is over the range with a few km to spare for the rounding of
+// inRange. Such a meridian need not be searched: none of its points would
+// be in range.
+bool meridianOutOfRange(const AuStation& station, double longitude, const ScatterGeometry& geometry) {
+    const double stationLatitude = double(station.mapForm.latitude) * exactDegToRad;
+    const double apart = (longitude - double(station.mapForm.longitude)) * exactDegToRad;
+    const double nearest = std::asin(std::min(1.0, std::cos(stationLatitude) * std::fabs(std::sin(apart))));
+    constexpr double spareKm = 5.0;
+    return geodesy::earthRadiusKm * nearest > geometry.maxPathLength / 2.0 + spareKm;
 }
 
 }  // namespace
@@ -88,6 +103,11 @@ AuSweepResult sweepIsocline(const AuStation& station, float dip, float step, con
     return result;
 }
 
+float firstExactAuIsocline(float stationDip) {
+    const auto own = static_cast<float>(std::floor(stationDip) + 1);
+    return own > auroralZoneLowestDip ? own : auroralZoneLowestDip;
+}
+
 ExactAuSweep startExactAuSweep(const FieldModel& model, const AuStation& station, const ScatterGeometry& geometry) {
     const double height = geometry.height;
     const double dip = exactDipDegrees(model, station.mapForm.latitude, station.mapForm.longitude, height);
@@ -115,7 +135,10 @@ AuSweepResult sweepIsoclineExact(const AuStation& station, ExactAuSweep& sweep, 
     const long count = std::isfinite(span) && step > 0 && span >= 0 ? static_cast<long>(span / step) + 1 : 0;
     for (long k = 0; k < count; ++k) {
         const double longitude = east - k * double(step);
-        const std::optional<double> crossing = isoclineLatitude(sweep.sampler, longitude, dip);
+        // Meridians wholly out of range are not searched: the same points come out.
+        const std::optional<double> crossing = meridianOutOfRange(station, longitude, geometry)
+                                                   ? std::nullopt
+                                                   : isoclineLatitude(sweep.sampler, longitude, dip);
         if (crossing) {
             const auto latitude = static_cast<float>(*crossing);
             const auto lon = static_cast<float>(longitude);

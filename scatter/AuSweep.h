@@ -58,6 +58,15 @@ AuSweepResult sweepIsocline(const AuStation& station, float dip, float step, con
 // station's reach (made at the height and range of `geometry` now). In the
 // south the isoclines are those of |dip| (the auroral zone lies toward the
 // south magnetic pole) and the sweep runs south.
+// The equatorward edge of the auroral zone at its widest: the zone's
+// southern boundary for K = 9, |dip| in degrees. No AU scatter point lies at
+// a lower |dip|.
+constexpr float auroralZoneLowestDip = 66.3f;
+
+// The first isocline of the exact F3 sweep: one degree above the station's
+// whole |dip|, and never equatorward of the auroral zone.
+float firstExactAuIsocline(float stationDip);
+
 struct ExactAuSweep {
     IsoclineSampler sampler;
     float stationDip = 0;  // |dip| at the station, degrees

@@ -22,6 +22,7 @@ struct IsoclineSampler {
     std::vector<double> sampleLatitudes;          // ordered equatorward to poleward
     std::vector<WmmParallel> parallels;           // one per sample latitude
     std::vector<std::pair<double, std::vector<double>>> meridians;  // longitude -> hemisphere x dip at the samples
+    std::size_t next = 0;  // where the next meridian asked for is looked for first (a sweep asks them in turn)
 };
 
 // A sampler over [south, north] (degrees, clamped to the poles) at `heightKm`,

@@ -1,6 +1,7 @@
 #include "scatter/Wmm.h"
 
 #include <cmath>
+#include <limits>
 
 #include "scatter/Constants.h"
 
@@ -15,6 +16,58 @@ constexpr double eccentricitySquared = flattening * (2 - flattening);
 constexpr double referenceRadiusKm = 6371.2;
 
 inline std::size_t coefficientIndex(int n, int m) { return static_cast<std::size_t>(n * (n + 1) / 2 + m); }
+
+// The factors of the Legendre recursions, which depend on the degree and
+// order only: computed once, by the same expressions, so that every parallel
+// gets the very values it computed for itself before.
+struct RecursionFactors {
+    std::array<double, wmmMaxDegree + 1> sectoral{};  // sqrt((2n - 1) / 2n), 1 for n = 1
+    std::array<std::array<double, wmmMaxDegree + 1>, wmmMaxDegree + 1> a{}, b{};
+};
+const RecursionFactors& recursionFactors() {
+    static const RecursionFactors factors = [] {
+        RecursionFactors f;
+        for (int n = 1; n <= wmmMaxDegree; ++n) {
+            f.sectoral[static_cast<std::size_t>(n)] = (n == 1) ? 1.0 : std::sqrt((2.0 * n - 1) / (2.0 * n));
+            for (int m = 0; m < n; ++m) {
+                const double denominator = std::sqrt(double(n * n - m * m));
+                f.a[static_cast<std::size_t>(n)][static_cast<std::size_t>(m)] = (2.0 * n - 1) / denominator;
+                f.b[static_cast<std::size_t>(n)][static_cast<std::size_t>(m)] =
+                    std::sqrt(double((n - 1) * (n - 1) - m * m)) / denominator;
+            }
+        }
+        return f;
+    }();
+    return factors;
+}
+
+// The coefficients moved to a time, kept for the last model and time asked
+// for (the model's own coefficients are compared, not its address, so a
+// model changed in place gets fresh ones).
+std::shared_ptr<const WmmParallel::Coefficients> coefficientsAt(const WmmModel& model, int nMax, double decimalYear) {
+    struct Kept {
+        std::vector<double> g, h, gDot, hDot;
+        double epoch = 0, decimalYear = 0;
+        int nMax = -1;
+        std::shared_ptr<const WmmParallel::Coefficients> coefficients;
+    };
+    thread_local Kept kept;
+    if (kept.coefficients && kept.nMax == nMax && kept.decimalYear == decimalYear && kept.epoch == model.epoch &&
+        kept.g == model.g && kept.h == model.h && kept.gDot == model.gDot && kept.hDot == model.hDot) {
+        return kept.coefficients;
+    }
+    const double dt = decimalYear - model.epoch;
+    const std::size_t count = coefficientIndex(nMax, nMax) + 1;
+    auto made = std::make_shared<WmmParallel::Coefficients>();
+    made->g.assign(count, 0.0);
+    made->h.assign(count, 0.0);
+    for (std::size_t k = 1; k < count && k < model.g.size(); ++k) {
+        made->g[k] = model.g[k] + dt * model.gDot[k];
+        made->h[k] = model.h[k] + dt * model.hDot[k];
+    }
+    kept = {model.g, model.h, model.gDot, model.hDot, model.epoch, decimalYear, nMax, made};
+    return made;
+}
 
 }  // namespace
 
@@ -44,6 +97,7 @@ WmmParallel wmmParallel(const WmmModel& model, double latitudeDeg, double height
     out.nMax = nMax;
     auto& P = out.P;
     auto& dP = out.dP;
+    const RecursionFactors& factors = recursionFactors();
     P[0][0] = 1;
     dP[0][0] = 0;
     for (int n = 1; n <= nMax; ++n) {
@@ -51,13 +105,12 @@ WmmParallel wmmParallel(const WmmModel& model, double latitudeDeg, double height
             if (m == n) {
                 // Sectoral terms: the m = 0 term has no factor sqrt(2) in its
                 // normalisation, hence the plain start at n = 1.
-                const double k = (n == 1) ? 1.0 : std::sqrt((2.0 * n - 1) / (2.0 * n));
+                const double k = factors.sectoral[static_cast<std::size_t>(n)];
                 P[n][n] = k * cosLat * P[n - 1][n - 1];
                 dP[n][n] = k * (cosLat * dP[n - 1][n - 1] - sinLat * P[n - 1][n - 1]);
             } else {
-                const double denominator = std::sqrt(double(n * n - m * m));
-                const double a = (2.0 * n - 1) / denominator;
-                const double b = std::sqrt(double((n - 1) * (n - 1) - m * m)) / denominator;
+                const double a = factors.a[static_cast<std::size_t>(n)][static_cast<std::size_t>(m)];
+                const double b = factors.b[static_cast<std::size_t>(n)][static_cast<std::size_t>(m)];
                 const double previous2 = (n >= 2) ? P[n - 2][m] : 0.0;
                 const double previous2d = (n >= 2) ? dP[n - 2][m] : 0.0;
                 P[n][m] = a * sinLat * P[n - 1][m] - b * previous2;
@@ -73,41 +126,56 @@ WmmParallel wmmParallel(const WmmModel& model, double latitudeDeg, double height
         out.radialPower[static_cast<std::size_t>(n)] = radialPower;
     }
 
-    // The coefficients moved to the time asked for.
-    const double dt = decimalYear - model.epoch;
-    const std::size_t count = coefficientIndex(nMax, nMax) + 1;
-    out.g.assign(count, 0.0);
-    out.h.assign(count, 0.0);
-    for (std::size_t k = 1; k < count && k < model.g.size(); ++k) {
-        out.g[k] = model.g[k] + dt * model.gDot[k];
-        out.h[k] = model.h[k] + dt * model.hDot[k];
-    }
+    out.coefficients = coefficientsAt(model, nMax, decimalYear);
     return out;
 }
 
 FieldElements evaluateField(const WmmParallel& parallel, double longitudeDeg) {
     const double lambda = longitudeDeg * exactDegToRad;
     // cos(m lambda) and sin(m lambda) each by its own call (a recurrence
-    // would differ in the last bits, and the dip table is made from these).
-    std::array<double, wmmMaxDegree + 1> cosM{}, sinM{};
-    for (int m = 0; m <= parallel.nMax; ++m) {
-        cosM[static_cast<std::size_t>(m)] = std::cos(m * lambda);
-        sinM[static_cast<std::size_t>(m)] = std::sin(m * lambda);
+    // would differ in the last bits, and the dip table is made from these),
+    // and the terms g c + h s and m (g s - h c) of every degree and order
+    // that they give. They are kept for the last longitude and coefficients
+    // asked for: the isoclines sample and bisect many parallels on one
+    // meridian, the F2 search a row's pixels in turn. Each term is the very
+    // expression the sums would otherwise compute in place.
+    struct Harmonics {
+        double lambda = std::numeric_limits<double>::quiet_NaN();
+        int nMax = -1;
+        const WmmParallel::Coefficients* coefficients = nullptr;
+        std::shared_ptr<const WmmParallel::Coefficients> held;
+        std::array<double, (wmmMaxDegree + 1) * (wmmMaxDegree + 2) / 2> cosine{}, east{};
+    };
+    thread_local Harmonics kept;
+    const WmmParallel::Coefficients& coefficients = *parallel.coefficients;
+    if (!(kept.lambda == lambda) || kept.nMax != parallel.nMax || kept.coefficients != &coefficients) {
+        for (int m = 0; m <= parallel.nMax; ++m) {
+            const double c = std::cos(m * lambda);
+            const double s = std::sin(m * lambda);
+            for (int n = m > 0 ? m : 1; n <= parallel.nMax; ++n) {
+                const std::size_t k = coefficientIndex(n, m);
+                const double gnm = coefficients.g[k];
+                const double hnm = coefficients.h[k];
+                kept.cosine[k] = gnm * c + hnm * s;
+                kept.east[k] = m * (gnm * s - hnm * c);
+            }
+        }
+        kept.lambda = lambda;
+        kept.nMax = parallel.nMax;
+        kept.coefficients = &coefficients;
+        kept.held = parallel.coefficients;
     }
 
     // Synthesis of the geocentric components X', Y', Z'.
     double northPrime = 0, eastPrime = 0, downPrime = 0;
     for (int n = 1; n <= parallel.nMax; ++n) {
         double sumNorth = 0, sumEast = 0, sumDown = 0;
+        const std::size_t first = coefficientIndex(n, 0);
         for (int m = 0; m <= n; ++m) {
-            const std::size_t k = coefficientIndex(n, m);
-            const double gnm = parallel.g[k];
-            const double hnm = parallel.h[k];
-            const double c = cosM[static_cast<std::size_t>(m)];
-            const double s = sinM[static_cast<std::size_t>(m)];
-            const double cosine = gnm * c + hnm * s;
+            const std::size_t k = first + static_cast<std::size_t>(m);
+            const double cosine = kept.cosine[k];
             sumNorth += cosine * parallel.dP[n][m];
-            sumEast += m * (gnm * s - hnm * c) * parallel.P[n][m];
+            sumEast += kept.east[k] * parallel.P[n][m];
             sumDown += cosine * parallel.P[n][m];
         }
         const double radialPower = parallel.radialPower[static_cast<std::size_t>(n)];

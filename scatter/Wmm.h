@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,12 @@ struct WmmParallel {
     int nMax = 0;
     std::array<std::array<double, wmmMaxDegree + 1>, wmmMaxDegree + 1> P{}, dP{};
     std::array<double, wmmMaxDegree + 1> radialPower{};  // (a / r)^(n + 2)
-    std::vector<double> g, h;                            // at the time asked for, nT
+    // The coefficients at the time asked for (nT), indexed as the model's;
+    // shared by every parallel made for the same model and time.
+    struct Coefficients {
+        std::vector<double> g, h;
+    };
+    std::shared_ptr<const Coefficients> coefficients;
 };
 WmmParallel wmmParallel(const WmmModel& model, double latitudeDeg, double heightKm, double decimalYear);
 // The field at a longitude (degrees, east positive) on that parallel.

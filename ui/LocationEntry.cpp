@@ -1,11 +1,13 @@
 #include "ui/LocationEntry.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
 #include "geodesy/Constants.h"
 #include "geodesy/GridSquare.h"
 #include "geodesy/SphericalGeometry.h"
+#include "map/Frames.h"
 #include "ui/MapView.h"
 #include "display/PrintFormatted.h"
 #include "kernel/ErrorHandler.h"
@@ -65,6 +67,22 @@ platform::MouseState readPointer(kernel::Program& program, float& latitude, floa
     latitude = position.point.latitude;
     longitude = position.point.longitude;
     gridSquare = position.gridSquare;
+    // The exact model names, over the map, the very point the view draws the
+    // pixel at: the point a click evaluates and a mark stands for.
+    const bool overMap = mouse.x >= frame.viewLeft && mouse.x <= frame.viewRight && mouse.y >= frame.viewTop &&
+                         mouse.y <= frame.viewBottom;
+    if (program.state.fieldModel == scatter::FieldModelKind::Exact && overMap) {
+        const map::ViewPosition drawn = map::viewPixelToGeo(frame, mouse.x, mouse.y);
+        latitude = static_cast<float>(drawn.latitude);
+        // A frame across 180 degrees runs on past it: the read-out names
+        // the longitude as the world does (179 W, not 181 E).
+        longitude = static_cast<float>(std::fabs(drawn.longitude) > 180 ? map::wrapLongitude(drawn.longitude)
+                                                                         : drawn.longitude);
+        // A pixel on 180 E or 90 N lies on the map's edge: it is named by
+        // the square inside the map that it borders (a thousandth of a
+        // degree inside, which the square's single-precision steps keep).
+        gridSquare = geodesy::geoToGridSquare(std::min(latitude, 89.999f), std::min(longitude, 179.999f));
+    }
     display::Screen& screen = program.screen();
     display::setTextPosition(screen, 1, 1);
     // South of the equator the latitude needs a place for its sign.

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "../support/IndependentField.h"
+#include "../support/IndependentFootprint.h"
 #include "../support/ScriptRun.h"
 #include "map/Atlas.h"
 #include "map/Frames.h"
@@ -90,9 +91,11 @@ TEST(AtlasFrames, F2MarksMeetTheReflectionConditionOfAnIndependentModel) {
             ++marks;
             const map::ViewPosition p = map::viewPixelToGeo(run.state.mapFrame, x, y);
             (p.longitude > 180 ? eastOf180 : westOf180) += 1;
-            const auto delta = testsupport::independentDeviation(p.latitude, p.longitude, s0, s1);
-            ASSERT_TRUE(delta) << "mark at " << p.latitude << ", " << p.longitude << " outside the table";
-            EXPECT_LT(std::fabs(*delta), independentToleranceDeg) << "mark at " << p.latitude << ", " << p.longitude;
+            // The condition is met somewhere in the mark's pixel.
+            const auto footprint = testsupport::independentFootprint(run.state.mapFrame, x, y, s0, s1);
+            ASSERT_TRUE(footprint) << "mark at " << p.latitude << ", " << p.longitude << " outside the table";
+            EXPECT_TRUE(testsupport::meetsTheCondition(*footprint, independentToleranceDeg))
+                << "mark at " << p.latitude << ", " << p.longitude << ": centre " << footprint->front();
         }
         EXPECT_GT(marks, 40u);
         if (std::string(c.frame) == "pacific") {
@@ -141,17 +144,20 @@ TEST(AtlasFrames, ReadOutAndClicksOnBothSidesOf180AreValid) {
         double longitude;  // expected, within a pixel's width
         const char* field;
     };
-    const double perColumn = 60.0 / 600;
+    // The exact model (an atlas frame's own) reads out with the view's
+    // arithmetic, the point a click evaluates: 599 steps across 60 degrees.
+    const double perColumn = 60.0 / 599;
     const Case cases[] = {
-        {20, 100, 160.0, "R"},                          // the left edge
-        {20 + 190, 100, 160.0 + 190 * perColumn, "R"},  // 179 E
-        {20 + 210, 100, 181.0 - 360, "A"},              // 179 W
-        {619, 100, 160.0 + 599 * perColumn - 360, "B"}, // the right edge, 140.1 W
+        {20, 100, 160.0, "R"},                                 // the left edge
+        {20 + 190, 100, 160.0 + 190 * perColumn, "R"},         // 179.03 E
+        {20 + 210, 100, 160.0 + 210 * perColumn - 360, "A"},   // 178.97 W
+        {619, 100, -140.0, "C"},                               // the right edge: 140 W, where square C begins
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "pixel " << c.x << ", " << c.y);
         const std::string at = std::to_string(c.x) + " " + std::to_string(c.y);
         const RunResult moved = runScript("key F1\nmove " + at + "\n", dataDir, options);
+        ASSERT_EQ(moved.state.fieldModel, scatter::FieldModelKind::Exact);
         const ReadOut r = readOut(moved);
         EXPECT_NEAR(r.longitude, c.longitude, 0.002);
         EXPECT_GE(r.longitude, -180.0);
@@ -167,7 +173,8 @@ TEST(AtlasFrames, ReadOutAndClicksOnBothSidesOf180AreValid) {
 }
 
 // F2's clicked scatterer on both sides of 180 degrees: a click on a close
-// (red) mark gives both stations' result lines.
+// (red) mark gives both stations' result lines, also on a mark whose centre
+// lies furthest from the condition (it is met elsewhere in the pixel).
 TEST(AtlasFrames, ClickOnACloseMarkEitherSideOf180GivesItsLines) {
     const testsupport::RunOptions options = frameOptions(region("pacific"), true);
     const std::string f2 = "key k\nkey F2\ntype RH91\nenter\ntype AH16\nenter\n";
@@ -179,7 +186,19 @@ TEST(AtlasFrames, ClickOnACloseMarkEitherSideOf180GivesItsLines) {
         if (colour == 4) (x < seam - 1 ? west : x > seam + 1 ? east : west).emplace_back(x, y);
     ASSERT_FALSE(west.empty());
     ASSERT_FALSE(east.empty());
-    for (const auto& [x, y] : {west[west.size() / 2], east[east.size() / 2]}) {
+    // The red mark of each side whose centre is furthest from the condition.
+    auto furthest = [&](const std::vector<std::pair<int, int>>& marks) {
+        std::pair<int, int> worst = marks.front();
+        double largest = -1;
+        for (const auto& [x, y] : marks) {
+            const map::ViewPosition p = map::viewPixelToGeo(run.state.mapFrame, x, y);
+            const auto d = testsupport::independentDeviation(p.latitude, p.longitude, run.state.stations[0],
+                                                             run.state.stations[1]);
+            if (d && std::fabs(*d) > largest) largest = std::fabs(*d), worst = {x, y};
+        }
+        return worst;
+    };
+    for (const auto& [x, y] : {west[west.size() / 2], east[east.size() / 2], furthest(west), furthest(east)}) {
         SCOPED_TRACE(testing::Message() << "click at " << x << ", " << y);
         const RunResult clicked =
             runScript(f2 + "click " + std::to_string(x) + " " + std::to_string(y) + "\n", dataDir, options);
@@ -235,8 +254,16 @@ TEST(AtlasFrames, ZoomPanAndHomeGiveTheExpectedFrames) {
         const ReadOut bottomRight = readOut(runScript(std::string(s.keys) + "key F1\nmove 619 262\n", dataDir,
                                                       frameOptions(region("japan"), true, false)));
         const map::MapRect& m = mouse.state.mapRect;
-        EXPECT_NEAR(bottomRight.latitude, m.bottom + (m.top - m.bottom) / 249.0, 0.001);
-        EXPECT_NEAR(bottomRight.longitude, m.right - (m.right - m.left) / 600.0, 0.001);
+        if (mouse.state.fieldModel == scatter::FieldModelKind::Exact) {
+            // The exact model (an atlas frame's own) reads out with the
+            // view's arithmetic, the point a click evaluates: the last
+            // pixel is the frame's corner.
+            EXPECT_NEAR(bottomRight.latitude, m.bottom, 0.001);
+            EXPECT_NEAR(bottomRight.longitude, m.right, 0.001);
+        } else {
+            EXPECT_NEAR(bottomRight.latitude, m.bottom + (m.top - m.bottom) / 249.0, 0.001);
+            EXPECT_NEAR(bottomRight.longitude, m.right - (m.right - m.left) / 600.0, 0.001);
+        }
     }
     // Home gives back exactly the start screen (with a mouse: in keyboard
     // mode Home, like F5, shows the "kybd" mark).

@@ -8,6 +8,9 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <set>
+#include <utility>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -20,9 +23,11 @@
 #include "../support/Golden.h"
 #include "../support/ProgramRun.h"
 #include "../support/IndependentField.h"
+#include "../support/IndependentFootprint.h"
 #include "../support/ScriptRun.h"
 #include "geodesy/GridSquare.h"
 #include "map/MapFrame.h"
+#include "scatter/AuSweep.h"
 #include "scatter/Isocline.h"
 
 using testsupport::changes;
@@ -64,6 +69,18 @@ constexpr double rad = pi / 180;
 
 // --- F2 -----------------------------------------------------------------------
 
+using testsupport::independentFootprint;
+using testsupport::meetsTheCondition;
+
+// The slant range (km) from a station to the scatter point 110 km above
+// (lat, lon), on the sphere of 6365 km.
+double independentSlantRange(double lat, double lon, const scatter::StationRecord& s) {
+    const Vector u = upAt(lat, lon), v = upAt(s.latitude, s.longitude);
+    const double c = std::clamp(dot(u, v), -1.0, 1.0);
+    const double a = 6365.0 + 110.0, b = 6365.0;
+    return std::sqrt(a * a + b * b - 2 * a * b * c);
+}
+
 struct PairCase {
     const char* map;
     const char* first;
@@ -99,9 +116,10 @@ TEST(ExactField, F2MarksMeetTheReflectionConditionOfAnIndependentModel) {
             ++marks;
             const map::ViewPosition p = map::viewPixelToGeo(run.state.mapFrame, x, y);
             southOfBoth += p.latitude < std::min(s0.latitude, s1.latitude);
-            const auto delta = independentDeviation(p.latitude, p.longitude, s0, s1);
-            ASSERT_TRUE(delta) << "mark at " << p.latitude << ", " << p.longitude << " outside the table";
-            EXPECT_LT(std::fabs(*delta), independentToleranceDeg) << "mark at " << p.latitude << ", " << p.longitude;
+            const auto footprint = independentFootprint(run.state.mapFrame, x, y, s0, s1);
+            ASSERT_TRUE(footprint) << "mark at " << p.latitude << ", " << p.longitude << " outside the table";
+            EXPECT_TRUE(meetsTheCondition(*footprint, independentToleranceDeg))
+                << "mark at " << p.latitude << ", " << p.longitude << ": centre " << footprint->front();
         }
         EXPECT_GT(marks, 40u);
         // In the south the scatter points lie poleward, south of both stations.
@@ -113,6 +131,81 @@ TEST(ExactField, F2MarksMeetTheReflectionConditionOfAnIndependentModel) {
             EXPECT_EQ(testsupport::compareWithGolden(run.screen, c.golden), "");
         }
     }
+}
+
+// Where the locus runs steeply near a station (the sum changes by more than
+// two degrees from one pixel row to the next), every pixel it clearly crosses
+// within both horizons is marked: the independent sums in the pixel's
+// footprint reach beyond 0.2 degree on both sides of zero.
+TEST(ExactField, F2MarksEveryPixelTheLocusCrosses) {
+    const PairCase c{"australia", "QG62", "QF44", nullptr};
+    const RunResult bare = runScript("", dataDir(), exactOptions(c.map));
+    const RunResult run = runScript(f2Script(c), dataDir(), exactOptions(c.map));
+    ASSERT_EQ(run.status, 0);
+    const auto& s0 = run.state.stations[0];
+    const auto& s1 = run.state.stations[1];
+    const map::MapFrame& frame = run.state.mapFrame;
+    // 1188 km at 110 km; a few km inside so that the two spheres' rounding
+    // cannot disagree at the edge.
+    const double horizon = run.state.scatterGeometry.horizonSlantRange - 3.0;
+    std::set<std::pair<int, int>> marked;
+    for (const auto& [x, y, colour] : changes(run, bare))
+        if (colour == 4 || colour == 1) marked.insert({x, y});
+    std::size_t crossed = 0, outsideTable = 0;
+    for (int y = frame.viewTop; y <= frame.viewBottom; ++y) {
+        for (int x = frame.viewLeft; x <= frame.viewRight; ++x) {
+            const map::ViewPosition p = map::viewPixelToGeo(frame, x, y);
+            if (independentSlantRange(p.latitude, p.longitude, s0) > horizon ||
+                independentSlantRange(p.latitude, p.longitude, s1) > horizon)
+                continue;
+            const auto footprint = independentFootprint(frame, x, y, s0, s1);
+            if (!footprint) {
+                ++outsideTable;
+                continue;
+            }
+            const auto [low, high] = std::minmax_element(footprint->begin(), footprint->end());
+            if (!(*low < -0.2 && *high > 0.2)) continue;
+            ++crossed;
+            EXPECT_TRUE(marked.count({x, y})) << "unmarked pixel " << x << ", " << y << " at " << p.latitude << ", "
+                                              << p.longitude;
+        }
+    }
+    EXPECT_EQ(outsideTable, 0u);
+    EXPECT_GT(crossed, 50u);
+    // And every mark meets the condition by the independent model.
+    for (const auto& [x, y] : marked) {
+        const auto footprint = independentFootprint(frame, x, y, s0, s1);
+        ASSERT_TRUE(footprint);
+        EXPECT_TRUE(meetsTheCondition(*footprint, independentToleranceDeg)) << "mark at " << x << ", " << y;
+    }
+}
+
+// Nothing to mark: the prompt row says why, under the menu. The progress of
+// a search that ran to its end reads 100 %.
+TEST(ExactField, F2SaysWhyNothingIsMarked) {
+    struct Case {
+        const char* map;
+        const char* first;
+        const char* second;
+        const char* row21;  // the start of row 21
+    };
+    const Case cases[] = {
+        {"", "EM12", "FN42", "No common scatter region: the stations are "},
+        {"australia", "QG62", "QF22", "No scatter point: the condition is met nowhere within reach of both stations."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + "-" + c.second);
+        const RunResult run = runScript(f2Script({c.map, c.first, c.second, nullptr}), dataDir(), exactOptions(c.map));
+        ASSERT_EQ(run.status, 0);
+        EXPECT_EQ(run.text(21, 1, static_cast<int>(std::strlen(c.row21))), c.row21) << run.row(21);
+        EXPECT_EQ(run.text(24, 2, 21), "F2: FAI Path Analysis") << "back at the menu";
+    }
+    // The distance and twice the reach: EM12 and FN42 lie some 2,500 km apart.
+    const RunResult far = runScript(f2Script({"", "EM12", "FN42", nullptr}), dataDir(), exactOptions());
+    EXPECT_NE(far.row(21).find("km apart, over 2 x 1175 km."), std::string::npos) << far.row(21);
+    // A search with marks ends at 100 % while the clicks are awaited.
+    const RunResult found = runScript("key k\n" + f2Script(pairCases[1]), dataDir(), exactOptions("europe", true));
+    EXPECT_EQ(found.text(23, 2, 14), "100% completed");
 }
 
 // A click on a close (red) mark gives both stations' result lines: the
@@ -204,6 +297,28 @@ TEST(ExactField, SouthernReadOutShowsTheSign) {
     EXPECT_EQ(row.substr(0, 8), "Lat.: -2") << row;
 }
 
+// The read-out names the point the view draws the pixel at (where a click is
+// evaluated), on the rows and columns where the two conversions differ most.
+TEST(ExactField, ReadOutNamesThePointAClickEvaluates) {
+    struct Case {
+        const char* map;
+        int x, y;
+    };
+    const Case cases[] = {{"", 300, 262}, {"", 619, 200}, {"australia", 450, 250}, {"europe", 100, 14}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.map << " " << c.x << ", " << c.y);
+        const RunResult run = runScript("key F1\nmove " + std::to_string(c.x) + " " + std::to_string(c.y) + "\n",
+                                        dataDir(), exactOptions(c.map, true));
+        const std::string row = run.row(1);
+        const std::size_t lat = row.find("Lat.:"), lon = row.find("Long.:");
+        ASSERT_NE(lat, std::string::npos) << row;
+        ASSERT_NE(lon, std::string::npos) << row;
+        const map::ViewPosition p = map::viewPixelToGeo(run.state.mapFrame, c.x, c.y);
+        EXPECT_NEAR(std::strtod(row.c_str() + lat + 5, nullptr), p.latitude, 0.0006) << row;
+        EXPECT_NEAR(std::strtod(row.c_str() + lon + 6, nullptr), p.longitude, 0.0006) << row;
+    }
+}
+
 // --- The command line -------------------------------------------------------------
 
 // Runs the program in a folder of links to the bundled data; returns its stderr.
@@ -285,6 +400,52 @@ TEST(ExactField, AuFeaturesFollowTheStationsHemisphere) {
         EXPECT_NEAR(std::fabs(scatter::exactDipDegrees(model, *isocline, lon, 110)), std::floor(std::fabs(dip)) + 1,
                     0.001);
         EXPECT_EQ(testsupport::compareWithGolden(run.screen, c.golden), "");
+    }
+}
+
+// F3 draws no aurora equatorward of F4's boundary for K = 9 (|dip| 66.3).
+// From JN45 (dip 62) the sweep starts at that boundary, which lies north of
+// the station: nothing is drawn two degrees south of the station or more
+// (before, the working area reached the Sahara).
+TEST(ExactField, F3StaysPolewardOfTheKNineBoundary) {
+    struct Case {
+        float stationDip;
+        float first;
+    };
+    for (const Case& c : {Case{62.4f, 66.3f}, Case{66.2f, 67.0f}, Case{34.0f, 66.3f}, Case{70.5f, 71.0f}}) {
+        EXPECT_EQ(scatter::firstExactAuIsocline(c.stationDip), c.first) << c.stationDip;
+    }
+    const RunResult bare = runScript("", dataDir(), exactOptions("europe"));
+    const RunResult run = runScript("key F3\ntype JN45\nenter\n", dataDir(), exactOptions("europe"));
+    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(run.row(21), std::string(80, ' ')) << "no message";
+    const map::MapFrame& frame = run.state.mapFrame;
+    std::size_t drawn = 0;
+    for (const auto& [x, y, colour] : changes(run, bare)) {
+        if (colour == 15 || x < frame.viewLeft || x > frame.viewRight || y < frame.viewTop || y > frame.viewBottom)
+            continue;  // the station's marker, the text rows
+        ++drawn;
+        const map::ViewPosition p = map::viewPixelToGeo(frame, x, y);
+        EXPECT_GT(p.latitude, 43.5) << "drawn at " << x << ", " << y;
+    }
+    EXPECT_GT(drawn, 1000u);
+    EXPECT_EQ(testsupport::compareWithGolden(run.screen, "exact_f3_europe_jn45.png"), "");
+}
+
+// Where no isocline point lies within reach (Port Moresby, dip -34: the
+// auroral zone is thousands of km south), F3 and F4 say so on the prompt row.
+TEST(ExactField, AuFeaturesSayWhenNoAuroraIsWithinReach) {
+    const std::string message = "No AU scatter within reach of this station";
+    for (const auto& [keys, golden] : {std::pair{"key F3\n", "exact_f3_australia_qi30.png"},
+                                       std::pair{"key F4\ntype 9\nenter\n", static_cast<const char*>(nullptr)}}) {
+        SCOPED_TRACE(keys);
+        const RunResult run = runScript(std::string(keys) + "type QI30\nenter\n", dataDir(), exactOptions("australia"));
+        ASSERT_EQ(run.status, 0);
+        EXPECT_EQ(run.text(21, 1, static_cast<int>(message.size())), message) << run.row(21);
+        EXPECT_EQ(run.text(24, 2, 21), "F2: FAI Path Analysis") << "back at the menu";
+        if (golden != nullptr) {
+            EXPECT_EQ(testsupport::compareWithGolden(run.screen, golden), "");
+        }
     }
 }
 

@@ -72,15 +72,21 @@ TEST(ClickedScatterer, TheMarksOfTheSearchReflectWhenClicked) {
             EXPECT_EQ(d.delta, static_cast<float>((90.0 - a0 * double(57.29578f)) + (90.0 - a1 * double(57.29578f))));
             EXPECT_EQ(view.delta, static_cast<float>((90.0 - a0 * 57.29577951) + (90.0 - a1 * 57.29577951)));
             factorsToldApart += view.delta != d.delta;
-            // The sum is close to the mark's; a mark within half a degree of
-            // the condition reflects, one from 0.5 to 0.75 does not.
-            EXPECT_NEAR(std::fabs(view.delta), mark.deviation, 0.01);
             EXPECT_EQ(view.reflects, std::fabs(view.delta) < 0.5f);
-            if (mark.deviation < 0.49f) {
-                EXPECT_TRUE(view.reflects) << mark.x << ", " << mark.y;
-            }
-            if (mark.deviation > 0.51f) {
-                EXPECT_FALSE(view.reflects) << mark.x << ", " << mark.y;
+            if (model.kind == scatter::FieldModelKind::Exact) {
+                // The exact mark carries the smallest sum found in the pixel's
+                // footprint, its centre (the clicked point) among them.
+                EXPECT_LE(mark.deviation, std::fabs(view.delta) + 0.01f) << mark.x << ", " << mark.y;
+            } else {
+                // The sum is close to the mark's; a mark within half a degree
+                // of the condition reflects, one from 0.5 to 0.75 does not.
+                EXPECT_NEAR(std::fabs(view.delta), mark.deviation, 0.01);
+                if (mark.deviation < 0.49f) {
+                    EXPECT_TRUE(view.reflects) << mark.x << ", " << mark.y;
+                }
+                if (mark.deviation > 0.51f) {
+                    EXPECT_FALSE(view.reflects) << mark.x << ", " << mark.y;
+                }
             }
             (view.reflects ? reflecting : notReflecting) += 1;
         }
@@ -138,8 +144,8 @@ TEST(ClickedScatterer, BearingElevationAndSlantRangeAgreeWithTheSphere) {
 
 TEST(ClickedScatterer, BothStationsMustBeWithinRange) {
     // A mark that reflects at the searched height stops reflecting when the
-    // range limit, maxPathLength / 2, falls to the farther station's slant
-    // range: the test is "below".
+    // range limit, the exact model's true horizon (horizonSlantRange), falls
+    // to the farther station's slant range: the test is "below".
     const scatter::FieldModel model = scatter::exactFieldModel(2026.0);
     scatter::ScatterGeometry geometry = geometryAt(110);
     std::vector<scatter::ScatterMark> marks;
@@ -161,17 +167,17 @@ TEST(ClickedScatterer, BothStationsMustBeWithinRange) {
         ASSERT_TRUE(at.reflects);
         const float farther = std::max(at.view0.angle.slantRange, at.view1.angle.slantRange);
         struct Case {
-            float maxPathLength;
+            float horizonSlantRange;
             bool reflects;
         };
         const Case cases[] = {
-            {2 * farther, false},
-            {std::nextafter(2 * farther, 1e9f), true},
-            {2 * std::min(at.view0.angle.slantRange, at.view1.angle.slantRange), false},
+            {farther, false},
+            {std::nextafter(farther, 1e9f), true},
+            {std::min(at.view0.angle.slantRange, at.view1.angle.slantRange), false},
         };
         for (const Case& c : cases) {
-            SCOPED_TRACE(c.maxPathLength);
-            geometry.maxPathLength = c.maxPathLength;
+            SCOPED_TRACE(c.horizonSlantRange);
+            geometry.horizonSlantRange = c.horizonSlantRange;
             const scatter::ScattererView v = scatter::viewScatterer(mark.y, mark.x, first, second, geometry, model);
             EXPECT_EQ(v.delta, at.delta) << "the range does not enter the sum";
             EXPECT_EQ(v.reflects, c.reflects);

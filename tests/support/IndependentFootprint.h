@@ -1,0 +1,44 @@
+// The reflection condition over a pixel's footprint by the independent field
+// table: the exact model marks a pixel when the condition is met anywhere in
+// it, so a mark is checked at its centre and its four corners.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "IndependentField.h"
+#include "map/MapFrame.h"
+#include "scatter/StationRecord.h"
+
+namespace testsupport {
+
+// The independent deviation sum at a pixel's centre (first) and its four
+// corners, half a view step either way; empty where the table ends.
+inline std::optional<std::vector<double>> independentFootprint(const map::MapFrame& frame, int x, int y,
+                                                               const scatter::StationRecord& s0,
+                                                               const scatter::StationRecord& s1) {
+    const map::ViewPosition p = map::viewPixelToGeo(frame, x, y);
+    const map::ViewPosition origin = map::viewPixelToGeo(frame, frame.viewLeft, frame.viewTop);
+    const double dLon = (map::viewPixelToGeo(frame, frame.viewLeft + 1, frame.viewTop).longitude - origin.longitude) / 2;
+    const double dLat = (map::viewPixelToGeo(frame, frame.viewLeft, frame.viewTop + 1).latitude - origin.latitude) / 2;
+    std::vector<double> sums;
+    for (const auto& [a, b] : {std::pair{0, 0}, std::pair{-1, -1}, std::pair{1, -1}, std::pair{-1, 1}, std::pair{1, 1}}) {
+        const auto d = independentDeviation(p.latitude + b * dLat, p.longitude + a * dLon, s0, s1);
+        if (!d) return std::nullopt;
+        sums.push_back(*d);
+    }
+    return sums;
+}
+
+// The condition met somewhere in a footprint: a sum within `limit` degrees,
+// or sums of both signs (the sum is zero in between).
+inline bool meetsTheCondition(const std::vector<double>& sums, double limit) {
+    const auto [low, high] = std::minmax_element(sums.begin(), sums.end());
+    return (*low < 0 && *high > 0) ||
+           std::any_of(sums.begin(), sums.end(), [limit](double d) { return std::fabs(d) < limit; });
+}
+
+}  // namespace testsupport
