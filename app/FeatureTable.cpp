@@ -9,6 +9,7 @@
 #include "features/FaiPath.h"
 #include "features/Help.h"
 #include "features/IsoflectionLoci.h"
+#include "features/LiveMode.h"
 #include "features/MapFrames.h"
 #include "features/MenuKeys.h"
 #include "features/PcxExport.h"
@@ -137,6 +138,12 @@ std::vector<kernel::Feature> makeTable() {
     entryMode.helpKey = "K", entryMode.helpText = "typed grid squares or mouse clicks";
     entryMode.handler = features::toggleEntryMode;
     table.push_back(entryMode);
+
+    Feature live;
+    live.menuLetters = "Ll";
+    live.helpKey = "L", live.helpText = "live: analyses follow the pointer";
+    live.handler = features::toggleLiveMode;
+    table.push_back(live);
 
     Feature results;
     results.menuLetters = "Ee";

@@ -46,15 +46,21 @@ void plotAuSouthernBoundary(kernel::Program& program) {
         ui::clearPromptRows(program);
         kernel::returnToMenu();  // never returns: *dip below is always set
     }
-    const AuStation station = setUpAuStation(program, "Grid Square: &  and K-index = #", {double(kIndex)});
+    const float boundaryDip = *dip;
+    // The boundary's isocline for a station (the live preview's too).
+    const auto sweep = [boundaryDip, step](kernel::Program& p, const AuStation& station) {
+        if (p.state.fieldModel == scatter::FieldModelKind::Exact) {
+            // The boundary of the zone around the station's own magnetic pole.
+            ExactAuScan scan = startExactAuScan(p, station);
+            scanIsoclineExact(p, station, scan, boundaryDip, step, boundaryLocusColour);
+        } else {
+            scanIsocline(p, station, boundaryDip, step, boundaryLocusColour);
+        }
+    };
+    const AuStation station =
+        setUpAuStation(program, "Grid Square: &  and K-index = #", {double(kIndex)}, auPreview(sweep));
     state.results.kIndex = kIndex;
-    if (state.fieldModel == scatter::FieldModelKind::Exact) {
-        // The boundary of the zone around the station's own magnetic pole.
-        ExactAuScan scan = startExactAuScan(program, station);
-        scanIsoclineExact(program, station, scan, *dip, step, boundaryLocusColour);
-    } else {
-        scanIsocline(program, station, *dip, step, boundaryLocusColour);
-    }
+    sweep(program, station);
     finishAuFeature(program, station);
 }
 

@@ -23,11 +23,9 @@ constexpr float colourChangeDip = 71.0f;  // auLowDipColour below it, auHighDipC
 
 }  // namespace
 
-void plotAuWorkingArea(kernel::Program& program) {
+void sweepAuWorkingArea(kernel::Program& program, const AuStation& station) {
     kernel::ProgramState& state = program.state;
-    state.analysisRunning = true;
     const float step = scanStepFor(state.timingSeconds);
-    const AuStation station = setUpAuStation(program, "Grid Square: &", {});
     if (state.fieldModel == scatter::FieldModelKind::Exact) {
         // The same sweep over |dip|: poleward in the station's hemisphere.
         ExactAuScan scan = startExactAuScan(program, station);
@@ -38,7 +36,7 @@ void plotAuWorkingArea(kernel::Program& program) {
             found = scanIsoclineExact(program, station, scan, dip, step, colour);
             dip = static_cast<float>(dip + step);
         } while (found && dip < highestIsocline);
-        finishAuFeature(program, station);
+        return;
     }
     // The station's own dip: the nearest node of its refined cell, as for any point.
     const float stationDip = scatter::nearestNodeDip(station.mapForm.latitude, station.mapForm.longitude,
@@ -52,6 +50,12 @@ void plotAuWorkingArea(kernel::Program& program) {
         found = scanIsocline(program, station, dip, step, colour, &searches);
         dip = static_cast<float>(dip + step);
     } while (found && dip < highestIsocline);
+}
+
+void plotAuWorkingArea(kernel::Program& program) {
+    program.state.analysisRunning = true;
+    const AuStation station = setUpAuStation(program, "Grid Square: &", {}, auPreview(sweepAuWorkingArea));
+    sweepAuWorkingArea(program, station);
     finishAuFeature(program, station);
 }
 
