@@ -31,7 +31,6 @@ const std::filesystem::path& dataDir() { return testsupport::bundledDataDir(); }
 // Screen pixels of grid squares on the bundled map (70 N to 10 N, 130 W to 60 W).
 const std::string fn31 = "511 131";   // FN31, the first station of F2
 const std::string em79 = "419 139";   // EM79
-const std::string elsewhere = "330 160";
 
 struct Area {
     int top = 0, bottom = 265;  // pixel rows
@@ -96,6 +95,7 @@ struct Case {
     std::string start;  // the keys up to the pick
     std::string at;     // the pixel the pointer hovers over, then clicks
     Area compared;
+    std::string elsewhere = "330 160";  // where the pointer goes on to
 };
 
 class LiveHover : public ::testing::TestWithParam<Case> {};
@@ -115,12 +115,12 @@ TEST_P(LiveHover, ShowsWhatAPlainPickThereDrawsAndLeavesNothingBehind) {
     // ...and records nothing of it.
     EXPECT_TRUE(nothingRecorded(hover));
     // Elsewhere and back: the same screen again, nothing left behind.
-    const RunResult back = runScript("key L\n" + c.start + "move " + c.at + "\nmove " + elsewhere + "\nmove " + c.at +
+    const RunResult back = runScript("key L\n" + c.start + "move " + c.at + "\nmove " + c.elsewhere + "\nmove " + c.at +
                                          "\n",
                                      dataDir(), options);
     EXPECT_EQ(wholeScreenDifferences(back.screen, hover.screen), 0);
     // A click fixes it as a plain pick does (the "live" mark aside).
-    const RunResult fixed = runScript("key L\n" + c.start + "move " + elsewhere + "\nclick " + c.at + "\n", dataDir(),
+    const RunResult fixed = runScript("key L\n" + c.start + "move " + c.elsewhere + "\nclick " + c.at + "\n", dataDir(),
                                       options);
     EXPECT_EQ(differences(fixed.screen, plain.screen, Area{0, 349, 0, 639}, &liveMark), 0);
     EXPECT_EQ(fixed.state.results.marks.size(), plain.state.results.marks.size());
@@ -135,12 +135,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"F2", false, "key F2\nclick " + fn31 + "\n", em79, aboveThePrompts},
                       Case{"F2exact", true, "key F2\nclick " + fn31 + "\n", em79, aboveThePrompts},
                       Case{"F3", false, "key F3\n", "470 120", mapAndBelow},
-                      Case{"F3exact", true, "key F3\n", "277 55", mapAndBelow},
+                      Case{"F3exact", true, "move 283 60\nkey F3\n", "277 55", mapAndBelow, "290 62"},
                       Case{"F4", false, "key F4\ntype 5\nenter\n", "470 120", mapAndBelow}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 TEST(LiveMode, F1OverThreePositionsThenCancelledLeavesTheMapAsBefore) {
-    const std::string moves = "key F1\nmove 388 132\nmove 300 150\nmove 450 90\n";
+    const std::string moves = "key F1\nmove 388 132\nmove 330 160\nmove 450 90\n";
     const RunResult before = runScript("key L\n", dataDir());
     for (const char* cancel : {"key Esc\n", "rclick 450 90\n"}) {
         SCOPED_TRACE(cancel);
