@@ -72,6 +72,7 @@ inline constexpr const char* helpBody =
     "  F9  help page (? or H at the menu)\n"
     "  K   typed grid squares or mouse clicks      F11 full screen on and off\n"
     "  M   field model: dip table or exact (WMM2025)\n"
+    "  L   live: while a position is picked, the analysis follows the pointer\n"
     "  A   aurora oval of the --aurora source on the map, and off again\n"
     "  + - (PgUp PgDn) zoom at the pointer   arrows: move the map   Home: the start map\n"
     "  S   save this map as NAME.esp\n"
