@@ -109,6 +109,9 @@ public:
           stations_(state_.stations), entryText_(state_.entryText), pictureBaseName_(state_.pictureBaseName),
           analysisRunning_(state_.analysisRunning) {
         std::swap(results_, state_.results);
+        // Drawn whole even after F10 in the pick: F10 stops the analysis that
+        // follows the click, as without live mode.
+        state_.analysisRunning = true;
         program_.live.drawing = true;
     }
     ~LiveScratch() {
@@ -265,11 +268,15 @@ void showLiveResult(kernel::Program& program, const LivePreview& preview, int x,
     const display::Viewport viewport = screen.viewport;
     const display::WorldWindow world = screen.world;
     const bool pointerShown = program.state.pointerShown;
-    {
+    try {
         LiveScratch scratch(program);
         // The marker a click draws, then what the feature draws after it.
         ui::drawMarker(program, at.mapForm.latitude, at.mapForm.longitude, markerColour);
         preview(program, at);
+    } catch (...) {
+        // Whatever ended the drawing, the fixed screen stays as it was.
+        kernel::removeLiveResult(program);
+        throw;
     }
     screen.cursorRow = cursorRow;
     screen.cursorCol = cursorCol;

@@ -153,6 +153,19 @@ TEST(LiveMode, F1OverThreePositionsThenCancelledLeavesTheMapAsBefore) {
     }
 }
 
+TEST(LiveMode, F10DuringTheLivePickStopsOnlyTheAnalysisAfterTheClick) {
+    // F10 in the pick: the live drawing stays whole; the click's analysis
+    // stops where it does without live mode (F1: after the 90 degree locus).
+    const std::string pick = "key F1\nmove 388 132\nkey F10\nmove 392 134\n";
+    const RunResult hover = runScript("key L\n" + pick, dataDir());
+    const RunResult whole = runScript("key L\nkey F1\nmove 392 134\n", dataDir());
+    EXPECT_EQ(wholeScreenDifferences(hover.screen, whole.screen), 0);
+    const RunResult live = runScript("key L\n" + pick + "click 392 134\n", dataDir());
+    const RunResult plain = runScript(pick + "click 392 134\n", dataDir());
+    EXPECT_EQ(differences(live.screen, plain.screen, Area{0, 349, 0, 639}, &liveMark), 0);
+    EXPECT_EQ(live.state.results.loci.size(), 1u);
+}
+
 TEST(LiveMode, F6DuringAHoverSavesOnlyWhatWasFixed) {
     const auto liveDir = testsupport::makeTempDir("live-f6");
     const auto plainDir = testsupport::makeTempDir("plain-f6");
