@@ -6,6 +6,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "app/MapChoice.h"
 #include "app/StartUp.h"
 #include "base/Files.h"
 #include "base/Folders.h"
@@ -93,7 +94,8 @@ bool isComputeCommand(int argc, char** argv) {
 int runCompute(int argc, char** argv) {
     const std::string command = argv[1];
     std::vector<std::string> grids;
-    std::string format = "text", mapName;
+    std::string format = "text";
+    MapChoice choice;
     int heightKm = 110;
     std::string kIndex;
     kernel::FieldRequest field;
@@ -132,13 +134,18 @@ int runCompute(int argc, char** argv) {
             if (!value(text)) return usageError("--epoch needs a value");
             if (!scatter::parseEpoch(text, field.epoch, error)) return valueError(error);
             field.epochGiven = true;
+        } else if (arg == "--frame" || arg == "--centre" || arg == "--center" || arg == "--span" || arg == "--region") {
+            // The map as the window takes it: a frame made from the world atlas.
+            if (!value(text)) return usageError(arg + " needs a value");
+            (arg == "--frame" ? choice.frame : arg == "--span" ? choice.span : arg == "--region" ? choice.region
+                                                                                      : choice.centre) = text;
         } else if (arg.size() > 1 && arg[0] == '-') {
             return usageError("unknown option " + base::printableExcerpt(arg));
         } else if (grids.size() < (command == "fai" ? 2u : 1u)) {
             if (!isGridSquare(arg)) return valueError("\"" + base::printableExcerpt(arg) + "\" is not a grid square");
             grids.push_back(arg);
-        } else if (mapName.empty()) {
-            mapName = arg;
+        } else if (choice.mapName.empty()) {
+            choice.mapName = arg;
         } else {
             return usageError("only one map name can be given");
         }
@@ -159,14 +166,19 @@ int runCompute(int argc, char** argv) {
     } else {
         script += "key F4\ntype " + kIndex + "\nenter\ntype " + grids[0] + "\nenter\n";
     }
+    kernel::MapRequest mapRequest;
+    std::string error;
+    if (!resolveMapChoice(choice, mapRequest, error)) return valueError(error);
+
     platform::ScriptParseResult parsed = platform::parseScript(script, command);
     if (!parsed.error.empty()) return valueError(parsed.error);
     platform::ScriptOptions options;
     options.mousePresent = false;
     platform::ScriptPlatform io(parsed.commands, options);
-    io.mapArgument = mapName;
+    io.mapArgument = choice.mapName;
     io.dataFolders = base::dataFolders(base::environmentOfThisProcess());
     kernel::Program program(io, field);
+    program.mapRequest = mapRequest;
     const int status = runProgram(program);
     if (!program.state.dataFileMessage.empty())
         std::fprintf(stderr, "quorvane: %s\n", base::printableExcerpt(program.state.dataFileMessage, 200).c_str());

@@ -1,8 +1,10 @@
 // The command-line mode that computes without a screen:
 //   quorvane fai GRID1 GRID2 | loci GRID | au GRID [--k K]
-//   [--format text|csv|geojson|kml] [--height KM] [--field M] [--epoch Y] [MAP]
+//   [--format text|csv|geojson|kml] [--height KM] [--field M] [--epoch Y]
+//   [MAP | --frame N,S,W,E | --centre GRID [--span DEG] | --region NAME]
 // The analysis runs as the screen runs it (the same program, headless, its
-// grid squares typed) and what it drew is printed to standard output.
+// grid squares typed, on the same map or frame) and what it drew is printed
+// to standard output.
 #pragma once
 
 #include <string>
@@ -14,8 +16,8 @@ namespace app {
 bool isComputeCommand(int argc, char** argv);
 
 // Runs it; returns the exit status (0 done, 1 a data file missing or invalid,
-// 2 a usage error, a grid square that is not one or a height other than
-// 90, 100, 110 or 120 km, 3 when standard output could not be written).
+// 2 a usage error, a grid square that is not one, a height other than
+// 90, 100, 110 or 120 km or a frame that is not one, 3 when standard output could not be written).
 int runCompute(int argc, char** argv);
 
 }  // namespace app

@@ -13,6 +13,7 @@
 #include "features/MapFrames.h"
 #include "features/MenuKeys.h"
 #include "features/PcxExport.h"
+#include "features/Rotator.h"
 #include "features/ResultExport.h"
 #include "features/UserLocation.h"
 #include "ui/ScatterDrawing.h"
@@ -153,12 +154,40 @@ std::vector<kernel::Feature> makeTable() {
     results.commandHandler = features::exportResultsTo;
     table.push_back(results);
 
+    // Ctrl+S (0x13): the captioned PNG, as E then P. In the browser the page
+    // keeps Ctrl+S for its own Save PNG.
+    Feature savePicture;
+    savePicture.menuLetters = "\x13";
+    savePicture.helpKey = "^S", savePicture.helpText = "save the captioned PNG (E, P)";
+    savePicture.handler = features::saveCaptionedPictureByKey;
+    table.push_back(savePicture);
+
     Feature fieldModel;
     fieldModel.menuLetters = "Mm";
     fieldModel.helpKey = "M", fieldModel.helpText = "field model: dip table or WMM";
     fieldModel.handler = features::toggleFieldModel;
     table.push_back(fieldModel);
 
+    // The antenna rotator (--rotator MODEL[,PORT]); without one these keys
+    // only say so. R in F2's click loop is read by that loop (features/FaiPath.cpp).
+    Feature turn;
+    turn.menuLetters = "Rr";
+    turn.helpKey = "R", turn.helpText = "rotator: aim (S stop, P park)";
+    turn.legendKey = "R ";
+    turn.legend = {LegendRow{"", {{features::rotatorBeamColour, "antenna beam (yellow); R in F2 aims at a click"}}}};
+    turn.handler = features::turnRotator;
+    table.push_back(turn);
+
+    Feature stop;
+    stop.menuLetters = "Ss";
+    // S and P share R's help line.
+    stop.handler = features::stopRotator;
+    table.push_back(stop);
+
+    Feature park;
+    park.menuLetters = "Pp";
+    park.handler = features::parkRotator;
+    table.push_back(park);
     Feature aurora;
     aurora.menuLetters = "Aa";
     aurora.helpKey = "A", aurora.helpText = "aurora oval (--aurora) on and off";
@@ -210,8 +239,8 @@ std::vector<kernel::Feature> makeTable() {
     table.push_back(home);
 
     Feature saveFrame;
-    saveFrame.menuLetters = "Ss";
-    saveFrame.helpKey = "S", saveFrame.helpText = "save this map as NAME.esp";
+    saveFrame.menuLetters = "Ww";
+    saveFrame.helpKey = "W", saveFrame.helpText = "write this map as NAME.esp";
     saveFrame.handler = features::saveFrame;
     table.push_back(saveFrame);
 

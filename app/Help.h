@@ -25,6 +25,10 @@ inline constexpr const char* optionLines[] = {
     "  --epoch YEAR            epoch of the exact model, 2025.0 to 2030.0 (default today)",
     "  --scale MODE            window: sharp (sharp bilinear to any size, the default)",
     "                          or integer (whole factors only)",
+    "  --rotator MODEL[,PORT]  turn the antenna through Hamlib: MODEL as rotctl -l lists",
+    "                          (2 = a rotctld, default localhost:4533; 1 = the dummy),",
+    "                          PORT a serial device or HOST:PORT",
+    "  --rotator-offset DEG    added to every bearing sent to the rotator (e.g. 180)",
     "  --kp URL|FILE           K-index source (SWPC or GFZ feeds); shown on row 1 and",
     "                          offered by F4; a download is cached (see below)",
     "  --aurora URL|FILE       SWPC OVATION aurora nowcast; A shows the oval on the map",
@@ -52,7 +56,8 @@ inline constexpr const char* computeBody =
     "                                              F4's boundary at K-index 3 to 9\n"
     "  --format FORMAT   text (the default), csv, geojson or kml\n"
     "  --height KM       scattering height 90, 100, 110 (the default) or 120\n"
-    "  --field, --epoch  as above\n";
+    "  --field, --epoch  as above\n"
+    "  --frame, --centre, --span, --region  the map as above, made from the atlas\n";
 
 inline constexpr const char* helpBody =
     "\n"
@@ -73,10 +78,13 @@ inline constexpr const char* helpBody =
     "  K   typed grid squares or mouse clicks      F11 full screen on and off\n"
     "  M   field model: dip table or exact (WMM2025)\n"
     "  L   live: while a position is picked, the analysis follows the pointer\n"
+    "  R   with --rotator: turn to a bearing or grid square; in F2's click loop,\n"
+    "      to the clicked scatterer           S   stop the rotator   P   park it\n"
     "  A   aurora oval of the --aurora source on the map, and off again\n"
     "  + - (PgUp PgDn) zoom at the pointer   arrows: move the map   Home: the start map\n"
-    "  S   save this map as NAME.esp\n"
+    "  W   write this map as NAME.esp\n"
     "  E   export what is drawn: G GeoJSON, K KML, C CSV, P captioned PNG\n"
+    "  Ctrl+S  save the captioned PNG (as E, P)\n"
     "\n"
     "Data files (map.esp, magdipv2.dat, world.atlas, demo.qvs) are looked for in this order:\n"
     "  the current directory, $XDG_DATA_HOME/quorvane (default\n"

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "features/Rotator.h"
 #include "app/SkyFeed.h"
 
 namespace app {
@@ -12,6 +13,7 @@ void keyLoop(kernel::Program& program) {
         const std::string key = kernel::pollKey(program);
         const kernel::Feature* feature = kernel::featureForMenuKey(program.features, key);
         if (feature != nullptr && feature->handler != nullptr) feature->handler(program);
+        features::rotatorIdle(program);
         if (key.empty()) kernel::waitStep(program);
         else kernel::stepBoundary(program);
     }

@@ -17,6 +17,7 @@
 #include "ui/Menu.h"
 #include "app/FeatureTable.h"
 #include "app/KeyLoop.h"
+#include "features/Rotator.h"
 
 namespace app {
 
@@ -192,6 +193,7 @@ int runProgram(kernel::Program& program) {
         return end.status;
     }
     bool redraw = true;
+    bool rotatorOpened = false;
     for (;;) {
         try {
             if (redraw) {
@@ -200,6 +202,10 @@ int runProgram(kernel::Program& program) {
                 // After a failed picture export: no status line, no menu.
                 ui::setMapView(program);
                 program.state.analysisRunning = false;
+            }
+            if (!rotatorOpened) {
+                rotatorOpened = true;
+                features::openRotator(program);
             }
             keyLoop(program);
         } catch (const kernel::ReturnToMenu&) {

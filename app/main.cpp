@@ -20,6 +20,7 @@
 
 #include "app/Compute.h"
 #include "app/Help.h"
+#include "app/MapChoice.h"
 #include "base/Files.h"
 #include "base/Folders.h"
 #include "display/Png.h"
@@ -31,10 +32,8 @@
 #endif
 #include "kernel/DataFiles.h"
 #include "kernel/Program.h"
-#include "map/Atlas.h"
-#include "map/Frames.h"
-#include "map/MapFile.h"
 #include "app/StartUp.h"
+#include "rotator/Rotator.h"
 #include "app/SkyFeed.h"
 
 namespace {
@@ -65,6 +64,10 @@ struct Options {
     bool version = false;
     bool inPictures = false;
     kernel::FieldRequest field;
+    bool rotatorGiven = false;
+    rotator::Request rotatorRequest;  // --rotator MODEL[,PORT]
+    float rotatorOffset = 0;          // --rotator-offset DEGREES
+    bool rotatorOffsetGiven = false;
     // A map made from the world atlas: --frame, --centre [--span], --region.
     std::string frame, centre, span, region;
     bool badValue = false;  // a bad --field or --epoch value: one line, no usage
@@ -73,6 +76,13 @@ struct Options {
     std::optional<spaceweather::UnixSeconds> now;  // --now TIME
     long downloadSeconds = 30;                     // --download-time SECONDS
 };
+
+std::optional<float> parseRotatorOffset(const std::string& text) {
+    char* end = nullptr;
+    const double offset = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || *end != '\0' || !(offset >= -360 && offset <= 360)) return std::nullopt;
+    return static_cast<float>(offset);
+}
 
 bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
     bool haveMap = false;
@@ -137,6 +147,25 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
                 return false;
             }
             options.field.epochGiven = true;
+        } else if (arg == "--rotator") {
+            std::string text;
+            if (!value(text)) return false;
+            if (!rotator::parseRequest(text, options.rotatorRequest, error)) {
+                options.badValue = true;
+                return false;
+            }
+            options.rotatorGiven = true;
+        } else if (arg == "--rotator-offset") {
+            std::string text;
+            if (!value(text)) return false;
+            const std::optional<float> offset = parseRotatorOffset(text);
+            if (!offset) {
+                error = "--rotator-offset takes degrees from -360 to 360";
+                options.badValue = true;
+                return false;
+            }
+            options.rotatorOffset = *offset;
+            options.rotatorOffsetGiven = true;
         } else if (arg == "--kp") {
             if (!value(options.kpSource)) return false;
         } else if (arg == "--aurora") {
@@ -191,70 +220,13 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
     return true;
 }
 
-// The bundled map names and the regions, for the message about an unknown map.
-std::string knownMaps() {
-    return "bundled maps: map, east, west, europe, australia; regions: " + map::regionNames();
-}
-
-// Turns --frame, --centre, --span, --region and a region's name into the map
-// request, reading the atlas for it. False with a one-line message for bad
-// input or a missing or damaged atlas.
+// Turns --frame, --centre, --span, --region and a region's name into the
+// map request (app/MapChoice.h).
 bool resolveMap(Options& options, kernel::MapRequest& request, std::string& error) {
-    const int frameOptions = !options.frame.empty() + !options.centre.empty() + !options.region.empty();
-    if (frameOptions > 1) {
-        error = "give one of --frame, --centre and --region";
-        return false;
-    }
-    if (!options.span.empty() && options.centre.empty()) {
-        error = "--span goes with --centre";
-        return false;
-    }
-    if (frameOptions == 1 && !options.mapName.empty()) {
-        error = "a map name and " + std::string(!options.frame.empty() ? "--frame" : !options.centre.empty() ? "--centre" : "--region") + " cannot both be given";
-        return false;
-    }
-    const std::vector<std::string> folders = base::dataFolders(base::environmentOfThisProcess());
-    if (!options.frame.empty()) {
-        error = map::parseFrame(options.frame, request.rect);
-        request.name = "FRAME";
-    } else if (!options.centre.empty()) {
-        double span = 40;
-        if (!options.span.empty()) error = map::parseSpan(options.span, span);
-        if (error.empty()) error = map::frameAroundGrid(options.centre, span, request.rect);
-        std::string upper = options.centre;
-        for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        request.name = upper;
-    } else {
-        const std::string name = !options.region.empty() ? options.region : options.mapName;
-        if (name.empty()) return true;
-        // A name with a folder is a map file's path, never a region.
-        if (options.region.empty() && name.find('/') != std::string::npos) return true;
-        // A map file of that name keeps precedence over a region.
-        if (options.region.empty() && !kernel::findDataFile(folders, map::mapFileName(name)).empty()) return true;
-        const map::NamedRegion* region = map::findRegion(name);
-        if (region == nullptr) {
-            if (!options.region.empty()) {
-                error = "no region \"" + base::printableExcerpt(name) + "\"; " + knownMaps();
-                return false;
-            }
-            // An unknown map name: the program says so on its screen as it always has.
-            std::fprintf(stderr, "quorvane: no map file %s.esp and no such region; %s\n",
-                         base::printableExcerpt(name).c_str(), knownMaps().c_str());
-            return true;
-        }
-        request.rect = region->rect;
-        request.name = region->name;
-        for (char& ch : request.name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        options.mapName.clear();
-    }
-    if (!error.empty()) return false;
-    std::string path = kernel::findDataFile(folders, map::atlasFileName);
-    if (path.empty()) path = map::atlasFileName;
-    auto atlas = std::make_shared<map::Atlas>();
-    if (!map::readAtlasFile(path, *atlas, error)) return false;
-    request.atlas = std::move(atlas);
-    request.fromAtlas = true;
-    return true;
+    app::MapChoice choice{options.mapName, options.frame, options.centre, options.span, options.region};
+    const bool resolved = app::resolveMapChoice(choice, request, error);
+    options.mapName = choice.mapName;
+    return resolved;
 }
 
 // Saves the last screen, whatever ended the run. False when something could not be written.
@@ -270,6 +242,33 @@ bool saveExitScreen(const display::Screen& screen, const Options& options) {
         ok = false;
     }
     return ok;
+}
+
+void setRotator(kernel::Program& program, const Options& options) {
+    program.rotator.configured = options.rotatorGiven;
+    program.rotator.request = options.rotatorRequest;
+    program.rotator.azimuthOffset = options.rotatorOffset;
+}
+
+// The window's rotator: the command line's, else the settings file's; a bad
+// setting is warned about in one line and left out.
+void setRotator(kernel::Program& program, Options options, const spaceweather::SkySettings& settings) {
+    if (!options.rotatorGiven && !settings.rotator.empty()) {
+        std::string error;
+        if (rotator::parseRequest(settings.rotator, options.rotatorRequest, error)) {
+            options.rotatorGiven = true;
+        } else {
+            std::fprintf(stderr, "quorvane: settings file: %s; no rotator\n", error.c_str());
+        }
+    }
+    if (!options.rotatorOffsetGiven && !settings.rotatorOffset.empty()) {
+        if (const std::optional<float> offset = parseRotatorOffset(settings.rotatorOffset)) {
+            options.rotatorOffset = *offset;
+        } else {
+            std::fprintf(stderr, "quorvane: settings file: rotator-offset takes degrees from -360 to 360\n");
+        }
+    }
+    setRotator(program, options);
 }
 
 std::string environmentValue(const char* name) {
@@ -309,6 +308,7 @@ int runHeadless(const Options& options, const kernel::MapRequest& mapRequest) {
     io.dataFolders = base::dataFolders(base::environmentOfThisProcess());
     io.fullPicturePaths = options.inPictures;
     kernel::Program program(io, options.field);
+    setRotator(program, options);
     program.mapRequest = mapRequest;
     // Read before the first script command is taken: the same screens every run.
     app::startSky(program, skyOptions(options, false), true);
@@ -407,9 +407,11 @@ int main(int argc, char** argv) {
     window->dataFolders = base::dataFolders(base::environmentOfThisProcess());
     window->fullPicturePaths = options.inPictures;
     kernel::Program program(*window, options.field);
+    const app::SkyOptions sky = skyOptions(options, true);
+    setRotator(program, options, sky.settings);
     program.mapRequest = mapRequest;
     // Downloads run in the background; the window never waits for them.
-    const std::unique_ptr<app::SkyFeed> feed = app::startSky(program, skyOptions(options, true), false);
+    const std::unique_ptr<app::SkyFeed> feed = app::startSky(program, sky, false);
     const int status = app::runProgram(program);
     if (status != 0) {
         // A missing or invalid data file: the window would close before the

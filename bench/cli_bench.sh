@@ -1,7 +1,9 @@
 #!/bin/bash
 # The command-line mode as a whole process: `quorvane fai` for a pair of
 # stations (start-up, the map, the dip table, F2's search, the CSV on
-# standard output), table and exact field model, wall and CPU time per run.
+# standard output), table and exact field model, and on a frame made from the
+# world atlas (--frame: the atlas read and rasterised too); wall and CPU time
+# per run.
 #
 #   bench/cli_bench.sh QUORVANE_BINARY DATA_DIR [RUNS]
 #
@@ -12,7 +14,7 @@ data_dir=$(readlink -f "${2:?usage: cli_bench.sh QUORVANE_BINARY DATA_DIR [RUNS]
 runs=${3:-10}
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-cli-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-cp "$data_dir/map.esp" "$data_dir/magdipv2.dat" "$work/"
+cp "$data_dir/map.esp" "$data_dir/magdipv2.dat" "$data_dir/world.atlas" "$work/"
 cd "$work" || exit 1
 
 measure() {
@@ -32,3 +34,4 @@ measure() {
 measure "fai FN31PR EM79UT (table, csv)" fai FN31PR EM79UT --format csv
 measure "fai FN31PR EM79UT (exact, csv)" fai FN31PR EM79UT --format csv --field exact --epoch 2026
 measure "fai IO91 JO62 (table, text)" fai IO91 JO62
+measure "fai FN31PR EM79UT --frame (atlas, csv)" fai FN31PR EM79UT --format csv --frame 55,25,-105,-60

@@ -9,6 +9,7 @@
 #include "scatter/AreaSearch.h"
 #include "scatter/Constants.h"
 #include "ui/Menu.h"
+#include "features/Rotator.h"
 
 namespace features {
 
@@ -42,12 +43,18 @@ void scattererLoop(kernel::Program& program) {
     display::setTextPosition(screen, 25, 49);
     display::printText(screen, "Click Right Mouse Button to Exit");
     kernel::mouseShow(program);
+    // R turns the antenna to the scatterer whose lines are printed.
+    float clickedLatitude = 0, clickedLongitude = 0;
+    scatter::ScattererView clickedView;
+    const auto rotatorKey = [&](const std::string& key) {
+        rotatorKeyAtScatterer(program, key, clickedLatitude, clickedLongitude, clickedView);
+    };
     for (;;) {
         const std::string key = kernel::pollKey(program);
         float latitude = 0, longitude = 0;
         std::string gridSquare;
         int pixelX = 0, pixelY = 0;
-        ui::trackLocation(program, latitude, longitude, gridSquare, &pixelX, &pixelY);
+        ui::trackLocation(program, latitude, longitude, gridSquare, &pixelX, &pixelY, rotatorKey);
         if (state.fieldModel == scatter::FieldModelKind::Exact) {
             // The position the map view draws the clicked pixel at (where the
             // search evaluated it), so that a click on a mark gives its lines.
@@ -72,6 +79,8 @@ void scattererLoop(kernel::Program& program) {
             display::setTextPosition(screen, 22, 1);
             display::printText(screen, blanks);
         }
+        clickedLatitude = latitude, clickedLongitude = longitude, clickedView = view;
+        rotatorKey(key);
         if (!gridSquare.empty()) state.results.scatterers.push_back(clicked);
         if ((key.size() == 1 && key[0] == escapeKey) || gridSquare.empty()) break;
     }

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 
 #include "base/Files.h"
 #include "display/Png.h"
@@ -54,17 +55,38 @@ bool writePicture(kernel::Program& program, const std::string& fileName, std::st
     return display::writeIndexedPng(fileName, picture.width, picture.height, picture.pixels, error);
 }
 
+// The name a key's export is written under, as the message shows it: the
+// file name, or the full path where the user may not know the working
+// folder (started from the desktop menu), its start given up to "..." when
+// too long for the row.
+std::string shownByKey(const kernel::Program& program, const std::string& fileName) {
+    if (!program.platform.fullPicturePaths) return fileName;
+    std::error_code error;
+    const std::string full = std::filesystem::absolute(fileName, error).string();
+    if (error) return fileName;
+    constexpr std::size_t room = display::textColumns - 1 - std::string_view("Exported ").size();
+    return full.size() <= room ? full : "..." + full.substr(full.size() - (room - 3));
+}
+
+void exportByKey(kernel::Program& program, const char* extension) {
+    const std::string fileName = formats::safePictureBaseName(program.state.pictureBaseName) + extension;
+    exportResultsTo(program, fileName, shownByKey(program, fileName));
+}
+
 }  // namespace
 
 void exportResultsTo(kernel::Program& program, const std::string& fileName) {
+    exportResultsTo(program, fileName, base::printableExcerpt(fileName, shownNameChars));
+}
+
+void exportResultsTo(kernel::Program& program, const std::string& fileName, const std::string& shown) {
     kernel::ProgramState& state = program.state;
-    const std::string shown = base::printableExcerpt(fileName, shownNameChars);
     auto fail = [&](const std::string& why) {
         state.exportFailure = shown + ": " + why;
         say(program, "Export: " + state.exportFailure);
     };
     const std::optional<formats::ResultFormat> format = formats::resultFormatOf(fileName);
-    if (!format) return fail("unknown format (use .geojson, .kml or .csv)");
+    if (!format) return fail("unknown format (use .geojson, .kml, .csv or .png)");
     if (formats::nothingDrawn(state.results)) return fail("nothing drawn to export, no file written");
     if (*format == formats::ResultFormat::Png) {
         std::string error;
@@ -110,9 +132,17 @@ void exportResultsByKey(kernel::Program& program) {
             return;
         }
         if (extension == nullptr) continue;
-        exportResultsTo(program, formats::safePictureBaseName(state.pictureBaseName) + extension);
+        exportByKey(program, extension);
         return;
     }
+}
+
+void saveCaptionedPictureByKey(kernel::Program& program) {
+    if (formats::nothingDrawn(program.state.results)) {
+        say(program, "Export: nothing drawn to export");
+        return;
+    }
+    exportByKey(program, ".png");
 }
 
 }  // namespace features

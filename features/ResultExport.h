@@ -13,9 +13,15 @@ namespace features {
 // record to the picture's base name with the format's extension.
 void exportResultsByKey(kernel::Program& program);
 
+// Ctrl+S at the menu: the captioned PNG picture under the picture's base
+// name, as E then P writes it.
+void saveCaptionedPictureByKey(kernel::Program& program);
+
 // Writes the record to `fileName`, the format from its extension. Says on
 // row 20 what was written or why nothing was; a failure is also kept in
 // state.exportFailure (a headless run then ends with status 3).
 void exportResultsTo(kernel::Program& program, const std::string& fileName);
+// The same, the messages naming the file as `shown`.
+void exportResultsTo(kernel::Program& program, const std::string& fileName, const std::string& shown);
 
 }  // namespace features

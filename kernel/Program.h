@@ -18,6 +18,7 @@
 #include "kernel/Feature.h"
 #include "kernel/LiveLayer.h"
 #include "kernel/ProgramState.h"
+#include "kernel/RotatorState.h"
 #include "kernel/Sky.h"
 #include "map/Atlas.h"
 #include "map/Rasterise.h"
@@ -63,6 +64,8 @@ struct Program {
     FieldRequest fieldRequest;
     MapRequest mapRequest;
     ProgramState state;
+    // The antenna rotator (--rotator); not configured, nothing of it runs.
+    RotatorState rotator;
     // The program's features (app/FeatureTable), set before the run starts.
     FeatureTable features;
     // The K-index and the aurora oval of the space-weather sources; kept

@@ -4,8 +4,8 @@
 // names, a script's words) into the calls below.
 //
 // The encoding (InputQueue::keys): a typed character as one character,
-// printable ASCII only; Enter, Backspace, Esc and Tab as their control
-// character; the other keys without a character code as two characters,
+// printable ASCII only; Enter, Backspace, Esc, Tab and Ctrl+S as their
+// control character (Ctrl+S is 0x13, as the PC keyboard gives it); the other keys without a character code as two characters,
 // code 0 and the PC keyboard's scan code. Function keys F1 to F12 are events
 // (InputQueue::functionKeys), never keys, and only their press counts: a
 // held function key would run its handler again and again.
@@ -26,19 +26,20 @@ namespace platform {
 enum class NamedKey : std::uint8_t {
     Enter, Backspace, Escape, Tab,
     Home, Up, PageUp, Left, Right, End, Down, PageDown, Insert, Delete,
+    CtrlS,
 };
 
-inline constexpr std::array<NamedKey, 14> namedKeys{
+inline constexpr std::array<NamedKey, 15> namedKeys{
     NamedKey::Enter, NamedKey::Backspace, NamedKey::Escape, NamedKey::Tab,
     NamedKey::Home,  NamedKey::Up,        NamedKey::PageUp, NamedKey::Left,
     NamedKey::Right, NamedKey::End,       NamedKey::Down,   NamedKey::PageDown,
-    NamedKey::Insert, NamedKey::Delete,
+    NamedKey::Insert, NamedKey::Delete,   NamedKey::CtrlS,
 };
 
 // The key's text in InputQueue::keys.
 std::string keyText(NamedKey key);
 // Its name in a script ("key PageUp"): Enter, Backspace, Esc, Tab, Home, Up,
-// PageUp, Left, Right, End, Down, PageDown, Insert, Delete.
+// PageUp, Left, Right, End, Down, PageDown, Insert, Delete, Ctrl+S.
 std::string_view keyName(NamedKey key);
 // The key a name stands for, letters in any case; none for another name.
 std::optional<NamedKey> namedKeyCalled(std::string_view name);
@@ -73,8 +74,9 @@ inline constexpr KeptKeys keptByWindow = keeping({fullScreenFunctionKey});
 // The browser keeps F11 (its own full screen), F12 (its developer tools)
 // and Tab (it moves the focus off the page): a page that took them would
 // lock its user in. Keys pressed with Ctrl or Cmd stay the browser's too
-// (Ctrl+R, Ctrl+W), all but the page's own Ctrl+S (save the screen as PNG).
-inline constexpr KeptKeys keptByBrowser = keeping({11, 12}, {NamedKey::Tab});
+// (Ctrl+R, Ctrl+W), all but the page's own Ctrl+S, which saves the screen
+// as the page shows it (its Save PNG button) and never reaches the program.
+inline constexpr KeptKeys keptByBrowser = keeping({11, 12}, {NamedKey::Tab, NamedKey::CtrlS});
 // A script keeps nothing: its "key F11" reaches the program, whose
 // dispatcher drops a function key that no feature is bound to.
 inline constexpr KeptKeys keptByScript{};

@@ -68,6 +68,10 @@ SettingsRead parseSettings(std::string_view text) {
                 read.settings.kpSource = value;
             } else if (key == "aurora") {
                 read.settings.auroraSource = value;
+            } else if (key == "rotator") {
+                read.settings.rotator = value;
+            } else if (key == "rotator-offset") {
+                read.settings.rotatorOffset = value;
             } else if (key == "refresh") {
                 const std::optional<long long> minutes = wholeNumber(value);
                 if (minutes && *minutes >= 5 && *minutes <= 1440) {

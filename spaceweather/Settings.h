@@ -5,6 +5,8 @@
 //   kp = https://services.swpc.noaa.gov/products/noaa-planetary-k-index.json
 //   aurora = /home/me/ovation_aurora_latest.json
 //   refresh = 30            (minutes between downloads in the window, 5 to 1440)
+//   rotator = 2,localhost:4533   (the antenna rotator, as --rotator takes it)
+//   rotator-offset = 180         (as --rotator-offset)
 //
 // A line that is not "key = value", an unknown key or a bad value is warned
 // about (each key once) and skipped; nothing in the file is ever fatal.
@@ -29,6 +31,10 @@ struct SkySettings {
     std::string kpSource;      // URL or file; empty for none
     std::string auroraSource;  // URL or file; empty for none
     int refreshMinutes = defaultRefreshMinutes;
+    // The rotator's settings as written; the program checks them as it
+    // checks the command line's (empty: not set).
+    std::string rotator;
+    std::string rotatorOffset;
 };
 
 struct SettingsRead {

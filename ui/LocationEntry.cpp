@@ -335,7 +335,7 @@ void pickLocation(kernel::Program& program, float& latitude, float& longitude, s
 }
 
 void trackLocation(kernel::Program& program, float& latitude, float& longitude, std::string& gridSquare,
-                   int* pixelX, int* pixelY) {
+                   int* pixelX, int* pixelY, const std::function<void(const std::string&)>& onKey) {
     for (;;) {
         const platform::MouseState mouse = readPointer(program, latitude, longitude, gridSquare);
         if (pixelX != nullptr) *pixelX = mouse.x;
@@ -351,6 +351,7 @@ void trackLocation(kernel::Program& program, float& latitude, float& longitude, 
         }
         const std::string key = kernel::pollKey(program);
         if (key.size() == 1 && key[0] == escapeKey) break;  // the point under the pointer, as if clicked
+        if (onKey) onKey(key);
         kernel::waitStep(program);
     }
     waitForLeftRelease(program);

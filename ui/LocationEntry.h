@@ -55,9 +55,11 @@ void showLiveResult(kernel::Program& program, const LivePreview& preview, int x,
 // One scatterer for F2's loop: as pickLocation, but no marker, Esc takes the
 // point under the pointer, and the grid square comes back empty on the right
 // button or when the analysis was stopped (F10). The screen pixel of the
-// pointer goes to pixelX, pixelY when given.
+// pointer goes to pixelX, pixelY when given. Every other key read while it
+// waits (and "" on each pass without one) goes to onKey when given.
 void trackLocation(kernel::Program& program, float& latitude, float& longitude, std::string& gridSquare,
-                   int* pixelX = nullptr, int* pixelY = nullptr);
+                   int* pixelX = nullptr, int* pixelY = nullptr,
+                   const std::function<void(const std::string&)>& onKey = {});
 
 // Ends a feature after a cancelled entry.
 [[noreturn]] void cancelEntry(kernel::Program& program, EntryFor who);

@@ -178,6 +178,8 @@
   const saveScreenPng = () => {
     screenCanvas.toBlob((blob) => { if (blob) download('quorvane-screen.png', blob); }, 'image/png');
   };
+  // The files the program offers (F6's PCX; E's exports) by their extension.
+  const fileTypes = { png: 'image/png', geojson: 'application/geo+json', kml: 'application/vnd.google-earth.kml+xml', csv: 'text/csv' };
   const download = (name, blob) => {
     const link = document.createElement('a');
     link.href = URL.createObjectURL(blob);
@@ -332,7 +334,7 @@
     offerFile(name, bytes, size) {
       const copy = HEAPU8.slice(bytes, bytes + size);
       hooks.downloads.push({ name, size });
-      download(name, new Blob([copy], { type: 'application/octet-stream' }));
+      download(name, new Blob([copy], { type: fileTypes[name.replace(/^.*\./, '').toLowerCase()] || 'application/octet-stream' }));
     },
     programEnded() {
       ended = { time: performance.now() };

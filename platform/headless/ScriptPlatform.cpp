@@ -138,7 +138,7 @@ ScriptParseResult parseScript(const std::string& text, const std::string& fileNa
             if (argument.empty()) return fail(verb + " needs a file name");
             command.text = argument;
         } else if (verb == "savemap") {
-            // The map shown saved as NAME.esp: the S key at the menu, NAME typed, Enter.
+            // The map shown saved as NAME.esp: the W key at the menu, NAME typed, Enter.
             if (argument.empty()) return fail("savemap needs a map name");
             for (char ch : argument) {
                 if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '-' && ch != '_')
@@ -146,7 +146,7 @@ ScriptParseResult parseScript(const std::string& text, const std::string& fileNa
             }
             ScriptCommand press = command, typed = command;
             press.kind = ScriptCommand::Kind::Key;
-            press.text = "S";
+            press.text = "W";
             typed.kind = ScriptCommand::Kind::Type;
             typed.text = argument;
             result.commands.push_back(press);

@@ -112,6 +112,14 @@ void SdlPlatform::handleKey(const SDL_KeyboardEvent& event) {
         if (pressed && passFunctionKey(input, keptByWindow, functionKey)) arrival_.taken();
         return;
     }
+    // Ctrl+S (by the layout's S, with no Alt or the system's key: AltGr
+    // makes characters) saves the captioned picture at the menu; pressed
+    // once, not repeated while held. It brings no text input.
+    constexpr Uint16 otherModifiers = KMOD_ALT | KMOD_GUI;
+    if (k.sym == SDLK_s && (k.mod & KMOD_CTRL) != 0 && (k.mod & otherModifiers) == 0) {
+        if (pressed && passKey(input, keptByWindow, NamedKey::CtrlS)) arrival_.taken();
+        return;
+    }
     // Every other key without a character is dropped.
     for (const SdlNamedKey& named : sdlNamedKeys)
         if (named.code == k.sym && passKey(input, keptByWindow, named.key)) arrival_.taken();

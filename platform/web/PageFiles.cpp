@@ -1,7 +1,12 @@
 // The browser build has no PNG library: the page saves the screen as a PNG
-// itself (from its canvas). The headless options that write pictures or
-// texts are refused with a reason instead.
+// itself (from its canvas), and the captioned picture is written with
+// uncompressed blocks (display/StoredPng.h) for the page to offer. The
+// headless options that write screenshots or texts are refused with a
+// reason instead.
 #include "display/Png.h"
+
+#include "base/Files.h"
+#include "display/StoredPng.h"
 
 namespace display {
 
@@ -10,8 +15,18 @@ bool writeScreenPng(const Screen&, const std::string& path, std::string& error) 
     return false;
 }
 
-bool writeIndexedPng(const std::string& path, int, int, const std::vector<std::uint8_t>&, std::string& error) {
-    error = path + ": PNG pictures are not written in the browser";
+bool writeIndexedPng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& pixels,
+                     std::string& error) {
+    const std::string bytes = storedPng(width, height, pixels);
+    if (bytes.empty()) {
+        error = base::printableExcerpt(path, 200) + ": no picture to write";
+        return false;
+    }
+    const int failure = base::writeOutputFile(path, base::OnFailure::RemovePartial, [&bytes](int fd) {
+        return base::writeAll(fd, bytes.data(), bytes.size());
+    });
+    if (failure == 0) return true;
+    error = base::printableExcerpt(path, 200) + ": " + base::writeErrorText(failure);
     return false;
 }
 

@@ -67,12 +67,17 @@ constexpr std::array<BrowserKey, namedKeys.size()> browserKeys{{
     {NamedKey::PageUp, "PageUp"}, {NamedKey::Left, "ArrowLeft"},      {NamedKey::Right, "ArrowRight"},
     {NamedKey::End, "End"},       {NamedKey::Down, "ArrowDown"},      {NamedKey::PageDown, "PageDown"},
     {NamedKey::Insert, "Insert"}, {NamedKey::Delete, "Delete"},
+    {NamedKey::CtrlS, "Ctrl+S"},  // kept: the page's own (web/page.js)
 }};
 
-bool isPictureFile(const std::filesystem::path& path) {
+// The files the program writes for its user: F6's PCX picture and the
+// exports of E (GeoJSON, KML, CSV, the captioned PNG). The data files beside
+// them (.esp, .dat, .atlas) are never offered.
+bool isOfferedFile(const std::filesystem::path& path) {
     std::string extension = path.extension().string();
     for (char& ch : extension) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    return extension == ".PCX";
+    return extension == ".PCX" || extension == ".PNG" || extension == ".GEOJSON" || extension == ".KML" ||
+           extension == ".CSV";
 }
 
 }  // namespace
@@ -141,14 +146,14 @@ void WebPlatform::paintIfChanged() {
     throttle_.presented(emscripten_get_now());
 }
 
-// The picture export writes its file and closes it within one step; the
-// next turn hands it to the user and removes it from the page's memory, so
-// that the same name saved again is offered again.
+// The picture and result exports write their file and close it within one
+// step; the next turn hands it to the user and removes it from the page's
+// memory, so that the same name saved again is offered again.
 void WebPlatform::offerWrittenPictures() {
     std::error_code error;
     std::vector<std::filesystem::path> written;
     for (const auto& entry : std::filesystem::directory_iterator(".", error)) {
-        if (entry.is_regular_file(error) && isPictureFile(entry.path())) written.push_back(entry.path());
+        if (entry.is_regular_file(error) && isOfferedFile(entry.path())) written.push_back(entry.path());
     }
     for (const auto& path : written) {
         // The browser's file system reports a file creation mask of 0777, so

@@ -308,7 +308,7 @@ TEST(AtlasFrames, SavedFrameOpensByNameAsItWasShown) {
         SCOPED_TRACE(frame);
         const testsupport::RunOptions options = frameOptions(region(frame), false, false);
         const std::string name = std::string("my-") + frame;
-        const RunResult saved = runScript("key s\ntype " + name + "\nenter\n", dir, options);
+        const RunResult saved = runScript("key w\ntype " + name + "\nenter\n", dir, options);
         ASSERT_EQ(saved.status, 0);
         EXPECT_EQ(saved.text(21, 1, 6 + name.size() + 4), "Saved " + name + ".esp");
         ASSERT_TRUE(std::filesystem::exists(dir / (name + ".esp")));
@@ -330,7 +330,7 @@ TEST(AtlasFrames, SavedFrameOpensByNameAsItWasShown) {
     EXPECT_TRUE(std::filesystem::exists(dir / "by-script.esp"));
     EXPECT_NE(runScript("savemap ../x\n", dir, frameOptions(region("alaska"))).parseError, "");
     // A name that is not one is refused, nothing written.
-    const RunResult bad = runScript("key s\ntype ../x\nenter\n", dir, frameOptions(region("japan")));
+    const RunResult bad = runScript("key w\ntype ../x\nenter\n", dir, frameOptions(region("japan")));
     EXPECT_EQ(bad.beeps, 1);
     EXPECT_FALSE(std::filesystem::exists(dir.parent_path() / "x.esp"));
     std::filesystem::remove_all(dir);

@@ -14,8 +14,8 @@ struct PathRun {
     display::Screen screen;
 };
 
-PathRun exportWithFullPaths(const std::filesystem::path& dir) {
-    const auto parsed = platform::parseScript("key F6\n", "full-path");
+PathRun exportWithFullPaths(const std::filesystem::path& dir, const std::string& script = "key F6\n") {
+    const auto parsed = platform::parseScript(script, "full-path");
     testsupport::InDirectory in(dir);
     platform::ScriptPlatform io(parsed.commands, platform::ScriptOptions{false, 0});
     io.fullPicturePaths = true;
@@ -75,6 +75,27 @@ TEST(PicturePathMessage, ALongPathIsCutAndTheMenuStays) {
     EXPECT_EQ(expected.size(), 79u);
     EXPECT_EQ(display::textRow(run.screen, 21).substr(0, 9), "DISK FULL");
     EXPECT_EQ(display::textRow(run.screen, 24).substr(0, 22), " F2: FAI Path Analysis");
+    std::filesystem::remove_all(base);
+}
+
+// Ctrl+S (and E) names the captioned picture by its full path too, cut with
+// "..." where the row is too short for it.
+TEST(PicturePathMessage, CtrlSNamesTheCaptionedPictureByItsFullPath) {
+    const auto base = testsupport::makeDataDir("fullpath-png");
+    const std::filesystem::path deep = base / std::string(60, 'p') / std::string(60, 'q');
+    std::filesystem::create_directories(deep);
+    for (const char* file : {"map.esp", "magdipv2.dat"}) std::filesystem::copy_file(base / file, deep / file);
+    for (const std::filesystem::path& dir : {base, deep}) {
+        SCOPED_TRACE(dir.string());
+        const PathRun run = exportWithFullPaths(dir, "key F2\ntype FN31PR\nenter\ntype EM79UT\nenter\nkey Ctrl+S\n");
+        EXPECT_EQ(run.status, 0);
+        EXPECT_TRUE(std::filesystem::exists(dir / "FN31EM79.png"));
+        const std::string fullName = (std::filesystem::canonical(dir) / "FN31EM79.png").string();
+        const std::string expected =
+            "Exported " + (fullName.size() <= 70 ? fullName : "..." + fullName.substr(fullName.size() - 67));
+        EXPECT_EQ(display::textRow(run.screen, 20).substr(0, expected.size()), expected);
+        EXPECT_LE(expected.size(), 79u);
+    }
     std::filesystem::remove_all(base);
 }
 

@@ -27,7 +27,7 @@ TEST(FrontEndKit, KeysAreEncodedOneWayAndKeptKeysNeverReachTheProgram) {
         {NamedKey::Tab, "\t"},            {NamedKey::Home, {'\0', 71}},      {NamedKey::Up, {'\0', 72}},
         {NamedKey::PageUp, {'\0', 73}},   {NamedKey::Left, {'\0', 75}},      {NamedKey::Right, {'\0', 77}},
         {NamedKey::End, {'\0', 79}},      {NamedKey::Down, {'\0', 80}},      {NamedKey::PageDown, {'\0', 81}},
-        {NamedKey::Insert, {'\0', 82}},   {NamedKey::Delete, {'\0', 83}},
+        {NamedKey::Insert, {'\0', 82}},   {NamedKey::Delete, {'\0', 83}},   {NamedKey::CtrlS, "\x13"},
     };
     ASSERT_EQ(std::size(texts), platform::namedKeys.size());
     for (const auto& [key, text] : texts) {
@@ -79,6 +79,12 @@ TEST(FrontEndKit, KeysAreEncodedOneWayAndKeptKeysNeverReachTheProgram) {
     EXPECT_FALSE(platform::passKey(input, platform::keptByBrowser, NamedKey::Tab)) << "Tab moves the browser's focus";
     EXPECT_TRUE(platform::passKey(input, platform::keptByWindow, NamedKey::Tab));
     EXPECT_EQ(input.keys.size(), 1u);
+    // Ctrl+S: the program's key in the window and in scripts; the page keeps it.
+    platform::InputQueue ctrlS;
+    EXPECT_FALSE(platform::passKey(ctrlS, platform::keptByBrowser, NamedKey::CtrlS)) << "the page's own Save PNG";
+    EXPECT_TRUE(platform::passKey(ctrlS, platform::keptByWindow, NamedKey::CtrlS));
+    EXPECT_TRUE(platform::passKey(ctrlS, platform::keptByScript, NamedKey::CtrlS));
+    EXPECT_EQ(ctrlS.keys, (std::deque<std::string>{"\x13", "\x13"}));
 }
 
 TEST(FrontEndKit, AClickBetweenTwoLooksIsSeenOnceAndOnlyForAWhile) {

@@ -3,6 +3,7 @@
 // on the screen is in every file, at its pixel's position.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -14,7 +15,9 @@
 #include <sys/wait.h>
 
 #include "../support/Golden.h"
+#include "../support/ProgramRun.h"
 #include "../support/ScriptRun.h"
+#include "display/StoredPng.h"
 #include "formats/ResultFiles.h"
 
 using testsupport::RunResult;
@@ -334,6 +337,48 @@ TEST_F(ResultFiles, BadNamesAndNothingDrawnWriteNoFile) {
     EXPECT_TRUE(std::filesystem::is_directory(dir / "folder.csv"));
 }
 
+// The exports go by the file policy of every file written: a link is
+// followed and stays a link, a device is written in place (/dev/null takes
+// the bytes, /dev/full is a full disk: nothing saved, status 3).
+TEST_F(ResultFiles, ExportsFollowLinksAndWriteDevicesInPlace) {
+    for (const char* name : {"map.esp", "magdipv2.dat"}) std::filesystem::copy_file(dataDir / name, dir / name);
+    std::filesystem::create_directory(dir / "elsewhere");
+    struct Case {
+        const char* file;
+        int status;
+        const char* written;  // the file that must hold the export, if any
+    };
+    const Case cases[] = {
+        {"link.csv", 0, "elsewhere/target.csv"}, {"link.png", 0, "elsewhere/target.png"},
+        {"/dev/null", 0, nullptr},               {"/dev/full", 3, nullptr},
+    };
+    std::filesystem::create_symlink("elsewhere/target.csv", dir / "link.csv");
+    std::filesystem::create_symlink("elsewhere/target.png", dir / "link.png");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string file = c.file;
+        std::string name = file;
+        if (file.rfind("/dev/", 0) == 0) {
+            // A device has no extension: the script names it by a link with one.
+            name = "device.geojson";
+            std::filesystem::remove(dir / name);
+            std::filesystem::create_symlink(file, dir / name);
+        }
+        std::ofstream(dir / "s.qvs") << f2 << "export " << name << "\n";
+        const testsupport::ProcessOutcome outcome = testsupport::runProgramIn(dir, "--no-mouse --script s.qvs", 60);
+        EXPECT_EQ(outcome.status, c.status) << outcome.output;
+        if (c.status != 0) {
+            EXPECT_NE(outcome.output.find("not saved"), std::string::npos) << outcome.output;
+        }
+        if (c.written != nullptr) {
+            EXPECT_TRUE(std::filesystem::is_symlink(dir / file));
+            EXPECT_GT(std::filesystem::file_size(dir / c.written), 100u);
+        }
+    }
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir))
+        EXPECT_EQ(entry.path().string().find(".part"), std::string::npos) << entry.path();
+}
+
 TEST_F(ResultFiles, TheMenuKeyEWritesUnderThePictureName) {
     const RunResult result = runHere(f2 + "key E\nkey G\nkey e\nkey c\nkey E\nkey x\nkey Escape\n");
     ASSERT_EQ(result.status, 0);
@@ -352,6 +397,35 @@ TEST_F(ResultFiles, TheMenuKeyEWithNothingDrawnOnlySaysSo) {
     EXPECT_NE(readFile(dir / "rows.txt").find("nothing drawn to export"), std::string::npos);
     for (const auto& entry : std::filesystem::directory_iterator(dir))
         EXPECT_NE(entry.path().extension(), ".geojson") << entry.path();
+}
+
+// Ctrl+S at the menu writes the captioned picture as E then P does, under
+// the picture's name, and says so on row 20; during a typed entry it is no
+// character; with nothing drawn it only says so.
+TEST_F(ResultFiles, CtrlSSavesTheCaptionedPictureAsEThenP) {
+    ::setenv("SOURCE_DATE_EPOCH", "1797163200", 1);
+    const RunResult byMenu = runHere(f2 + "key E\nkey P\n");
+    std::filesystem::rename(dir / "FN31EM79.png", dir / "by-menu.png");
+    // Ctrl+S typed in the middle of the second grid square changes nothing there.
+    const RunResult result = runHere("key F2\ntype FN31PR\nenter\ntype EM79\nkey Ctrl+S\ntype UT\nenter\n"
+                                     "key ctrl+s\ntext rows.txt\n");
+    ::unsetenv("SOURCE_DATE_EPOCH");
+    ASSERT_EQ(result.status, 0);
+    EXPECT_EQ(result.state.exportFailure, "");
+    EXPECT_EQ(result.state.results.marks.size(), byMenu.state.results.marks.size());
+    ASSERT_TRUE(std::filesystem::exists(dir / "FN31EM79.png"));
+    EXPECT_EQ(readFile(dir / "FN31EM79.png"), readFile(dir / "by-menu.png"));
+    EXPECT_NE(readFile(dir / "rows.txt").find("Exported FN31EM79.png"), std::string::npos);
+    EXPECT_EQ(result.row(20).rfind("Exported FN31EM79.png", 0), 0u) << result.row(20);
+
+    std::filesystem::remove(dir / "FN31EM79.png");
+    const RunResult nothing = runHere("key Ctrl+S\ntext nothing.txt\nkey F2\ntype FN31PR\nenter\ntype EM79UT\nenter\n"
+                                      "key F5\nkey Ctrl+S\n");
+    EXPECT_EQ(nothing.status, 0) << "no file named, none lost";
+    EXPECT_EQ(nothing.state.exportFailure, "");
+    EXPECT_NE(readFile(dir / "nothing.txt").find("nothing drawn to export"), std::string::npos);
+    EXPECT_NE(nothing.row(20).find("nothing drawn to export"), std::string::npos) << nothing.row(20);
+    EXPECT_FALSE(std::filesystem::exists(dir / "FN31EM79.png"));
 }
 
 // A scatterer clicked after F2's search is kept with the lines printed for it.
@@ -429,6 +503,34 @@ TEST_F(ResultFiles, TheCaptionedPictureShowsTheMapAt4To3WithCaptionAndLegend) {
     EXPECT_TRUE(expected.rgb == picture.rgb) << "differs from " << golden;
 }
 
+// The browser build's PNG (no compression library there): stored deflate
+// blocks, read back by libpng with every pixel in its palette colour, from
+// one block to many (the captioned picture is some 300 kB of pixels).
+TEST_F(ResultFiles, TheStoredPngOfTheBrowserBuildReadsBackPixelForPixel) {
+    struct Case {
+        int width, height;
+    };
+    const Case cases[] = {{1, 1}, {7, 3}, {255, 257}, {640, 480}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(c.width) * c.height);
+        for (std::size_t k = 0; k < pixels.size(); ++k) pixels[k] = static_cast<std::uint8_t>((k * 7 + k / 13) % 16);
+        const std::string bytes = display::storedPng(c.width, c.height, pixels);
+        std::ofstream(dir / "stored.png", std::ios::binary) << bytes;
+        const RgbPicture picture = readPng(dir / "stored.png");
+        ASSERT_EQ(picture.width, static_cast<unsigned>(c.width));
+        ASSERT_EQ(picture.height, static_cast<unsigned>(c.height));
+        for (std::size_t k = 0; k < pixels.size(); ++k) {
+            const display::Rgb colour = display::palette[pixels[k]];
+            ASSERT_EQ(std::vector<int>({picture.rgb[3 * k], picture.rgb[3 * k + 1], picture.rgb[3 * k + 2]}),
+                      std::vector<int>({colour.red, colour.green, colour.blue}))
+                << "pixel " << k;
+        }
+    }
+    EXPECT_EQ(display::storedPng(2, 2, std::vector<std::uint8_t>(3)), "") << "size and pixels disagree";
+    EXPECT_EQ(display::storedPng(0, 5, {}), "");
+}
+
 // The command line computes what F2 draws on the same frame.
 TEST_F(ResultFiles, TheCommandLineGivesTheMarksOfTheScreen) {
     const RunResult screen = runHere(f2 + "export screen.csv\n");
@@ -452,6 +554,59 @@ TEST_F(ResultFiles, TheCommandLineGivesTheMarksOfTheScreen) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
         EXPECT_EQ(run("cd " + quoted(dir) + " && " + binary + " " + c.arguments + " >/dev/null 2>&1").status, c.status);
+    }
+}
+
+// The command line on a frame made from the world atlas computes what F2
+// draws on the screen on that frame: the same marks at the same pixels.
+TEST_F(ResultFiles, TheCommandLineOnAFrameGivesTheMarksOfTheScreenThere) {
+    std::filesystem::copy_file(dataDir / "world.atlas", dir / "world.atlas");
+    for (const char* name : {"map.esp", "magdipv2.dat"}) std::filesystem::copy_file(dataDir / name, dir / name);
+    const CommandOutput plain = run("cd " + quoted(dir) + " && " + binary + " fai FN31PR EM79UT --format csv");
+    ASSERT_EQ(plain.status, 0);
+    struct Case {
+        const char* pair;
+        const char* map;
+    };
+    const Case cases[] = {
+        {"FN31PR EM79UT", "--frame 55,25,-105,-60"},
+        {"FN31PR EM79UT", "--centre FN20 --span 50"},
+        {"PM95UQ PM53FO", "--region japan"},
+        {"JO62QM IO91WM", "--frame 70,30,-30,40"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.pair) + " " + c.map);
+        const std::string pair = c.pair;
+        const std::string script = "key F2\ntype " + pair.substr(0, 6) + "\nenter\ntype " + pair.substr(7) +
+                                   "\nenter\nexport screen.csv\n";
+        std::ofstream(dir / "f2.qvs") << script;
+        std::filesystem::remove(dir / "screen.csv");
+        const CommandOutput screen =
+            run("cd " + quoted(dir) + " && " + binary + " --script f2.qvs --no-mouse " + c.map + " 2>&1");
+        ASSERT_EQ(screen.status, 0) << screen.out;
+        const std::string onScreen = readFile(dir / "screen.csv");
+        EXPECT_GT(std::count(onScreen.begin(), onScreen.end(), '\n'), 10) << "marks on the frame";
+        const CommandOutput cli = run("cd " + quoted(dir) + " && " + binary + " fai " + pair + " " + c.map + " --format csv");
+        EXPECT_EQ(cli.status, 0);
+        EXPECT_EQ(cli.out, onScreen);
+        EXPECT_NE(cli.out, plain.out) << "computed on the frame, not on the default map";
+    }
+
+    struct BadCase {
+        const char* arguments;
+        int status;
+    };
+    const BadCase bad[] = {
+        {"fai FN31PR EM79UT --frame 10,20,0,10", 2},   {"fai FN31PR EM79UT --frame 1,2,3", 2},
+        {"fai FN31PR EM79UT --span 30", 2},            {"fai FN31PR EM79UT --centre ZZ99 --span 30", 2},
+        {"fai FN31PR EM79UT --region atlantis", 2},    {"fai FN31PR EM79UT --frame 55,25,-105,-60 europe", 2},
+        {"loci EN61 --frame 55,25,-105,-60 --region japan", 2}, {"au FN31PR --frame", 2},
+    };
+    for (const BadCase& c : bad) {
+        SCOPED_TRACE(c.arguments);
+        const CommandOutput out = run("cd " + quoted(dir) + " && " + binary + " " + c.arguments + " 2>&1");
+        EXPECT_EQ(out.status, c.status);
+        EXPECT_EQ(out.out.rfind("quorvane: ", 0), 0u) << out.out;
     }
 }
 

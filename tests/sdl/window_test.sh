@@ -18,6 +18,7 @@
 #     the next character goes;
 #   - F7 in mouse mode shows the live position readout on text row 1 and a
 #     click puts the white marker exactly at the screen pixel under the pointer;
+#   - after F1, Ctrl+S saves the captioned picture F-A.png;
 #   - F10 ends the program with exit status 0 within a few seconds.
 # Exits 77 (skipped) only when no X server can be started here; screenshots
 # and the program's output are left in OUTPUT_DIR for a look after a failure.
@@ -356,6 +357,28 @@ marker_drawn() {
 wait_for 20 marker marker_drawn ||
     fail "the click at screen pixel $target_x,$target_y left no white marker there (white pixels $white_before -> $white_after)"
 note "the click marks screen pixel $target_x,$target_y"
+
+# --- Ctrl+S saves the captioned picture of what is drawn ------------------------------
+# F1 around the clicked point draws its loci; Ctrl+S (pressed again until the
+# menu has taken it) writes F-A.png, a PNG, and only that file.
+xdotool key F1
+xdotool mousemove --window "$window" "$move_x" "$move_y"
+sleep 0.3
+xdotool click 1
+xdotool mousemove 0 0
+saved=
+for _ in $(seq 30); do
+    sleep 1
+    if [ -s "$run_dir/F-A.png" ]; then saved=1; break; fi
+    kill -0 "$app_pid" 2>/dev/null || fail "the program ended early (while waiting for Ctrl+S)"
+    xdotool key ctrl+s
+done
+take_shot ctrl-s
+[ -n "$saved" ] || fail "Ctrl+S after F1 wrote no F-A.png in $run_dir"
+[ "$(head -c 8 "$run_dir/F-A.png" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] || fail "F-A.png is no PNG"
+pictures=$(find "$run_dir" -maxdepth 1 -name '*.png' | wc -l)
+[ "$pictures" -eq 1 ] || fail "Ctrl+S wrote $pictures pictures, not one"
+note "Ctrl+S saves the captioned picture F-A.png"
 
 # --- The wheel zooms at the menu: the map is made again from the atlas -----------------
 map_grey() {

@@ -27,6 +27,12 @@ TEST(SkySettings, KeysJunkAndUnknownKeys) {
     EXPECT_NE(read.warnings[2].find("refresh"), std::string::npos) << read.warnings[2];
     EXPECT_NE(read.warnings[3].find("\"??\""), std::string::npos) << read.warnings[3];
     EXPECT_EQ(spaceweather::parseSettings("refresh = 60\n").settings.refreshMinutes, 60);
+    // The rotator's keys are taken as written (the program checks them).
+    const spaceweather::SettingsRead rotator =
+        spaceweather::parseSettings("Rotator = 2,127.0.0.1:4533\nrotator-offset = 180\n");
+    EXPECT_TRUE(rotator.warnings.empty());
+    EXPECT_EQ(rotator.settings.rotator, "2,127.0.0.1:4533");
+    EXPECT_EQ(rotator.settings.rotatorOffset, "180");
 }
 
 TEST(SkySettings, SourceKinds) {

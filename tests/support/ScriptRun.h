@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <set>
 #include <tuple>
@@ -53,6 +54,9 @@ struct RunOptions {
     bool mouse = true;
     float clockStep = 0;
     kernel::FieldRequest field;  // --field and --epoch
+    // Run on the program before it starts and after it has ended (while it
+    // still exists): e.g. a rotator set up, and read back.
+    std::function<void(kernel::Program&)> before, after;
     kernel::MapRequest map;      // --frame, --centre, a region: a map made from the atlas
 };
 
@@ -68,8 +72,10 @@ inline RunResult runScript(const std::string& script, const std::filesystem::pat
     platform::ScriptPlatform io(parsed.commands, platform::ScriptOptions{options.mouse, options.clockStep});
     io.mapArgument = options.mapName;
     kernel::Program program(io, options.field);
+    if (options.before) options.before(program);
     program.mapRequest = options.map;
     result.status = app::runProgram(program);
+    if (options.after) options.after(program);
     result.screen = io.screen;
     result.beeps = io.beeps();
     result.pointerVisible = io.pointerVisible();

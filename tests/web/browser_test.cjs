@@ -252,6 +252,57 @@ async function runCase(browser, c, downloads) {
     compare('f2: last screen', await canvasColours(f2.page), readPng(path.join(f2.dir, 'exit.png')));
     await f2.page.close();
 
+    // E offers each export as a download, as F6 offers the PCX: F2 (F10 ends
+    // its wait for a click), then E with G, K, C and P. Each file is read and
+    // compared with the headless runner's.
+    {
+      const ex = await runCase(browser, {
+        name: 'exports', steps: [
+          { key: 'k' }, { key: 'F2' }, { type: 'FN31PR' }, { key: 'Enter' }, { type: 'EM79UT' }, { key: 'Enter' }, { key: 'F10' },
+          { key: 'e' }, { key: 'g' }, { key: 'e' }, { key: 'k' }, { key: 'e' }, { key: 'c' }, { key: 'e' }, { key: 'p' }, { check: 'exports' }],
+      });
+      const native = (ext) => fs.readFileSync(path.join(ex.dir, 'FN31EM79.' + ext));
+      // GeoJSON: it parses, with the headless file's features at the same places.
+      const geojson = JSON.parse((await downloaded('FN31EM79.geojson')).toString('utf8'));
+      const nativeGeojson = JSON.parse(native('geojson').toString('utf8'));
+      const marks = (g) => g.features.filter((f) => f.properties.kind === 'fai_mark');
+      const samePlaces = geojson.type === 'FeatureCollection' && geojson.features.length === nativeGeojson.features.length &&
+        geojson.features.every((f, k) => JSON.stringify(f.geometry) === JSON.stringify(nativeGeojson.features[k].geometry));
+      if (samePlaces && marks(geojson).length === marks(nativeGeojson).length && marks(geojson).length > 40)
+        console.log('ok: exports: E, G offered FN31EM79.geojson, ' + geojson.features.length + ' features (' + marks(geojson).length + ' marks) as the headless file');
+      else fail('exports: the GeoJSON has ' + geojson.features.length + ' features (' + marks(geojson).length + ' marks), the headless file ' +
+                nativeGeojson.features.length + ' (' + marks(nativeGeojson).length + ')' + (samePlaces ? '' : ', or not at the same places'));
+      // KML: one root element, a placemark a station and a mark.
+      const kml = (await downloaded('FN31EM79.kml')).toString('utf8');
+      const placemarks = (text) => (text.match(/<Placemark>/g) || []).length;
+      if (/^<\?xml[^>]*\?>\s*<kml xmlns="http:\/\/www\.opengis\.net\/kml\/2\.2">[\s\S]*<\/kml>\s*$/.test(kml) &&
+          placemarks(kml) === placemarks(native('kml').toString('utf8')) && placemarks(kml) >= marks(geojson).length + 2)
+        console.log('ok: exports: E, K offered FN31EM79.kml with ' + placemarks(kml) + ' placemarks');
+      else fail('exports: the KML (' + placemarks(kml) + ' placemarks) is not the headless one');
+      // CSV: the header and a row a station and mark, at the headless file's places.
+      const rows = (text) => text.trim().split('\n').map((line) => line.split(','));
+      const csv = rows((await downloaded('FN31EM79.csv')).toString('utf8')), nativeCsv = rows(native('csv').toString('utf8'));
+      const columns = ['kind', 'latitude_deg', 'longitude_deg', 'pixel_x', 'pixel_y'].map((name) => csv[0].indexOf(name));
+      const sameRows = csv.length === nativeCsv.length && csv[0].join() === nativeCsv[0].join() && !columns.includes(-1) &&
+        csv.every((row, r) => columns.every((c) => row[c] === nativeCsv[r][c]));
+      if (sameRows && csv.length === 1 + geojson.features.length) console.log('ok: exports: E, C offered FN31EM79.csv with ' + (csv.length - 1) + ' rows');
+      else fail('exports: the CSV (' + csv.length + ' lines) is not the headless one');
+      // The captioned PNG, written in the page without compression: the
+      // headless picture's pixels, but for the minute in the caption.
+      const pngBytes = await downloaded('FN31EM79.png');
+      const size = (b) => [b.readUInt32BE(16), b.readUInt32BE(20)];
+      const [w, h] = size(pngBytes), [nw, nh] = size(native('png'));
+      const picture = readPng(pngBytes), nativePicture = readPng(native('png'));
+      const rowsDiffering = [];
+      for (let y = 0; y < Math.min(h, nh); y++)
+        for (let x = 0; x < w; x++) if (picture[y * w + x] !== nativePicture[y * w + x]) { rowsDiffering.push(y); break; }
+      const onlyTheTime = rowsDiffering.length === 0 ||
+        (rowsDiffering[0] > h * 0.7 && rowsDiffering[rowsDiffering.length - 1] - rowsDiffering[0] < 14);
+      if (w === nw && h === nh && w === 640 && onlyTheTime) console.log('ok: exports: E, P offered FN31EM79.png, ' + w + ' x ' + h + ' as the headless picture');
+      else fail('exports: the PNG is ' + w + ' x ' + h + ' (headless ' + nw + ' x ' + nh + '), rows ' + rowsDiffering.slice(0, 3).join(', ') + '... differ');
+      await ex.page.close();
+    }
+
     // F1 with the user's own location: the golden picture of the native tests.
     const f1 = await runCase(browser, {
       // The user's location typed with Esc (wipes the entry) and Backspace.

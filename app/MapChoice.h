@@ -1,0 +1,27 @@
+// The map a run is to show, as the command line names it: a map file or a
+// region by name, or a frame made from the world atlas (--frame N,S,W,E,
+// --centre GRID [--span DEGREES], --region NAME). The window, the script
+// runner and the command-line computations take the same choices.
+#pragma once
+
+#include <string>
+
+#include "kernel/Program.h"
+
+namespace app {
+
+struct MapChoice {
+    std::string mapName;  // MAP: a map file's name or path, or a region's name
+    std::string frame, centre, span, region;
+};
+
+// The bundled map names and the regions, for messages about an unknown map.
+std::string knownMaps();
+
+// Turns the choice into the map request, reading the atlas for a frame or a
+// region (a region's name is then taken off choice.mapName). False with a
+// one-line message for bad input or a missing or damaged atlas; an unknown
+// map name is no error here (the program says so on its screen).
+bool resolveMapChoice(MapChoice& choice, kernel::MapRequest& request, std::string& error);
+
+}  // namespace app

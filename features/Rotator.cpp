@@ -1,0 +1,268 @@
+#include "features/Rotator.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "display/Screen.h"
+#include "geodesy/GridSquare.h"
+#include "geodesy/SphericalGeometry.h"
+#include "scatter/Constants.h"
+#include "ui/MapView.h"
+#include "ui/ScatterDrawing.h"
+
+namespace features {
+
+namespace {
+
+constexpr int noticeRow = 21;
+constexpr int statusRow = 20;
+constexpr int statusColumn = 38;   // between F2's grid squares and its click prompt
+constexpr std::size_t statusWidth = 13;
+constexpr double beamLengthKm = 1500;
+constexpr double beamStepKm = 20;
+constexpr double earthRadiusKm = 6365;
+constexpr auto pollInterval = std::chrono::milliseconds(1000);
+
+bool active(const kernel::Program& program) { return program.rotator.configured && program.rotator.link.open; }
+
+void showNotice(kernel::Program& program, const std::string& text) {
+    display::Screen& screen = program.screen();
+    std::string line = "Rotator: " + text;
+    line.resize(display::textColumns - 1, ' ');
+    program.rotator.notice = text;
+    const int fg = screen.foreground, bg = screen.background;
+    const int row = screen.cursorRow, col = screen.cursorCol;
+    display::setTextColor(screen, 4, 0);
+    display::setTextPosition(screen, noticeRow, 1);
+    display::printText(screen, line);
+    display::setTextColor(screen, fg, bg);
+    screen.cursorRow = row;
+    screen.cursorCol = col;
+}
+
+// Whose antenna: the user location (F7) when set, else F2's first station.
+bool antennaSite(const kernel::Program& program, scatter::StationRecord& site) {
+    const kernel::ProgramState& state = program.state;
+    if (state.userLocation.latitude != 0 || state.userLocation.longitude != 0) {
+        site.latitude = state.userLocation.latitude;
+        site.longitude = state.userLocation.longitude;
+        site.gridSquare = geodesy::geoToGridSquare(site.latitude, site.longitude);
+        return true;
+    }
+    if (state.stations[0].gridSquare.find_first_not_of(' ') != std::string::npos) {
+        site = state.stations[0];
+        return true;
+    }
+    return false;
+}
+
+void eraseBeam(kernel::Program& program) {
+    display::Screen& screen = program.screen();
+    for (const auto& [index, under] : program.rotator.beamUnder)
+        if (screen.pixels[index] == rotatorBeamColour) screen.pixels[index] = under;
+    if (!program.rotator.beamUnder.empty()) ++screen.generation;
+    program.rotator.beamUnder.clear();
+}
+
+void drawBeam(kernel::Program& program) {
+    eraseBeam(program);
+    scatter::StationRecord site;
+    if (!program.rotator.positionKnown || !antennaSite(program, site)) return;
+    display::Screen& screen = program.screen();
+    const std::vector<std::uint8_t> before(screen.pixels.begin(), screen.pixels.end());
+    const float bearing = rotator::bearingOf(program.rotator.position.azimuth, program.rotator.azimuthOffset);
+    const geodesy::GeoPoint start = geodesy::westRadianOf({site.latitude, site.longitude});
+    const float bearingRad = static_cast<float>(bearing * scatter::degToRad);
+    double lastLon = site.longitude, lastLat = site.latitude;
+    const display::Viewport viewport = screen.viewport;
+    const display::WorldWindow world = screen.world;
+    ui::setMapView(program);
+    for (double km = beamStepKm; km <= beamLengthKm; km += beamStepKm) {
+        const geodesy::GeoPoint p =
+            geodesy::destinationPoint(bearingRad, static_cast<float>(km / earthRadiusKm), start.latitude, start.longitude);
+        const double lat = p.latitude * scatter::radToDeg;
+        double lon = -p.longitude * scatter::radToDeg;
+        while (lon < lastLon - 180) lon += 360;
+        while (lon > lastLon + 180) lon -= 360;
+        display::drawLine(screen, lastLon, lastLat, lon, lat, rotatorBeamColour);
+        lastLon = lon, lastLat = lat;
+    }
+    screen.viewport = viewport;
+    screen.world = world;
+    for (std::size_t i = 0; i < before.size(); ++i)
+        if (screen.pixels[i] != before[i]) program.rotator.beamUnder.emplace_back(i, before[i]);
+}
+
+void showStatus(kernel::Program& program) {
+    display::Screen& screen = program.screen();
+    char text[32] = "Rot ---";
+    if (program.rotator.positionKnown) {
+        const double az = std::nearbyint(rotator::bearingOf(program.rotator.position.azimuth, program.rotator.azimuthOffset));
+        if (program.rotator.link.capabilities.elevationAxis)
+            std::snprintf(text, sizeof text, "Rot %d\xF8/%d\xF8", int(az) % 360,
+                          int(std::nearbyint(program.rotator.position.elevation)));
+        else
+            std::snprintf(text, sizeof text, "Rot %d\xF8", int(az) % 360);
+    }
+    std::string line = text;
+    line.resize(statusWidth, ' ');
+    const int row = screen.cursorRow, col = screen.cursorCol;
+    display::setTextPosition(screen, statusRow, statusColumn);
+    display::printText(screen, line);
+    screen.cursorRow = row;
+    screen.cursorCol = col;
+}
+
+void takeReading(kernel::Program& program, const rotator::Reply& reply) {
+    if (!reply.ok) {
+        showNotice(program, reply.notice);
+        return;
+    }
+    program.rotator.positionKnown = true;
+    program.rotator.position = reply.position;
+    drawBeam(program);
+    showStatus(program);
+}
+
+// Sends the antenna to `bearing` and `elevation` (degrees) and waits for the
+// rotator's reply (at most its time limit), then reads the position back.
+void turnTo(kernel::Program& program, float bearing, float elevation) {
+    kernel::RotatorState& r = program.rotator;
+    const rotator::Capabilities& caps = r.link.capabilities;
+    rotator::Position target;
+    target.azimuth = rotator::azimuthFor(caps, bearing, r.azimuthOffset);
+    target.elevation = caps.elevationAxis ? std::fmin(std::fmax(elevation, caps.minElevation), caps.maxElevation) : 0.0f;
+    const rotator::Reply reply = rotator::setPosition(r.link, target);
+    if (!reply.ok) {
+        showNotice(program, reply.notice);
+        return;
+    }
+    r.lastPoll = std::chrono::steady_clock::now();
+    takeReading(program, rotator::getPosition(r.link));
+}
+
+bool needRotator(kernel::Program& program) {
+    if (active(program)) return true;
+    if (program.rotator.configured) showNotice(program, "not connected: " + program.rotator.openFailure);
+    else showNotice(program, "none (start with --rotator MODEL[,PORT])");
+    return false;
+}
+
+bool parseBearing(const std::string& text, float& bearing) {
+    if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos) return false;
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size()) return false;
+    if (!(value >= 0 && value <= 360)) return false;
+    bearing = static_cast<float>(value);
+    return true;
+}
+
+bool isGridSquare(const std::string& text) {
+    if (text.size() != 4 && text.size() != 6) return false;
+    auto upper = [&](std::size_t i, char last) {
+        const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
+        return c >= 'A' && c <= last;
+    };
+    auto digit = [&](std::size_t i) { return std::isdigit(static_cast<unsigned char>(text[i])) != 0; };
+    return upper(0, 'R') && upper(1, 'R') && digit(2) && digit(3) && (text.size() == 4 || (upper(4, 'X') && upper(5, 'X')));
+}
+
+}  // namespace
+
+void openRotator(kernel::Program& program) {
+    kernel::RotatorState& r = program.rotator;
+    if (!r.configured) return;
+    const rotator::Reply reply = rotator::open(r.link, r.request);
+    if (!reply.ok) {
+        r.openFailure = reply.notice;
+        showNotice(program, "cannot open model " + std::to_string(r.request.model) + ": " + reply.notice);
+        return;
+    }
+    takeReading(program, rotator::getPosition(r.link));
+    r.lastPoll = std::chrono::steady_clock::now();
+}
+
+void rotatorIdle(kernel::Program& program) {
+    if (!active(program)) return;
+    kernel::RotatorState& r = program.rotator;
+    rotator::Reply reply;
+    if (rotator::takePositionRead(r.link, reply)) takeReading(program, reply);
+    const auto now = std::chrono::steady_clock::now();
+    if (now - r.lastPoll >= pollInterval && rotator::startPositionRead(r.link)) r.lastPoll = now;
+}
+
+void turnRotator(kernel::Program& program) {
+    if (!needRotator(program)) return;
+    scatter::StationRecord site;
+    if (!antennaSite(program, site)) {
+        showNotice(program, "no station: set your location (F7) or run F2 first");
+        return;
+    }
+    display::Screen& screen = program.screen();
+    display::setTextPosition(screen, noticeRow, 1);
+    display::printText(screen, std::string(display::textColumns - 1, ' '));
+    display::setTextPosition(screen, noticeRow, 1);
+    const platform::Reply reply = kernel::readLine(program, "Bearing in degrees or grid square", platform::ReplyKind::Text);
+    display::setTextPosition(screen, noticeRow, 1);
+    display::printText(screen, std::string(display::textColumns - 1, ' '));
+    float bearing = 0;
+    if (parseBearing(reply.text, bearing)) {
+        turnTo(program, bearing, 0);
+    } else if (isGridSquare(reply.text)) {
+        std::string text = reply.text;
+        for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        geodesy::GridSquareCodes codes;
+        const geodesy::GeoPoint target = geodesy::gridSquareToGeo(text, codes, [](int) {});
+        const geodesy::GeoPoint from = geodesy::radianOf({site.latitude, site.longitude});
+        const geodesy::BearingDistance course =
+            geodesy::bearingAndDistance(from.latitude, from.longitude, target.latitude, target.longitude);
+        turnTo(program, static_cast<float>(course.bearing * scatter::radToDeg), 0);
+    } else {
+        showNotice(program, "not a bearing (0 to 360) or a grid square: " + reply.text.substr(0, 20));
+    }
+}
+
+void stopRotator(kernel::Program& program) {
+    if (!needRotator(program)) return;
+    const rotator::Reply reply = rotator::stop(program.rotator.link);
+    if (!reply.ok) showNotice(program, reply.notice);
+    else takeReading(program, rotator::getPosition(program.rotator.link));
+}
+
+void parkRotator(kernel::Program& program) {
+    if (!needRotator(program)) return;
+    const rotator::Reply reply = rotator::park(program.rotator.link);
+    if (!reply.ok) showNotice(program, reply.notice);
+    else takeReading(program, rotator::getPosition(program.rotator.link));
+}
+
+void rotatorKeyAtScatterer(kernel::Program& program, const std::string& key, float latitude, float longitude,
+                           const scatter::ScattererView& view) {
+    if (!program.rotator.configured) return;
+    if (key != "R" && key != "r") {
+        rotatorIdle(program);
+        return;
+    }
+    if (!needRotator(program)) return;
+    if (!view.reflects) {
+        showNotice(program, "click a scatterer first");
+        return;
+    }
+    scatter::StationRecord site;
+    antennaSite(program, site);
+    scatter::StationView seen = view.view0;
+    if (site.latitude != program.state.stations[0].latitude || site.longitude != program.state.stations[0].longitude) {
+        // The user's own antenna: the scatterer as seen from there.
+        seen = scatter::viewScatterer(latitude, longitude, site, program.state.stations[1],
+                                      program.state.scatterGeometry, ui::fieldModelOf(program.state))
+                   .view0;
+    }
+    turnTo(program, static_cast<float>(seen.bearing * scatter::radToDeg),
+           static_cast<float>(seen.elevation * scatter::radToDeg));
+}
+
+}  // namespace features

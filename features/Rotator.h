@@ -1,0 +1,31 @@
+// The antenna rotator as the user meets it (--rotator MODEL[,PORT]): R turns
+// the antenna to a clicked scatterer (in F2's click loop) or to a typed
+// bearing or grid square (at the menu), S stops it, P parks it; the beam line
+// on the map and "Rot 123°/12°" on row 20 follow the rotator about once a
+// second. Without --rotator none of it runs.
+#pragma once
+
+#include <string>
+
+#include "kernel/Program.h"
+#include "scatter/AreaSearch.h"
+
+namespace features {
+
+constexpr int rotatorBeamColour = 14;  // yellow
+
+// At start-up: opens the rotator asked for on the command line.
+void openRotator(kernel::Program& program);
+// Once per pass of a wait for input: about once a second reads the
+// position (without waiting) and moves the beam and the status.
+void rotatorIdle(kernel::Program& program);
+// The menu's R, S and P.
+void turnRotator(kernel::Program& program);
+void stopRotator(kernel::Program& program);
+void parkRotator(kernel::Program& program);
+// In F2's click loop, after a click's lines are printed: R turns the
+// antenna to the scatterer at (latitude, longitude), map form.
+void rotatorKeyAtScatterer(kernel::Program& program, const std::string& key, float latitude, float longitude,
+                           const scatter::ScattererView& view);
+
+}  // namespace features

@@ -1,0 +1,34 @@
+// The antenna rotator of a run (--rotator): the connection, the last
+// position read, and the beam line on the map with the pixels it covers.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "rotator/Rotator.h"
+
+namespace kernel {
+
+struct RotatorState {
+    bool configured = false;  // --rotator given
+    rotator::Request request;
+    float azimuthOffset = 0;  // --rotator-offset: added to every bearing sent
+    rotator::Rotator link;
+    bool positionKnown = false;
+    rotator::Position position;
+    std::chrono::steady_clock::time_point lastPoll{};
+    // The beam drawn now: each covered pixel's index and the colour under it.
+    std::vector<std::pair<std::size_t, std::uint8_t>> beamUnder;
+    std::string notice;       // the last notice, as shown
+    std::string openFailure;  // why the rotator could not be opened
+
+    RotatorState() = default;
+    RotatorState(const RotatorState&) = delete;
+    RotatorState& operator=(const RotatorState&) = delete;
+    ~RotatorState() { rotator::close(link); }
+};
+
+}  // namespace kernel

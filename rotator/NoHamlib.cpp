@@ -1,0 +1,17 @@
+// The browser build: no Hamlib, no rotator.
+#include "rotator/Backend.h"
+
+namespace rotator {
+
+bool backendAvailable() { return false; }
+Connection* backendOpen(const Request&, int, Capabilities&, std::string& error) {
+    error = "this build has no rotator support";
+    return nullptr;
+}
+bool backendSet(Connection*, Position, std::string&) { return false; }
+bool backendGet(Connection*, Position&, std::string&) { return false; }
+bool backendStop(Connection*, std::string&) { return false; }
+bool backendPark(Connection*, std::string&) { return false; }
+void backendClose(Connection*) {}
+
+}  // namespace rotator
