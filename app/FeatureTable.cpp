@@ -136,13 +136,14 @@ std::vector<kernel::Feature> makeTable() {
 
     Feature entryMode;
     entryMode.menuLetters = "Kk";
-    entryMode.helpKey = "K", entryMode.helpText = "typed grid squares or mouse clicks";
+    // L shares K's line on the help page (both are about how positions are
+    // entered; the page has no row to spare).
+    entryMode.helpKey = "K L", entryMode.helpText = "typed squares or clicks; live";
     entryMode.handler = features::toggleEntryMode;
     table.push_back(entryMode);
 
     Feature live;
     live.menuLetters = "Ll";
-    live.helpKey = "L", live.helpText = "live: analyses follow the pointer";
     live.handler = features::toggleLiveMode;
     table.push_back(live);
 

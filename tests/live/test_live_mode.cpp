@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "../export/PcxDecode.h"
 #include "../support/ScriptRun.h"
@@ -81,12 +82,19 @@ TEST(LiveMode, LSwitchesItAndMarksRowTwenty) {
     EXPECT_EQ(off.row(20), std::string(80, ' '));
     // Off at start: nothing of it on the screen.
     EXPECT_EQ(wholeScreenDifferences(off.screen, runScript("", dataDir()).screen), 0);
-    // The help page lists it (its rows saved while it is shown).
+    // The help page lists it on K's line, and still fits its 25 rows.
     const auto dir = testsupport::makeTempDir("live-help");
     runScript("key F9\ntext " + (dir / "help.txt").string() + "\n", dataDir());
     std::ifstream help(dir / "help.txt");
-    const std::string rows((std::istreambuf_iterator<char>(help)), std::istreambuf_iterator<char>());
-    EXPECT_NE(rows.find("L    live: analyses follow the pointer"), std::string::npos) << rows;
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(help, line);) rows.push_back(line);
+    ASSERT_EQ(rows.size(), 25u);
+    bool listed = false;
+    for (const std::string& row : rows) listed = listed || row.find("K L  typed squares or clicks; live") != std::string::npos;
+    EXPECT_TRUE(listed);
+    EXPECT_EQ(rows[23].rfind("Dip table ", 0), 0u) << rows[23];
+    EXPECT_NE(rows[24].find("Press any key to return."), std::string::npos);
+    EXPECT_EQ(rows[24].find("Dip table"), std::string::npos);
 }
 
 struct Case {
