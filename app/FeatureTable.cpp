@@ -9,6 +9,7 @@
 #include "features/FaiPath.h"
 #include "features/Help.h"
 #include "features/IsoflectionLoci.h"
+#include "features/LiveMode.h"
 #include "features/MapFrames.h"
 #include "features/MenuKeys.h"
 #include "features/PcxExport.h"
@@ -135,9 +136,16 @@ std::vector<kernel::Feature> makeTable() {
 
     Feature entryMode;
     entryMode.menuLetters = "Kk";
-    entryMode.helpKey = "K", entryMode.helpText = "typed grid squares or mouse clicks";
+    // L shares K's line on the help page (both are about how positions are
+    // entered; the page has no row to spare).
+    entryMode.helpKey = "K L", entryMode.helpText = "typed squares or clicks; live";
     entryMode.handler = features::toggleEntryMode;
     table.push_back(entryMode);
+
+    Feature live;
+    live.menuLetters = "Ll";
+    live.handler = features::toggleLiveMode;
+    table.push_back(live);
 
     Feature results;
     results.menuLetters = "Ee";

@@ -77,6 +77,7 @@ inline constexpr const char* helpBody =
     "  F9  help page (? or H at the menu)\n"
     "  K   typed grid squares or mouse clicks      F11 full screen on and off\n"
     "  M   field model: dip table or exact (WMM2025)\n"
+    "  L   live: while a position is picked, the analysis follows the pointer\n"
     "  R   with --rotator: turn to a bearing or grid square; in F2's click loop,\n"
     "      to the clicked scatterer           S   stop the rotator   P   park it\n"
     "  A   aurora oval of the --aurora source on the map, and off again\n"

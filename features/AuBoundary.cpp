@@ -46,17 +46,23 @@ void plotAuSouthernBoundary(kernel::Program& program) {
         ui::clearPromptRows(program);
         kernel::returnToMenu();  // never returns: *dip below is always set
     }
-    const AuStation station = setUpAuStation(program, "Grid Square: &  and K-index = #", {double(kIndex)});
+    const float boundaryDip = *dip;
+    // The boundary's isocline for a station (the live preview's too).
+    // True when any point of it was in range (always in the dip table's sweep).
+    const auto sweep = [boundaryDip, step](kernel::Program& p, const AuStation& station) {
+        if (p.state.fieldModel == scatter::FieldModelKind::Exact) {
+            // The boundary of the zone around the station's own magnetic pole.
+            ExactAuScan scan = startExactAuScan(p, station);
+            return scanIsoclineExact(p, station, scan, boundaryDip, step, boundaryLocusColour);
+        }
+        scanIsocline(p, station, boundaryDip, step, boundaryLocusColour);
+        return true;
+    };
+    const AuStation station =
+        setUpAuStation(program, "Grid Square: &  and K-index = #", {double(kIndex)}, auPreview(sweep));
     state.results.kIndex = kIndex;
-    if (state.fieldModel == scatter::FieldModelKind::Exact) {
-        // The boundary of the zone around the station's own magnetic pole.
-        ExactAuScan scan = startExactAuScan(program, station);
-        const bool found = scanIsoclineExact(program, station, scan, *dip, step, boundaryLocusColour);
-        finishAuFeature(program, station, found);
-    } else {
-        scanIsocline(program, station, *dip, step, boundaryLocusColour);
-    }
-    finishAuFeature(program, station);
+    const bool found = sweep(program, station);
+    finishAuFeature(program, station, found);
 }
 
 }  // namespace features

@@ -17,8 +17,36 @@ constexpr int markerColour = 15;
 
 }  // namespace
 
+namespace {
+
+bool outsideMagneticData(const kernel::ProgramState& state, const AuStation& station) {
+    return state.fieldModel == scatter::FieldModelKind::Table &&
+           !scatter::insideDipTable(station.mapForm.latitude, -station.mapForm.longitude);
+}
+
+void sayOutsideMagneticData(display::Screen& screen) {
+    display::setTextPosition(screen, 21, 1);
+    display::printText(screen, "Station outside the magnetic data area.");
+}
+
+}  // namespace
+
+ui::LivePreview auPreview(std::function<void(kernel::Program&, const AuStation&)> sweep) {
+    return [sweep = std::move(sweep)](kernel::Program& program, const ui::EntryResult& at) {
+        AuStation station;
+        station.mapForm = at.mapForm;
+        station.westRadian = at.westRadian;
+        if (outsideMagneticData(program.state, station)) {
+            sayOutsideMagneticData(program.screen());
+            return;
+        }
+        sweep(program, station);
+        combineAuDrawing(program, station);
+    };
+}
+
 AuStation setUpAuStation(kernel::Program& program, const char* labelFormat,
-                         std::vector<base::FormatValue> extraLabelValues) {
+                         std::vector<base::FormatValue> extraLabelValues, const ui::LivePreview& preview) {
     kernel::ProgramState& state = program.state;
     display::Screen& screen = program.screen();
     AuStation station;
@@ -26,7 +54,7 @@ AuStation setUpAuStation(kernel::Program& program, const char* labelFormat,
         station.mapForm = state.userLocation;
         station.westRadian = geodesy::westRadianOf(state.userLocation);
     } else {
-        const ui::EntryResult entry = ui::askLocation(program, ui::EntryFor::AuStation);
+        const ui::EntryResult entry = ui::askLocation(program, ui::EntryFor::AuStation, preview);
         station.mapForm = entry.mapForm;
         station.westRadian = entry.westRadian;
     }
@@ -48,10 +76,8 @@ AuStation setUpAuStation(kernel::Program& program, const char* labelFormat,
 
     // The station's dip cell and its neighbours must lie in the dip table:
     // elsewhere there is no magnetic data to follow isoclines on.
-    if (state.fieldModel == scatter::FieldModelKind::Table &&
-        !scatter::insideDipTable(station.mapForm.latitude, -station.mapForm.longitude)) {
-        display::setTextPosition(screen, 21, 1);
-        display::printText(screen, "Station outside the magnetic data area.");
+    if (outsideMagneticData(state, station)) {
+        sayOutsideMagneticData(screen);
         kernel::returnToMenu();
     }
     return station;
@@ -106,9 +132,13 @@ bool scanIsoclineExact(kernel::Program& program, const AuStation& station, Exact
                                                state.scatterGeometry, drawingEvents(program, locusColour)));
 }
 
-void finishAuFeature(kernel::Program& program, const AuStation& station, bool found) {
+void combineAuDrawing(kernel::Program& program, const AuStation& station) {
     ui::drawMap(program, display::PutMode::And);
     ui::drawMarker(program, station.mapForm.latitude, station.mapForm.longitude, markerColour);
+}
+
+void finishAuFeature(kernel::Program& program, const AuStation& station, bool found) {
+    combineAuDrawing(program, station);
     ui::drawMainMenu(program);
     if (!found) {
         display::Screen& screen = program.screen();

@@ -2,6 +2,7 @@
 // across the map with the partner loci of its points within range.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "scatter/AuSweep.h"
 #include "scatter/DipTable.h"
 #include "kernel/Program.h"
+#include "ui/LocationEntry.h"
 
 namespace features {
 
@@ -23,8 +25,15 @@ using AuStation = scatter::AuStation;
 // the prompt rows, marks the station and prints the label with `labelValues`
 // (entryText is put first). With the dip table, a station outside the
 // magnetic data area ends the feature with a message on row 21.
+// `preview` is the live preview of the station's pick (see auPreview).
 AuStation setUpAuStation(kernel::Program& program, const char* labelFormat,
-                         std::vector<base::FormatValue> extraLabelValues);
+                         std::vector<base::FormatValue> extraLabelValues, const ui::LivePreview& preview = {});
+
+// A live preview of an AU feature for a station at the pointer: `sweep`
+// draws the feature's isoclines for it, then the drawing is combined with
+// the map and the station marked, as the feature ends. With the dip table,
+// a station outside the magnetic data area shows only the message on row 21.
+ui::LivePreview auPreview(std::function<void(kernel::Program&, const AuStation&)> sweep);
 
 // Draws the sweep of scatter::sweepIsocline over state.dipTable: the
 // isocline of dip `dip` degrees over the meridians 55.1 W, 55.1 + step, ...
@@ -50,6 +59,10 @@ ExactAuScan startExactAuScan(kernel::Program& program, const AuStation& station)
 // any point was in range; ends the feature after F10.
 bool scanIsoclineExact(kernel::Program& program, const AuStation& station, ExactAuScan& scan, float dip, float step,
                        int locusColour);
+
+// The drawing combined with the map (only what lies over land keeps its
+// colour), the station marked again.
+void combineAuDrawing(kernel::Program& program, const AuStation& station);
 
 // The last steps of both features: the drawing combined with the map (only
 // what lies over land keeps its colour), the station marked again, the menu;

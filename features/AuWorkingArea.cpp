@@ -23,11 +23,11 @@ constexpr float colourChangeDip = 71.0f;  // auLowDipColour below it, auHighDipC
 
 }  // namespace
 
-void plotAuWorkingArea(kernel::Program& program) {
+// True when any isocline point was in range (always in the dip-table
+// sweep, which has no such message).
+bool sweepAuWorkingArea(kernel::Program& program, const AuStation& station) {
     kernel::ProgramState& state = program.state;
-    state.analysisRunning = true;
     const float step = scanStepFor(state.timingSeconds);
-    const AuStation station = setUpAuStation(program, "Grid Square: &", {});
     if (state.fieldModel == scatter::FieldModelKind::Exact) {
         // The same sweep over |dip|: poleward in the station's hemisphere.
         ExactAuScan scan = startExactAuScan(program, station);
@@ -40,7 +40,7 @@ void plotAuWorkingArea(kernel::Program& program) {
             any = any || found;
             dip = static_cast<float>(dip + step);
         } while (found && dip < highestIsocline);
-        finishAuFeature(program, station, any);
+        return any;
     }
     // The station's own dip: the nearest node of its refined cell, as for any point.
     const float stationDip = scatter::nearestNodeDip(station.mapForm.latitude, station.mapForm.longitude,
@@ -54,7 +54,14 @@ void plotAuWorkingArea(kernel::Program& program) {
         found = scanIsocline(program, station, dip, step, colour, &searches);
         dip = static_cast<float>(dip + step);
     } while (found && dip < highestIsocline);
-    finishAuFeature(program, station);
+    return true;
+}
+
+void plotAuWorkingArea(kernel::Program& program) {
+    program.state.analysisRunning = true;
+    const AuStation station = setUpAuStation(program, "Grid Square: &", {}, auPreview(sweepAuWorkingArea));
+    const bool found = sweepAuWorkingArea(program, station);
+    finishAuFeature(program, station, found);
 }
 
 }  // namespace features

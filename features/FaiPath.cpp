@@ -112,12 +112,19 @@ void sayWhyNothing(kernel::Program& program) {
 
 }  // namespace
 
+void drawFaiAreaFor(kernel::Program& program, const ui::EntryResult& at) {
+    std::string grid = at.gridSquare.substr(0, 6);
+    grid.resize(6, ' ');
+    program.state.stations[1] = scatter::StationRecord{at.mapForm.latitude, at.mapForm.longitude, grid};
+    ui::searchScatterArea(program);
+}
+
 void analyseFaiPath(kernel::Program& program) {
     kernel::ProgramState& state = program.state;
     display::Screen& screen = program.screen();
     state.analysisRunning = true;
     ui::askLocation(program, ui::EntryFor::FirstStation);
-    ui::askLocation(program, ui::EntryFor::SecondStation);
+    ui::askLocation(program, ui::EntryFor::SecondStation, drawFaiAreaFor);
     nameThePicture(state);
 
     display::setTextColor(screen, 7, 0);

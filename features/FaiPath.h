@@ -2,8 +2,14 @@
 #pragma once
 
 #include "kernel/Program.h"
+#include "ui/LocationEntry.h"
 
 namespace features {
+
+// The live preview of the second station's pick: the scatter area that
+// state.stations[0] and a second station at `at` share, drawn as the search
+// after the pick draws it ("No solution." on row 22 when there is none).
+void drawFaiAreaFor(kernel::Program& program, const ui::EntryResult& at);
 
 // Ends at the menu (ReturnToMenu), however it ends.
 [[noreturn]] void analyseFaiPath(kernel::Program& program);

@@ -13,11 +13,8 @@ constexpr int lociPairs = 6;      // 92/88 ... 102/78 degrees
 constexpr int pairStepDeg = 2;
 }  // namespace
 
-void plotIsoflectionLoci(kernel::Program& program) {
+void drawIsoflectionLoci(kernel::Program& program, const ui::EntryResult& scatterer) {
     kernel::ProgramState& state = program.state;
-    state.analysisRunning = true;
-    const ui::EntryResult scatterer = ui::askLocation(program, ui::EntryFor::Scatterer);
-    ui::clearPromptRows(program);
     state.scatterPoint.ground = scatterer.westRadian;
     state.scatterPoint.field = scatter::fieldDirectionAt(ui::fieldModelOf(state), scatterer.mapForm.latitude,
                                                          scatterer.mapForm.longitude, state.scatterGeometry.height);
@@ -37,6 +34,14 @@ void plotIsoflectionLoci(kernel::Program& program) {
     if (userAngle.slantRange < static_cast<float>(state.scatterGeometry.maxPathLength / 2.0)) {
         ui::traceLocus(program, partnerAngle, partnerColour);
     }
+}
+
+void plotIsoflectionLoci(kernel::Program& program) {
+    kernel::ProgramState& state = program.state;
+    state.analysisRunning = true;
+    const ui::EntryResult scatterer = ui::askLocation(program, ui::EntryFor::Scatterer, drawIsoflectionLoci);
+    ui::clearPromptRows(program);
+    drawIsoflectionLoci(program, scatterer);
     state.analysisRunning = false;
     kernel::returnToMenu();
 }

@@ -46,6 +46,7 @@ void dispatchFunctionKeys(Program& program) {
             continue;
         }
         keys.erase(it);
+        removeLiveResult(program);
         {
             RunningHandler running(program, key);
             feature->handler(program);
@@ -58,6 +59,7 @@ void dispatchFunctionKeys(Program& program) {
 }  // namespace
 
 void stepBoundary(Program& program) {
+    if (program.live.drawing) return;
     program.platform.pump();
     if (program.platform.input.quitRequested) throw EndProgram{0};
     if (!program.platform.input.functionKeys.empty()) dispatchFunctionKeys(program);
@@ -65,6 +67,7 @@ void stepBoundary(Program& program) {
     while (!commands.empty()) {
         const platform::InputQueue::Command command = commands.front();
         commands.pop_front();
+        removeLiveResult(program);
         for (const Feature& feature : program.features) {
             if (feature.scriptCommand != nullptr && command.verb == feature.scriptCommand && feature.commandHandler)
                 feature.commandHandler(program, command.argument);
@@ -74,6 +77,10 @@ void stepBoundary(Program& program) {
 
 void waitStep(Program& program) {
     stepBoundary(program);
+    waitForInput(program);
+}
+
+void waitForInput(Program& program) {
     if (!program.platform.waitForInput()) throw EndProgram{0};
     if (program.platform.input.quitRequested) throw EndProgram{0};
 }
@@ -95,6 +102,8 @@ platform::Reply readLine(Program& program, std::string_view prompt, platform::Re
     stepBoundary(program);
     return reply;
 }
+
+void removeLiveResult(Program& program) { removeLiveResult(program.live, program.screen()); }
 
 void returnToMenu() { throw ReturnToMenu{}; }
 

@@ -16,6 +16,7 @@
 
 #include "platform/Platform.h"
 #include "kernel/Feature.h"
+#include "kernel/LiveLayer.h"
 #include "kernel/ProgramState.h"
 #include "kernel/RotatorState.h"
 #include "kernel/Sky.h"
@@ -73,18 +74,26 @@ struct Program {
     // Which function keys' handlers are running now (index 1..maxFunctionKey):
     // a key never interrupts its own handler.
     std::array<bool, platform::maxFunctionKey + 1> handlerRunning{};
+    // Live mode's result for the pointer, drawn over the fixed screen during
+    // a pick (ui/LocationEntry); taken away before any handler runs, so that
+    // handlers (F6's picture above all) see only what was fixed.
+    LiveLayer live;
 
     display::Screen& screen() { return platform.screen; }
 };
 
 // A step boundary: takes the input that has arrived and runs the handler of
 // every function key pressed meanwhile (but not one whose handler is running).
+// While a live result is being drawn it passes nothing: the drawing takes a
+// frame at most, and the pick that asked for it takes the input afterwards.
 void stepBoundary(Program& program);
 
 // A pass of a wait for input (the key loop, a wait for a click): a step
 // boundary, then the front end waits for input. Ends the program when input
 // has ended for good (a finished script).
 void waitStep(Program& program);
+// The second half of waitStep: the front end waits for input.
+void waitForInput(Program& program);
 
 // The text of the next waiting key (see platform::pollKey).
 std::string pollKey(Program& program);
@@ -97,6 +106,9 @@ platform::Reply readLine(Program& program, std::string_view prompt, platform::Re
 
 // The three endings of a handler.
 [[noreturn]] void returnToMenu();
+
+// Takes a shown live result away (the fixed screen again).
+void removeLiveResult(Program& program);
 
 // Mouse driver calls that keep `pointerShown` in step.
 void mouseShow(Program& program);

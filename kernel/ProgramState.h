@@ -24,6 +24,7 @@ struct ProgramState {
     scatter::ScatterGeometry scatterGeometry;  // height 110 km at start
     geodesy::GeoPoint userLocation;            // map form; (0, 0) = not set
     bool keyboardEntry = false;                // grid squares typed ("kybd") instead of clicked
+    bool liveMode = false;                     // L: while a position is picked, the analysis follows the pointer
     bool mousePresent = false;
     bool pointerShown = false;
     bool analysisRunning = false;              // F10 clears it to stop an analysis

@@ -1,7 +1,9 @@
 #include "ui/LocationEntry.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
 #include <string_view>
 
 #include "geodesy/Constants.h"
@@ -58,41 +60,112 @@ std::string gridField(const std::string& text) {
     return field;
 }
 
+// Where the pointer is: its position (map form) and grid square.
+struct PointerAt {
+    float latitude = 0, longitude = 0;
+    std::string gridSquare;
+};
+
+PointerAt pointerAt(const kernel::Program& program, int x, int y) {
+    const map::MapFrame& frame = program.state.mapFrame;
+    const map::PixelPosition position = map::pixelToGeo(x, y, frame);
+    PointerAt at{position.point.latitude, position.point.longitude, position.gridSquare};
+    // The exact model names, over the map, the very point the view draws the
+    // pixel at: the point a click evaluates and a mark stands for.
+    const bool overMap = x >= frame.viewLeft && x <= frame.viewRight && y >= frame.viewTop && y <= frame.viewBottom;
+    if (program.state.fieldModel == scatter::FieldModelKind::Exact && overMap) {
+        const map::ViewPosition drawn = map::viewPixelToGeo(frame, x, y);
+        at.latitude = static_cast<float>(drawn.latitude);
+        // A frame across 180 degrees runs on past it: the read-out names
+        // the longitude as the world does (179 W, not 181 E).
+        at.longitude = static_cast<float>(std::fabs(drawn.longitude) > 180 ? map::wrapLongitude(drawn.longitude)
+                                                                           : drawn.longitude);
+        // A pixel on 180 E or 90 N lies on the map's edge: it is named by
+        // the square inside the map that it borders (a thousandth of a
+        // degree inside, which the square's single-precision steps keep).
+        at.gridSquare = geodesy::geoToGridSquare(std::min(at.latitude, 89.999f), std::min(at.longitude, 179.999f));
+    }
+    return at;
+}
+
+// The live read-out of the pickers on row 1: on the screen and, while a
+// live result is shown, on the fixed screen under it (the read-out belongs
+// to the pick, not to the result).
+void printReadout(kernel::Program& program, const PointerAt& at) {
+    const map::MapFrame& frame = program.state.mapFrame;
+    // South of the equator the latitude needs a place for its sign.
+    const bool southern = std::min(frame.topLatitude, frame.bottomLatitude) < 0;
+    const auto print = [&](display::Screen& screen) {
+        display::setTextPosition(screen, 1, 1);
+        display::printFormatted(screen,
+                                 southern ? "Lat.: ###.###\xF8 Long.: ####.###\xF8 \\    \\"
+                                          : "Lat.: ##.###\xF8 Long.: ####.###\xF8 \\    \\",
+                                 {double(at.latitude), double(at.longitude), at.gridSquare}, false);
+    };
+    print(program.screen());
+    if (program.live.shown) print(*program.live.under);
+}
+
 // One poll of the pickers: the pointer's position (map form) and grid square
 // into the caller's variables and the live read-out on row 1.
 platform::MouseState readPointer(kernel::Program& program, float& latitude, float& longitude, std::string& gridSquare) {
     const platform::MouseState mouse = program.platform.mouseState();
-    const map::MapFrame& frame = program.state.mapFrame;
-    const map::PixelPosition position = map::pixelToGeo(mouse.x, mouse.y, frame);
-    latitude = position.point.latitude;
-    longitude = position.point.longitude;
-    gridSquare = position.gridSquare;
-    // The exact model names, over the map, the very point the view draws the
-    // pixel at: the point a click evaluates and a mark stands for.
-    const bool overMap = mouse.x >= frame.viewLeft && mouse.x <= frame.viewRight && mouse.y >= frame.viewTop &&
-                         mouse.y <= frame.viewBottom;
-    if (program.state.fieldModel == scatter::FieldModelKind::Exact && overMap) {
-        const map::ViewPosition drawn = map::viewPixelToGeo(frame, mouse.x, mouse.y);
-        latitude = static_cast<float>(drawn.latitude);
-        // A frame across 180 degrees runs on past it: the read-out names
-        // the longitude as the world does (179 W, not 181 E).
-        longitude = static_cast<float>(std::fabs(drawn.longitude) > 180 ? map::wrapLongitude(drawn.longitude)
-                                                                         : drawn.longitude);
-        // A pixel on 180 E or 90 N lies on the map's edge: it is named by
-        // the square inside the map that it borders (a thousandth of a
-        // degree inside, which the square's single-precision steps keep).
-        gridSquare = geodesy::geoToGridSquare(std::min(latitude, 89.999f), std::min(longitude, 179.999f));
-    }
-    display::Screen& screen = program.screen();
-    display::setTextPosition(screen, 1, 1);
-    // South of the equator the latitude needs a place for its sign.
-    const bool southern = std::min(frame.topLatitude, frame.bottomLatitude) < 0;
-    display::printFormatted(screen,
-                             southern ? "Lat.: ###.###\xF8 Long.: ####.###\xF8 \\    \\"
-                                      : "Lat.: ##.###\xF8 Long.: ####.###\xF8 \\    \\",
-                             {double(latitude), double(longitude), gridSquare}, false);
+    const PointerAt at = pointerAt(program, mouse.x, mouse.y);
+    latitude = at.latitude;
+    longitude = at.longitude;
+    gridSquare = at.gridSquare;
+    printReadout(program, at);
     return mouse;
 }
+
+// What a live drawing may change in the state, put back when it is done:
+// the drawing shows, the state keeps only what was fixed (the results record
+// above all, which the exports write).
+class LiveScratch {
+public:
+    explicit LiveScratch(kernel::Program& program)
+        : program_(program), state_(program.state), scatterPoint_(state_.scatterPoint), dipCell_(state_.dipCell),
+          stations_(state_.stations), entryText_(state_.entryText), pictureBaseName_(state_.pictureBaseName),
+          analysisRunning_(state_.analysisRunning) {
+        std::swap(results_, state_.results);
+        // Drawn whole even after F10 in the pick: F10 stops the analysis that
+        // follows the click, as without live mode.
+        state_.analysisRunning = true;
+        program_.live.drawing = true;
+    }
+    ~LiveScratch() {
+        program_.live.drawing = false;
+        std::swap(results_, state_.results);
+        state_.scatterPoint = scatterPoint_;
+        state_.dipCell = dipCell_;
+        state_.stations = stations_;
+        state_.entryText = entryText_;
+        state_.pictureBaseName = pictureBaseName_;
+        state_.analysisRunning = analysisRunning_;
+    }
+    LiveScratch(const LiveScratch&) = delete;
+    LiveScratch& operator=(const LiveScratch&) = delete;
+
+private:
+    kernel::Program& program_;
+    kernel::ProgramState& state_;
+    formats::ResultRecord results_;
+    scatter::ScatterPoint scatterPoint_;
+    scatter::DipCell dipCell_;
+    std::array<scatter::StationRecord, 2> stations_;
+    std::string entryText_, pictureBaseName_;
+    bool analysisRunning_;
+};
+
+// A live pick that ends by a throw (a handler's ReturnToMenu took the result
+// away already; EndProgram ends the run) leaves no layer behind for the next pick.
+struct LiveLayerForgotten {
+    kernel::Program& program;
+    ~LiveLayerForgotten() {
+        program.live.shown = false;
+        program.live.drawing = false;
+    }
+};
 
 // Waits, polling, until the left button is up: one press makes one pick.
 void waitForLeftRelease(kernel::Program& program) {
@@ -137,7 +210,7 @@ EntryResult typedEntry(kernel::Program& program, EntryFor who, const EntryTexts&
     return result;
 }
 
-EntryResult clickedEntry(kernel::Program& program, EntryFor who, const EntryTexts& texts) {
+EntryResult clickedEntry(kernel::Program& program, EntryFor who, const EntryTexts& texts, const LivePreview& preview) {
     display::Screen& screen = program.screen();
     kernel::ProgramState& state = program.state;
     display::setTextPosition(screen, 20, 1);
@@ -154,7 +227,7 @@ EntryResult clickedEntry(kernel::Program& program, EntryFor who, const EntryText
     std::string picked;
     if (isStation(who)) {
         scatter::StationRecord& record = state.stations[who == EntryFor::FirstStation ? 0 : 1];
-        pickLocation(program, record.latitude, record.longitude, picked);
+        pickLocation(program, record.latitude, record.longitude, picked, preview);
         record.gridSquare = gridField(picked);
         if (record.gridSquare == std::string(6, ' ')) cancelEntry(program, who);
         result.mapForm = {record.latitude, record.longitude};
@@ -168,7 +241,7 @@ EntryResult clickedEntry(kernel::Program& program, EntryFor who, const EntryText
             latitude = state.userLocation.latitude;
             longitude = state.userLocation.longitude;
         } else {
-            pickLocation(program, latitude, longitude, state.entryText);
+            pickLocation(program, latitude, longitude, state.entryText, preview);
         }
         picked = state.entryText;
         if (picked.empty()) cancelEntry(program, who);
@@ -182,9 +255,9 @@ EntryResult clickedEntry(kernel::Program& program, EntryFor who, const EntryText
 
 }  // namespace
 
-EntryResult askLocation(kernel::Program& program, EntryFor who) {
+EntryResult askLocation(kernel::Program& program, EntryFor who, const LivePreview& preview) {
     const EntryTexts texts = textsFor(who);
-    return program.state.keyboardEntry ? typedEntry(program, who, texts) : clickedEntry(program, who, texts);
+    return program.state.keyboardEntry ? typedEntry(program, who, texts) : clickedEntry(program, who, texts, preview);
 }
 
 void cancelEntry(kernel::Program& program, EntryFor who) {
@@ -197,11 +270,63 @@ void cancelEntry(kernel::Program& program, EntryFor who) {
     kernel::returnToMenu();
 }
 
-void pickLocation(kernel::Program& program, float& latitude, float& longitude, std::string& gridSquare) {
+void showLiveResult(kernel::Program& program, const LivePreview& preview, int x, int y) {
+    display::Screen& screen = program.screen();
+    const PointerAt pointer = pointerAt(program, x, y);
+    EntryResult at;
+    at.mapForm = {pointer.latitude, pointer.longitude};
+    at.westRadian = geodesy::westRadianOf(at.mapForm);
+    at.gridSquare = pointer.gridSquare;
+    kernel::beginLiveResult(program.live, screen);
+    program.live.x = x;
+    program.live.y = y;
+    // The text and drawing settings of the pick go on as they were: the
+    // drawing leaves only its pixels and texts.
+    const int cursorRow = screen.cursorRow, cursorCol = screen.cursorCol;
+    const int foreground = screen.foreground, background = screen.background;
+    const display::Viewport viewport = screen.viewport;
+    const display::WorldWindow world = screen.world;
+    const bool pointerShown = program.state.pointerShown;
+    try {
+        LiveScratch scratch(program);
+        // The marker a click draws, then what the feature draws after it.
+        ui::drawMarker(program, at.mapForm.latitude, at.mapForm.longitude, markerColour);
+        preview(program, at);
+    } catch (...) {
+        // Whatever ended the drawing, the fixed screen stays as it was.
+        kernel::removeLiveResult(program);
+        throw;
+    }
+    screen.cursorRow = cursorRow;
+    screen.cursorCol = cursorCol;
+    screen.foreground = foreground;
+    screen.background = background;
+    screen.viewport = viewport;
+    screen.world = world;
+    if (pointerShown && !program.state.pointerShown) kernel::mouseShow(program);
+}
+
+void pickLocation(kernel::Program& program, float& latitude, float& longitude, std::string& gridSquare,
+                  const LivePreview& preview) {
     kernel::mouseShow(program);
+    // Live: the newest pointer position at each pass (a front end takes all
+    // the motion that has queued up in one pass), one drawing a pass at the
+    // most and none while the pointer stays on its pixel.
+    const bool live = preview && program.state.liveMode;
+    LiveLayerForgotten forgotten{program};
     bool escaped = false;
     for (;;) {
-        const platform::MouseState mouse = readPointer(program, latitude, longitude, gridSquare);
+        const platform::MouseState mouse = program.platform.mouseState();
+        const PointerAt at = pointerAt(program, mouse.x, mouse.y);
+        latitude = at.latitude;
+        longitude = at.longitude;
+        gridSquare = at.gridSquare;
+        if (live) {
+            if (mouse.left || mouse.right) kernel::removeLiveResult(program);  // the pick goes on as without live mode
+            else if (!program.live.shown || program.live.x != mouse.x || program.live.y != mouse.y)
+                showLiveResult(program, preview, mouse.x, mouse.y);
+        }
+        printReadout(program, at);
         if (mouse.left) {
             if (program.state.pointerShown) kernel::mouseHide(program);
             ui::drawMarker(program, latitude, longitude, markerColour);
@@ -217,8 +342,13 @@ void pickLocation(kernel::Program& program, float& latitude, float& longitude, s
             escaped = true;
             break;
         }
-        kernel::waitStep(program);
+        kernel::stepBoundary(program);
+        // A handler that ran there (F6, F8, F9) took the live result away
+        // and returned: it is drawn again at once, for the height as it is now.
+        if (live && !program.live.shown) showLiveResult(program, preview, mouse.x, mouse.y);
+        kernel::waitForInput(program);
     }
+    kernel::removeLiveResult(program);
     if (escaped) gridSquare.clear();
     waitForLeftRelease(program);
 }

@@ -25,16 +25,32 @@ struct EntryResult {
     std::string gridSquare;        // as entered or picked (entryText for F1, F3, F4, F7)
 };
 
+// Live mode's drawing of an analysis for a position under the pointer: what
+// the feature would draw on the map after a pick there, the pick's marker
+// already drawn. It runs with the state as the pick found it and may change
+// it: the pick puts back the results record, the scatter point, the dip
+// cell, the stations and the entry text afterwards, and takes the drawing
+// away before the next one (kernel/LiveLayer.h).
+using LivePreview = std::function<void(kernel::Program& program, const EntryResult& at)>;
+
 // Asks for one position in the current mode. A cancel (an empty typed entry,
 // the right button, Esc while picking) ends the feature: the entry text of
 // F1, F3, F4 and F7 is left empty, the prompt rows are cleared, F7 unsets the
 // user location, and the run returns to the menu.
-EntryResult askLocation(kernel::Program& program, EntryFor who);
+// With `preview`, in live mode, a mouse pick shows the preview for the
+// pointer's position at every move over the map.
+EntryResult askLocation(kernel::Program& program, EntryFor who, const LivePreview& preview = {});
 
 // One position by mouse click; the grid square comes back empty on a cancel.
 // The position is written on every poll, so after a cancel it holds the last
 // pointer position.
-void pickLocation(kernel::Program& program, float& latitude, float& longitude, std::string& gridSquare);
+void pickLocation(kernel::Program& program, float& latitude, float& longitude, std::string& gridSquare,
+                  const LivePreview& preview = {});
+
+// One live step: the preview for the pointer at screen pixel (x, y) drawn
+// in place of the one shown before (a pick calls it when the pointer has
+// moved; the benchmarks call it directly).
+void showLiveResult(kernel::Program& program, const LivePreview& preview, int x, int y);
 
 // One scatterer for F2's loop: as pickLocation, but no marker, Esc takes the
 // point under the pointer, and the grid square comes back empty on the right

@@ -55,6 +55,7 @@ void clearPromptRows(kernel::Program& program) {
         display::printText(screen, blanks);
     }
     if (program.state.keyboardEntry) ui::showKeyboardMark(program);
+    if (program.state.liveMode) ui::showLiveMark(program);
 }
 
 }  // namespace ui

@@ -67,6 +67,11 @@ void showKeyboardMark(kernel::Program& program) {
     display::printText(program.screen(), "kybd");
 }
 
+void showLiveMark(kernel::Program& program) {
+    display::setTextPosition(program.screen(), 20, 71);
+    display::printText(program.screen(), program.state.liveMode ? "live" : "    ");
+}
+
 void enterMenu(kernel::Program& program) {
     display::Screen& screen = program.screen();
     display::setTextColor(screen, 7, 0);

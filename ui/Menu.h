@@ -15,6 +15,8 @@ void printStatusLine(kernel::Program& program);
 void printFieldModelLabel(kernel::Program& program);
 // "kybd" at row 20, column 76.
 void showKeyboardMark(kernel::Program& program);
+// "live" at row 20, column 71 while live mode is on, four blanks otherwise.
+void showLiveMark(kernel::Program& program);
 // The menu's re-entry point: status line, menu, no analysis running.
 void enterMenu(kernel::Program& program);
 

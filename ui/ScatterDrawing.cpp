@@ -56,7 +56,9 @@ bool searchScatterArea(kernel::Program& program) {
         display::setTextPosition(screen, 22, 1);
         display::printLine(screen, "No solution.");
     };
-    events.progress = [&screen](float percent) {
+    // A live preview shows no progress: it is done within a frame.
+    events.progress = [&program, &screen](float percent) {
+        if (program.live.drawing) return;
         display::setTextPosition(screen, 23, 2);
         display::printFormatted(screen, "###% completed", {double(percent)}, false);
     };
