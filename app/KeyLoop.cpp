@@ -8,7 +8,15 @@ void keyLoop(kernel::Program& program) {
     for (;;) {
         const std::string key = kernel::pollKey(program);
         const kernel::Feature* feature = kernel::featureForMenuKey(program.features, key);
-        if (feature != nullptr && feature->handler != nullptr) feature->handler(program);
+        if (feature != nullptr && feature->handler != nullptr) {
+            // Reset however the feature ends (a return to the menu is thrown).
+            struct Running {
+                kernel::ProgramState& state;
+                explicit Running(kernel::ProgramState& s) : state(s) { state.letterFeatureRunning = true; }
+                ~Running() { state.letterFeatureRunning = false; }
+            } running(program.state);
+            feature->handler(program);
+        }
         if (key.empty()) kernel::waitStep(program);
         else kernel::stepBoundary(program);
     }

@@ -5,6 +5,10 @@
 
 namespace features {
 
+namespace {
+constexpr int endKey = 10;
+}  // namespace
+
 void clearMap(kernel::Program& program) {
     kernel::ProgramState& state = program.state;
     if (state.pointerShown && state.mousePresent) kernel::mouseHide(program);
@@ -28,8 +32,12 @@ void adjustScatteringHeight(kernel::Program& program) {
 }
 
 void endKeyHandler(kernel::Program& program) {
-    if (program.state.analysisRunning) {
-        program.state.analysisRunning = false;  // the analysis stops at its next check
+    kernel::ProgramState& state = program.state;
+    // A feature waiting for its entry ends at once; a running analysis stops
+    // at its next check. Inside a feature F10 never ends the program.
+    if (state.awaitingEntry) state.entryEnded = true;
+    if (state.analysisRunning || state.awaitingEntry || kernel::featureRunning(program, endKey)) {
+        state.analysisRunning = false;
         return;
     }
     throw kernel::EndProgram{0};

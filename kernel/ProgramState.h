@@ -23,6 +23,9 @@ struct ProgramState {
     bool mousePresent = false;
     bool pointerShown = false;
     bool analysisRunning = false;              // F10 clears it to stop an analysis
+    bool letterFeatureRunning = false;         // a menu letter's feature (K, M, ...) runs
+    bool awaitingEntry = false;                // a feature waits for a station, scatterer, K-index or grid square
+    bool entryEnded = false;                   // F10 ended that wait: the feature ends
     std::string pictureBaseName = "F-A";       // next picture export, without ".PCX"
     std::string dataFileName;                  // the data file being opened
     std::string dataFileMessage;               // why a data file ended the run (shown on the screen too)

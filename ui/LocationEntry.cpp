@@ -90,8 +90,9 @@ EntryResult typedEntry(kernel::Program& program, EntryFor who, const EntryTexts&
         display::printText(screen, std::string(79, ' '));
     }
     display::setTextPosition(screen, texts.promptRow, 1);
-    std::string typed = kernel::readLine(program, texts.prompt, platform::ReplyKind::Text).text;
-    if (typed.empty()) cancelEntry(program, who);
+    const platform::Reply reply = kernel::readLine(program, texts.prompt, platform::ReplyKind::Text);
+    std::string typed = reply.text;
+    if (typed.empty() || reply.ended) cancelEntry(program, who);
 
     auto raiseError = [&program](int number) { kernel::handleError(program, number); };
     EntryResult result;
@@ -166,6 +167,7 @@ EntryResult clickedEntry(kernel::Program& program, EntryFor who, const EntryText
 
 EntryResult askLocation(kernel::Program& program, EntryFor who) {
     const EntryTexts texts = textsFor(who);
+    const kernel::AwaitingEntry waiting(program.state);
     return program.state.keyboardEntry ? typedEntry(program, who, texts) : clickedEntry(program, who, texts);
 }
 
@@ -200,6 +202,10 @@ void pickLocation(kernel::Program& program, float& latitude, float& longitude, s
             break;
         }
         kernel::waitStep(program);
+        if (program.state.awaitingEntry && program.state.entryEnded) {
+            gridSquare.clear();  // F10: as a cancel
+            return;
+        }
     }
     if (escaped) gridSquare.clear();
     waitForLeftRelease(program);

@@ -162,16 +162,26 @@ TEST_F(AuFeatures, F4ScansTheBoundaryIsoclineOfK) {
     EXPECT_LT(meanLatitude[2], meanLatitude[0]) << "K = 9 lies south of K = 7";
 }
 
-TEST_F(AuFeatures, F4RefusesOtherKIndicesWithoutAskingForAStation) {
-    for (const char* reply : {"7.5", "2", "10", "", "0", "-7", "3.5"}) {
+TEST_F(AuFeatures, F4RefusesOtherKIndicesSaysWhyAndAsksAgain) {
+    // A number that is no K-index is named on the prompt row and asked for
+    // again; what is typed next is the second chance, never a menu key.
+    for (const char* reply : {"7.5", "2", "10", "0", "-7", "3.5"}) {
         SCOPED_TRACE(reply);
         const RunResult run = keyboard(std::string("key F4\ntype ") + reply + "\nenter\n");
         EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.row(20).substr(0, 40), std::string(40, ' ')) << "no station prompt";
-        EXPECT_EQ(run.text(23, 30, 26), "F4: AU (S. bound. @ K-idx)");
+        EXPECT_EQ(run.text(20, 1, 61), "K-index must be a whole number from 3 to 9. Enter K-index: ? ");
         EXPECT_EQ(run.state.pictureBaseName, "F-A");
-        EXPECT_FALSE(run.state.analysisRunning);
+        const RunResult second = keyboard(std::string("key F4\ntype ") + reply + "\nenter\ntype 8\nenter\ntype EN61\nenter\n");
+        EXPECT_EQ(second.text(20, 1, 36), "Grid Square: EN61MM  and K-index = 8");
     }
+}
+
+TEST_F(AuFeatures, F4WithAnEmptyKIndexReturnsToTheMenu) {
+    const RunResult run = keyboard("key F4\nenter\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.row(20).substr(0, 40), std::string(40, ' ')) << "no station prompt";
+    EXPECT_EQ(run.text(23, 30, 26), "F4: AU (S. bound. @ K-idx)");
+    EXPECT_FALSE(run.state.analysisRunning);
 }
 
 TEST_F(AuFeatures, F4RefusesLettersWithRedoFromStart) {
