@@ -81,18 +81,52 @@ void waitForLeftRelease(kernel::Program& program) {
     while (program.platform.mouseState().left) kernel::waitStep(program);
 }
 
+// Why a typed square of 4 or 6 characters is refused, or nothing. Other
+// texts, and squares on the map, are converted by the usual arithmetic even
+// when their characters are unusual.
+// The user's own location (F7) may lie off the map: only what cannot be a grid
+// square is refused there.
+std::string refusalFor(const kernel::ProgramState& state, EntryFor who, const std::string& typed) {
+    const std::string text = upperCased(typed);
+    if (text.size() != 4 && text.size() != 6) return {};
+    std::string converted = text;
+    geodesy::GridSquareCodes codes = state.gridSquareCodes;
+    const geodesy::GeoPoint radian = geodesy::gridSquareToGeo(converted, codes, {});
+    const double latitude = static_cast<float>(radian.latitude * geodesy::radToDeg);
+    const double longitude = static_cast<float>(radian.longitude * geodesy::radToDeg);
+    const map::MapFrame& frame = state.mapFrame;
+    const bool inside = latitude >= std::min(frame.topLatitude, frame.bottomLatitude) &&
+                        latitude <= std::max(frame.topLatitude, frame.bottomLatitude) &&
+                        longitude >= std::min(frame.leftLongitude, frame.rightLongitude) &&
+                        longitude <= std::max(frame.leftLongitude, frame.rightLongitude);
+    if (inside) return {};
+    auto within = [](char ch, char first, char last) { return ch >= first && ch <= last; };
+    bool square = within(text[0], 'A', 'R') && within(text[1], 'A', 'R') && within(text[2], '0', '9') &&
+                  within(text[3], '0', '9');
+    if (text.size() == 6) square = square && within(text[4], 'A', 'X') && within(text[5], 'A', 'X');
+    if (square && who == EntryFor::UserLocation) return {};
+    return text + (square ? " is outside this map. " : " is not a grid square. ");
+}
+
 EntryResult typedEntry(kernel::Program& program, EntryFor who, const EntryTexts& texts) {
     display::Screen& screen = program.screen();
     kernel::ProgramState& state = program.state;
     display::setTextColor(screen, 7, 0);
-    if (texts.promptRow == 20) {
-        display::setTextPosition(screen, 20, 1);
-        display::printText(screen, std::string(79, ' '));
+    std::string typed;
+    std::string refusal;  // why the last reply was refused: shown before the prompt
+    for (;;) {
+        if (texts.promptRow == 20 || !refusal.empty()) {
+            display::setTextPosition(screen, texts.promptRow, 1);
+            display::printText(screen, std::string(79, ' '));
+        }
+        display::setTextPosition(screen, texts.promptRow, 1);
+        if (!refusal.empty()) display::printText(screen, refusal);
+        const platform::Reply reply = kernel::readLine(program, texts.prompt, platform::ReplyKind::Text);
+        typed = reply.text;
+        if (typed.empty() || reply.ended) cancelEntry(program, who);
+        refusal = refusalFor(state, who, typed);
+        if (refusal.empty()) break;
     }
-    display::setTextPosition(screen, texts.promptRow, 1);
-    const platform::Reply reply = kernel::readLine(program, texts.prompt, platform::ReplyKind::Text);
-    std::string typed = reply.text;
-    if (typed.empty() || reply.ended) cancelEntry(program, who);
 
     auto raiseError = [&program](int number) { kernel::handleError(program, number); };
     EntryResult result;
