@@ -8,6 +8,7 @@
 //          --scale sharp|integer (the window's picture: sharp bilinear to
 //          any size, the default, or whole factors only); the whole list is
 //          app/Help.h.
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -263,7 +264,16 @@ int main(int argc, char** argv) {
     if (status != 0) {
         // A missing or invalid data file: the window would close before the
         // message could be read, so it stays until a key, a click or closing.
-        display::setTextPosition(window->screen, closeHintRow, 1);
+        // Below the last line of the message (the searched folders may reach
+        // row 23), never over it.
+        int hintRow = closeHintRow;
+        for (int row = display::textRows; row >= 1; --row) {
+            if (display::textRow(window->screen, row).find_first_not_of(' ') != std::string::npos) {
+                hintRow = std::max(closeHintRow, std::min(row + 1, display::textRows));
+                break;
+            }
+        }
+        display::setTextPosition(window->screen, hintRow, 1);
         display::setTextColor(window->screen, 7, 0);
         display::printText(window->screen, "Press any key to close.");
         for (;;) {
