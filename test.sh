@@ -1,11 +1,13 @@
 #!/bin/sh
 # Installs what is missing, builds with AddressSanitizer and
 # UndefinedBehaviorSanitizer (and the fuzz targets with clang), and runs
-# every test, each fuzz target for a few seconds.
+# every test: each fuzz target on its committed corpus and a fixed number of
+# inputs from a fixed seed. Open-ended fuzzing (label fuzz_open) is left out:
+#   ctest --test-dir build-test -L fuzz_open
 set -e
 cd "$(dirname "$0")"
 tools/install-deps test
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_SANITIZE=ON -DQUORVANE_FUZZ=ON >/dev/null
 cmake --build build-test -j2
 cd build-test
-ctest --output-on-failure -j2 --timeout 600
+ctest --output-on-failure -j2 --timeout 600 -LE fuzz_open

@@ -5,13 +5,17 @@
 #include "features/AuBoundary.h"
 #include "features/AuScan.h"
 #include "features/AuWorkingArea.h"
+#include "features/AuroraOverlay.h"
 #include "features/FaiPath.h"
 #include "features/Help.h"
 #include "features/IsoflectionLoci.h"
+#include "features/MapFrames.h"
 #include "features/MenuKeys.h"
 #include "features/PcxExport.h"
+#include "features/ResultExport.h"
 #include "features/UserLocation.h"
 #include "ui/ScatterDrawing.h"
+#include "ui/SkyView.h"
 
 namespace app {
 
@@ -134,11 +138,75 @@ std::vector<kernel::Feature> makeTable() {
     entryMode.handler = features::toggleEntryMode;
     table.push_back(entryMode);
 
+    Feature results;
+    results.menuLetters = "Ee";
+    results.helpKey = "E", results.helpText = "export: GeoJSON, KML, CSV, PNG";
+    results.handler = features::exportResultsByKey;
+    results.scriptCommand = "export";
+    results.commandHandler = features::exportResultsTo;
+    table.push_back(results);
+
     Feature fieldModel;
     fieldModel.menuLetters = "Mm";
     fieldModel.helpKey = "M", fieldModel.helpText = "field model: dip table or WMM";
     fieldModel.handler = features::toggleFieldModel;
     table.push_back(fieldModel);
+
+    Feature aurora;
+    aurora.menuLetters = "Aa";
+    aurora.helpKey = "A", aurora.helpText = "aurora oval (--aurora) on and off";
+    aurora.legendKey = "A";
+    aurora.legend = {LegendRow{"", {{ui::auroraLowColour, "aurora 10 % or more likely"}, {ui::auroraHighColour, "50 % or more"}}}};
+    aurora.handler = features::toggleAuroraOverlay;
+    table.push_back(aurora);
+    // Zoom and pan: a new frame made from the world atlas, the drawings
+    // cleared as F5 does. Scan codes: 72 up, 80 down, 75 left, 77 right,
+    // 71 Home, 73 Page Up, 81 Page Down.
+    Feature zoomIn;
+    zoomIn.menuLetters = "+=";
+    zoomIn.menuScanCodes = "\x49";
+    zoomIn.helpKey = "+ -", zoomIn.helpText = "zoom at the pointer (PgUp, PgDn)";
+    zoomIn.handler = features::zoomIn;
+    table.push_back(zoomIn);
+
+    Feature zoomOut;
+    zoomOut.menuLetters = "-_";
+    zoomOut.menuScanCodes = "\x51";
+    zoomOut.handler = features::zoomOut;
+    table.push_back(zoomOut);
+
+    Feature panNorth;
+    panNorth.menuScanCodes = "\x48";
+    panNorth.helpKey = "\x18\x19\x1B\x1A", panNorth.helpText = "move the map a quarter of its size";
+    panNorth.handler = features::panNorth;
+    table.push_back(panNorth);
+
+    Feature panSouth;
+    panSouth.menuScanCodes = "\x50";
+    panSouth.handler = features::panSouth;
+    table.push_back(panSouth);
+
+    Feature panWest;
+    panWest.menuScanCodes = "\x4B";
+    panWest.handler = features::panWest;
+    table.push_back(panWest);
+
+    Feature panEast;
+    panEast.menuScanCodes = "\x4D";
+    panEast.handler = features::panEast;
+    table.push_back(panEast);
+
+    Feature home;
+    home.menuScanCodes = "\x47";
+    home.helpKey = "Home", home.helpText = "back to the map begun with";
+    home.handler = features::goHome;
+    table.push_back(home);
+
+    Feature saveFrame;
+    saveFrame.menuLetters = "Ss";
+    saveFrame.helpKey = "S", saveFrame.helpText = "save this map as NAME.esp";
+    saveFrame.handler = features::saveFrame;
+    table.push_back(saveFrame);
 
     // Kept by the window for itself (full screen); listed on the help page
     // only. The browser keeps F11 too (its own full screen).

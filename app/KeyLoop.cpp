@@ -2,10 +2,13 @@
 
 #include <string>
 
+#include "app/SkyFeed.h"
+
 namespace app {
 
 void keyLoop(kernel::Program& program) {
     for (;;) {
+        takeSkyReports(program);
         const std::string key = kernel::pollKey(program);
         const kernel::Feature* feature = kernel::featureForMenuKey(program.features, key);
         if (feature != nullptr && feature->handler != nullptr) {

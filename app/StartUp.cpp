@@ -7,6 +7,8 @@
 
 #include "geodesy/SphericalGeometry.h"
 #include "map/MapFile.h"
+#include "map/Frames.h"
+#include "ui/AtlasMap.h"
 #include "ui/MapView.h"
 #include "base/Files.h"
 #include "scatter/DipTable.h"
@@ -100,6 +102,13 @@ void chooseFieldModel(kernel::Program& program) {
 
 void loadMapFile(kernel::Program& program) {
     kernel::ProgramState& state = program.state;
+    if (program.mapRequest.fromAtlas) {
+        // --frame, --centre or a region's name: the atlas was read by the command line.
+        state.dataFileName = program.mapRequest.name;
+        state.atlas = program.mapRequest.atlas;
+        ui::useAtlasFrame(program, program.mapRequest.rect);
+        return;
+    }
     state.dataFileName = map::mapFileNameFor(program.platform.mapArgument);
     const std::string path = kernel::findDataFile(program.platform.dataFolders, state.dataFileName);
     std::vector<std::uint8_t> bytes;
@@ -121,6 +130,7 @@ void loadMapFile(kernel::Program& program) {
     }
     state.mapFrame = loaded.frame;
     state.mapPicture = std::move(loaded.picture);
+    state.mapRect = map::rectOfFrame(state.mapFrame);
 }
 
 void loadDipTable(kernel::Program& program) {
@@ -154,6 +164,18 @@ void startUp(kernel::Program& program) {
     state.timingSeconds = timeTheMachine(program.platform);
     loadMapFile(program);
     chooseFieldModel(program);
+    if (program.mapRequest.fromAtlas && !program.fieldRequest.kindGiven) {
+        // A frame made from the atlas: the dip table only where it covers the whole frame.
+        state.fieldModel = ui::dipTableCoversFrame(state.mapRect) ? scatter::FieldModelKind::Table
+                                                                  : scatter::FieldModelKind::Exact;
+        state.fieldModelShown = state.fieldModel == scatter::FieldModelKind::Exact;
+    }
+    state.startRect = state.mapRect;
+    state.startFrame = state.mapFrame;
+    state.startPicture = state.mapPicture;
+    state.startFromAtlas = state.mapFromAtlas;
+    state.startFieldModel = state.fieldModel;
+    state.startFieldModelShown = state.fieldModelShown;
     display::setGraphicsMode(program.screen());
     ui::drawMap(program, display::PutMode::Copy);
     ui::setMapView(program);

@@ -9,14 +9,17 @@
 //          any size, the default, or whole factors only); the whole list is
 //          app/Help.h.
 #include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/Compute.h"
 #include "app/Help.h"
 #include "base/Files.h"
 #include "base/Folders.h"
@@ -29,7 +32,11 @@
 #endif
 #include "kernel/DataFiles.h"
 #include "kernel/Program.h"
+#include "map/Atlas.h"
+#include "map/Frames.h"
+#include "map/MapFile.h"
 #include "app/StartUp.h"
+#include "app/SkyFeed.h"
 
 namespace {
 
@@ -59,7 +66,13 @@ struct Options {
     bool version = false;
     bool inPictures = false;
     kernel::FieldRequest field;
+    // A map made from the world atlas: --frame, --centre [--span], --region.
+    std::string frame, centre, span, region;
     bool badValue = false;  // a bad --field or --epoch value: one line, no usage
+    std::string kpSource;      // --kp URL|FILE
+    std::string auroraSource;  // --aurora URL|FILE
+    std::optional<spaceweather::UnixSeconds> now;  // --now TIME
+    long downloadSeconds = 30;                     // --download-time SECONDS
 };
 
 bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
@@ -125,6 +138,37 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
                 return false;
             }
             options.field.epochGiven = true;
+        } else if (arg == "--kp") {
+            if (!value(options.kpSource)) return false;
+        } else if (arg == "--aurora") {
+            if (!value(options.auroraSource)) return false;
+        } else if (arg == "--download-time") {
+            std::string text;
+            if (!value(text)) return false;
+            char* end = nullptr;
+            const long seconds = std::strtol(text.c_str(), &end, 10);
+            if (end == text.c_str() || *end != '\0' || seconds < 1 || seconds > 600) {
+                error = "--download-time takes whole seconds from 1 to 600";
+                options.badValue = true;
+                return false;
+            }
+            options.downloadSeconds = seconds;
+        } else if (arg == "--now") {
+            std::string text;
+            if (!value(text)) return false;
+            options.now = spaceweather::parseTimeTag(text);
+            if (!options.now) {
+                error = "--now takes a UTC time such as 2026-05-27T21:00, not \"" + base::printableExcerpt(text) + "\"";
+                options.badValue = true;
+                return false;
+            }
+        } else if (arg == "--frame" || arg == "--centre" || arg == "--center" || arg == "--span" ||
+                   arg == "--region") {
+            std::string text;
+            if (!value(text)) return false;
+            (arg == "--frame" ? options.frame : arg == "--span" ? options.span
+                                             : arg == "--region" ? options.region
+                                                                 : options.centre) = text;
         } else if (arg == "--scale") {
             std::string mode;
             if (!value(mode)) return false;
@@ -148,6 +192,72 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
     return true;
 }
 
+// The bundled map names and the regions, for the message about an unknown map.
+std::string knownMaps() {
+    return "bundled maps: map, east, west, europe, australia; regions: " + map::regionNames();
+}
+
+// Turns --frame, --centre, --span, --region and a region's name into the map
+// request, reading the atlas for it. False with a one-line message for bad
+// input or a missing or damaged atlas.
+bool resolveMap(Options& options, kernel::MapRequest& request, std::string& error) {
+    const int frameOptions = !options.frame.empty() + !options.centre.empty() + !options.region.empty();
+    if (frameOptions > 1) {
+        error = "give one of --frame, --centre and --region";
+        return false;
+    }
+    if (!options.span.empty() && options.centre.empty()) {
+        error = "--span goes with --centre";
+        return false;
+    }
+    if (frameOptions == 1 && !options.mapName.empty()) {
+        error = "a map name and " + std::string(!options.frame.empty() ? "--frame" : !options.centre.empty() ? "--centre" : "--region") + " cannot both be given";
+        return false;
+    }
+    const std::vector<std::string> folders = base::dataFolders(base::environmentOfThisProcess());
+    if (!options.frame.empty()) {
+        error = map::parseFrame(options.frame, request.rect);
+        request.name = "FRAME";
+    } else if (!options.centre.empty()) {
+        double span = 40;
+        if (!options.span.empty()) error = map::parseSpan(options.span, span);
+        if (error.empty()) error = map::frameAroundGrid(options.centre, span, request.rect);
+        std::string upper = options.centre;
+        for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        request.name = upper;
+    } else {
+        const std::string name = !options.region.empty() ? options.region : options.mapName;
+        if (name.empty()) return true;
+        // A name with a folder is a map file's path, never a region.
+        if (options.region.empty() && name.find('/') != std::string::npos) return true;
+        // A map file of that name keeps precedence over a region.
+        if (options.region.empty() && !kernel::findDataFile(folders, map::mapFileName(name)).empty()) return true;
+        const map::NamedRegion* region = map::findRegion(name);
+        if (region == nullptr) {
+            if (!options.region.empty()) {
+                error = "no region \"" + base::printableExcerpt(name) + "\"; " + knownMaps();
+                return false;
+            }
+            // An unknown map name: the program says so on its screen as it always has.
+            std::fprintf(stderr, "quorvane: no map file %s.esp and no such region; %s\n",
+                         base::printableExcerpt(name).c_str(), knownMaps().c_str());
+            return true;
+        }
+        request.rect = region->rect;
+        request.name = region->name;
+        for (char& ch : request.name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        options.mapName.clear();
+    }
+    if (!error.empty()) return false;
+    std::string path = kernel::findDataFile(folders, map::atlasFileName);
+    if (path.empty()) path = map::atlasFileName;
+    auto atlas = std::make_shared<map::Atlas>();
+    if (!map::readAtlasFile(path, *atlas, error)) return false;
+    request.atlas = std::move(atlas);
+    request.fromAtlas = true;
+    return true;
+}
+
 // Saves the last screen, whatever ended the run. False when something could not be written.
 bool saveExitScreen(const display::Screen& screen, const Options& options) {
     bool ok = true;
@@ -163,7 +273,30 @@ bool saveExitScreen(const display::Screen& screen, const Options& options) {
     return ok;
 }
 
-int runHeadless(const Options& options) {
+std::string environmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::string() : std::string(value);
+}
+
+// The sources of the run: a script run takes only its command line's, a
+// window also the settings file's (the command line wins).
+app::SkyOptions skyOptions(const Options& options, bool readSettings) {
+    app::SkyOptions sky;
+    if (readSettings) {
+        std::vector<std::string> warnings;
+        sky.settings = app::readSettingsFile(app::settingsFilePath(base::environmentOfThisProcess()), warnings);
+        for (const std::string& warning : warnings) std::fprintf(stderr, "quorvane: %s\n", warning.c_str());
+    }
+    if (!options.kpSource.empty()) sky.settings.kpSource = options.kpSource;
+    if (!options.auroraSource.empty()) sky.settings.auroraSource = options.auroraSource;
+    sky.now = options.now;
+    sky.downloadSeconds = options.downloadSeconds;
+    sky.cacheFolder = app::cacheFolderPath(environmentValue("XDG_CACHE_HOME"), environmentValue("HOME"));
+    return sky;
+}
+
+
+int runHeadless(const Options& options, const kernel::MapRequest& mapRequest) {
     const platform::ScriptParseResult parsed = platform::loadScript(options.script);
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "quorvane: %s\n", parsed.error.c_str());
@@ -177,6 +310,9 @@ int runHeadless(const Options& options) {
     io.dataFolders = base::dataFolders(base::environmentOfThisProcess());
     io.fullPicturePaths = options.inPictures;
     kernel::Program program(io, options.field);
+    program.mapRequest = mapRequest;
+    // Read before the first script command is taken: the same screens every run.
+    app::startSky(program, skyOptions(options, false), true);
     int status = app::runProgram(program);
     // Without a window the message of a missing or invalid data file is
     // also said where a script's user sees it.
@@ -186,7 +322,11 @@ int runHeadless(const Options& options) {
     // A picture F6 could not save counts as a lost output, unless a later F6 saved one.
     const std::string& pictureFailure = program.state.pictureSaveFailure;
     if (!pictureFailure.empty()) std::fprintf(stderr, "quorvane: %s\n", pictureFailure.c_str());
-    if (!saveExitScreen(io.screen, options) || !io.writeFailures().empty() || !pictureFailure.empty()) {
+    // So does an export that wrote nothing, unless a later export succeeded.
+    const std::string& exportFailure = program.state.exportFailure;
+    if (!exportFailure.empty()) std::fprintf(stderr, "quorvane: %s\n", exportFailure.c_str());
+    if (!saveExitScreen(io.screen, options) || !io.writeFailures().empty() || !pictureFailure.empty() ||
+        !exportFailure.empty()) {
         if (status == 0) status = exitOutputLost;
     }
     return status;
@@ -201,6 +341,9 @@ int main(int argc, char** argv) {
     // A reader that leaves early (a FIFO, a pipe) makes a write fail with
     // EPIPE, reported like any failed output, instead of ending the program.
     std::signal(SIGPIPE, SIG_IGN);
+#ifndef __EMSCRIPTEN__
+    if (app::isComputeCommand(argc, argv)) return app::runCompute(argc, argv);
+#endif
     Options options;
     std::string error;
     if (!parseOptions(argc, argv, options, error)) {
@@ -231,7 +374,12 @@ int main(int argc, char** argv) {
         if (!folder.empty()) std::filesystem::current_path(folder, changeError);
         if (changeError) std::fprintf(stderr, "quorvane: cannot work in %s\n", base::printableExcerpt(folder, 200).c_str());
     }
-    if (!options.script.empty()) return runHeadless(options);
+    kernel::MapRequest mapRequest;
+    if (!resolveMap(options, mapRequest, error)) {
+        std::fprintf(stderr, "quorvane: %s\n", error.c_str());
+        return exitUsage;
+    }
+    if (!options.script.empty()) return runHeadless(options, mapRequest);
 
     std::string whyNot;
 #ifdef __EMSCRIPTEN__
@@ -247,7 +395,7 @@ int main(int argc, char** argv) {
                      whyNot.c_str(), demoScript);
         options.script = kernel::findDataFile(base::dataFolders(base::environmentOfThisProcess()), demoScript);
         if (options.script.empty()) options.script = demoScript;  // reported as a script that cannot be read
-        const int status = runHeadless(options);
+        const int status = runHeadless(options, mapRequest);
         if (status == 0) {
             std::error_code absoluteError;
             const std::filesystem::path picture = std::filesystem::absolute(demoPicture, absoluteError);
@@ -260,6 +408,9 @@ int main(int argc, char** argv) {
     window->dataFolders = base::dataFolders(base::environmentOfThisProcess());
     window->fullPicturePaths = options.inPictures;
     kernel::Program program(*window, options.field);
+    program.mapRequest = mapRequest;
+    // Downloads run in the background; the window never waits for them.
+    const std::unique_ptr<app::SkyFeed> feed = app::startSky(program, skyOptions(options, true), false);
     const int status = app::runProgram(program);
     if (status != 0) {
         // A missing or invalid data file: the window would close before the

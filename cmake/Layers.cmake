@@ -11,14 +11,17 @@ quorvane_layer(geodesy   geodesy   USES base)
 quorvane_layer(map       map       USES geodesy display base)
 quorvane_layer(scatter   scatter   USES map geodesy base)
 quorvane_layer(formats   formats   USES display base)
+# The space-weather feeds: readers over bytes, the settings, the downloads.
+quorvane_layer(spaceweather spaceweather USES base)
+quorvane_layer(fetch     fetch     USES base)
 quorvane_layer(platform  platform  USES display base)
-quorvane_layer(kernel    kernel    USES platform scatter map geodesy display base)
-quorvane_layer(ui        ui        USES kernel platform scatter map geodesy display base)
-quorvane_layer(features  features  USES ui kernel platform formats scatter map geodesy display base)
+quorvane_layer(kernel    kernel    USES platform spaceweather formats scatter map geodesy display base)
+quorvane_layer(ui        ui        USES kernel platform spaceweather formats scatter map geodesy display base)
+quorvane_layer(features  features  USES ui kernel platform formats spaceweather scatter map geodesy display base)
 # The front ends: each its event translation and presentation over the
 # platform interface, nothing of the program above it.
 quorvane_layer(headless  platform/headless  USES platform display base)
 quorvane_layer(sdl       platform/sdl       USES platform display base)
 quorvane_layer(web       platform/web       USES platform display base)
 # Start-up, the feature table, the key loop and main: everything.
-quorvane_layer(app       app       USES features ui kernel platform formats scatter map geodesy display base headless sdl web)
+quorvane_layer(app       app       USES features ui kernel platform formats fetch spaceweather scatter map geodesy display base headless sdl web)

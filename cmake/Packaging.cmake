@@ -18,7 +18,7 @@ set(QUORVANE_MAINTAINER "Quorvane developers <quorvane@example.org>" CACHE STRIN
     "Maintainer named in the Debian package and its changelog")
 set(QUORVANE_DATA_FILES
     data/map.esp data/east.esp data/west.esp data/europe.esp data/australia.esp
-    data/magdipv2.dat data/demo.qvs)
+    data/magdipv2.dat data/world.atlas data/demo.qvs)
 # The icon sizes of the hicolor theme that desktops ask for.
 set(QUORVANE_ICON_SIZES 16 22 24 32 48 64 128 256)
 

@@ -48,6 +48,16 @@ extern "C" void pngWarningQuietly(png_structp, png_const_charp) {}
 }  // namespace
 
 bool writeScreenPng(const Screen& screen, const std::string& path, std::string& error) {
+    return writeIndexedPng(path, screenWidthPx, screenHeightPx,
+                           std::vector<std::uint8_t>(screen.pixels.begin(), screen.pixels.end()), error);
+}
+
+bool writeIndexedPng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& pixels,
+                     std::string& error) {
+    if (width <= 0 || height <= 0 || pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+        error = base::printableExcerpt(path, 200) + ": no picture to write";
+        return false;
+    }
     return writeReplacing(path, error, "wb", [&](std::FILE* file) {
         std::array<png_color, 16> colours{};
         for (std::size_t k = 0; k < palette.size(); ++k) {
@@ -61,12 +71,12 @@ bool writeScreenPng(const Screen& screen, const std::string& path, std::string& 
             return false;
         }
         png_init_io(png, file);
-        png_set_IHDR(png, info, screenWidthPx, screenHeightPx, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+        png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                      PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
         png_write_info(png, info);
-        for (int y = 0; y < screenHeightPx; ++y) {
-            png_write_row(png, const_cast<png_bytep>(&screen.pixels[static_cast<std::size_t>(y) * screenWidthPx]));
+        for (int y = 0; y < height; ++y) {
+            png_write_row(png, const_cast<png_bytep>(&pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width)]));
         }
         png_write_end(png, info);
         png_destroy_write_struct(&png, &info);

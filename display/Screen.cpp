@@ -369,7 +369,25 @@ void setWorldWindow(Screen& screen, double x1, double y1, double x2, double y2) 
 
 void resetWorldWindow(Screen& screen) { screen.world = WorldWindow{}; }
 
+void setWorldPeriod(Screen& screen, double period) { screen.world.period = screen.world.set ? period : 0; }
+
+namespace {
+
+bool periodic(const Screen& screen) { return screen.world.set && screen.world.period > 0; }
+
+// The copy of x nearest `anchor`.
+double copyNear(const Screen& screen, double x, double anchor) {
+    if (!std::isfinite(x)) return x;
+    const double p = screen.world.period;
+    return x - p * std::nearbyint((x - anchor) / p);
+}
+
+double windowMiddle(const Screen& screen) { return (screen.world.left + screen.world.right) / 2; }
+
+}  // namespace
+
 void drawPixel(Screen& screen, double x, double y, int colour) {
+    if (periodic(screen)) x = copyNear(screen, x, windowMiddle(screen));
     const double px = toPixelX(screen, x), py = toPixelY(screen, y);
     if (!clipOf(screen).holds(px, py)) return;
     screen.pixels[pixelIndex(static_cast<int>(px), static_cast<int>(py))] = static_cast<std::uint8_t>(colour & colourMask);
@@ -389,6 +407,7 @@ struct LineEnd {
     Viewport viewport;
     WorldWindow world;
     double px = 0, py = 0;
+    double shiftedX = 0;  // the end's x as drawn (a periodic window's copy)
 };
 
 // The bits of a double (std::bit_cast is missing from the web build's library).
@@ -399,7 +418,7 @@ std::uint64_t bitsOf(double v) {
 }
 
 bool sameWindow(const WorldWindow& a, const WorldWindow& b) {
-    return a.set == b.set && bitsOf(a.left) == bitsOf(b.left) &&
+    return a.set == b.set && bitsOf(a.period) == bitsOf(b.period) && bitsOf(a.left) == bitsOf(b.left) &&
            bitsOf(a.bottom) == bitsOf(b.bottom) &&
            bitsOf(a.right) == bitsOf(b.right) &&
            bitsOf(a.top) == bitsOf(b.top);
@@ -414,6 +433,22 @@ bool sameViewport(const Viewport& a, const Viewport& b) {
 void drawLine(Screen& screen, double x1, double y1, double x2, double y2, int colour) {
     thread_local LineEnd last;
     double px1 = 0, py1 = 0;
+    if (periodic(screen)) {
+        // A polyline goes on from the copy its last line ended at, unless that
+        // has wandered a period away from the window.
+        const double middle = windowMiddle(screen);
+        const bool goesOn = last.screen == &screen && last.x == bitsOf(x1) && last.y == bitsOf(y1) &&
+                            sameViewport(last.viewport, screen.viewport) && sameWindow(last.world, screen.world);
+        double sx1 = goesOn ? last.shiftedX : copyNear(screen, x1, middle);
+        if (std::fabs(sx1 - middle) > 0.75 * screen.world.period) sx1 = copyNear(screen, x1, middle);
+        const double sx2 = copyNear(screen, x2, sx1);
+        px1 = toPixelX(screen, sx1);
+        py1 = toPixelY(screen, y1);
+        const double px2 = toPixelX(screen, sx2), py2 = toPixelY(screen, y2);
+        last = LineEnd{&screen, bitsOf(x2), bitsOf(y2), screen.viewport, screen.world, px2, py2, sx2};
+        drawScreenLine(screen, px1, py1, px2, py2, colour);
+        return;
+    }
     if (last.screen == &screen && last.x == bitsOf(x1) &&
         last.y == bitsOf(y1) && sameViewport(last.viewport, screen.viewport) &&
         sameWindow(last.world, screen.world)) {
@@ -441,6 +476,7 @@ void drawBox(Screen& screen, double x1, double y1, double x2, double y2, int col
 // Both radii are rounded to whole pixels after the vertical one has been
 // derived from the unrounded horizontal one; a radius of 0 is one pixel.
 void drawCircle(Screen& screen, double x, double y, double r, int colour) {
+    if (periodic(screen)) x = copyNear(screen, x, windowMiddle(screen));
     const double cx = toPixelX(screen, x), cy = toPixelY(screen, y);
     const double rx = std::fabs(r * scaleX(screen));
     const double ry = rx * circleAspect;
@@ -509,6 +545,10 @@ void putImage(Screen& screen, int x, int y, std::span<const std::uint8_t> image,
         storeRow(target, colours, static_cast<int>(lastCol - firstCol), mode);
     }
     ++screen.generation;
+}
+
+PixelAt pixelOf(const Screen& screen, double x, double y) {
+    return {static_cast<int>(toPixelX(screen, x)), static_cast<int>(toPixelY(screen, y))};
 }
 
 }  // namespace display

@@ -56,6 +56,10 @@ struct Viewport {
 struct WorldWindow {
     bool set = false;
     double left = 0, bottom = 0, right = 0, top = 0;  // left < right, bottom < top
+    // x repeats every `period` units (0: it does not): a map across 180
+    // degrees of longitude, period 360. Each point is drawn at its copy
+    // nearest the window's middle; a line's end at the copy nearest its start.
+    double period = 0;
 };
 
 struct Screen {
@@ -99,6 +103,8 @@ void setViewport(Screen& screen, int x1, int y1, int x2, int y2);
 void resetViewport(Screen& screen);
 void setWorldWindow(Screen& screen, double x1, double y1, double x2, double y2);
 void resetWorldWindow(Screen& screen);
+// Sets the period of x of the world window set now (setWorldWindow sets none).
+void setWorldPeriod(Screen& screen, double period);
 
 // Coordinates are world units while a world window is set, else pixels
 // relative to the viewport's top-left corner. Everything is clipped to the viewport.
@@ -108,6 +114,11 @@ void drawBox(Screen& screen, double x1, double y1, double x2, double y2, int col
 // r in world x units (pixels without a window); the vertical radius in pixels
 // is the horizontal one times 350/640 x 4/3.
 void drawCircle(Screen& screen, double x, double y, double r, int colour);
+// The screen pixel drawPixel would colour for (x, y) (not clipped).
+struct PixelAt {
+    int x = 0, y = 0;
+};
+PixelAt pixelOf(const Screen& screen, double x, double y);
 
 // Screen pixel coordinates, inclusive corners, not clipped by the viewport.
 Image getImage(const Screen& screen, int x1, int y1, int x2, int y2);

@@ -53,7 +53,8 @@ void plotAuSouthernBoundary(kernel::Program& program) {
                 display::setTextPosition(screen, 20, 1);
                 display::printText(screen, refusal);
             }
-            const platform::Reply reply = kernel::readLine(program, "Enter K-index: ", platform::ReplyKind::Number);
+            const platform::Reply reply = kernel::readLine(program, "Enter K-index: ", platform::ReplyKind::Number,
+                                 refusal.empty() ? kernel::kpDefaultAnswer(program.sky) : std::string_view{});
             if (reply.ended || reply.text.empty()) {
                 ui::clearPromptRows(program);
                 kernel::returnToMenu();
@@ -65,6 +66,7 @@ void plotAuSouthernBoundary(kernel::Program& program) {
         }
     }
     const AuStation station = setUpAuStation(program, "Grid Square: &  and K-index = #", {double(kIndex)});
+    state.results.kIndex = kIndex;
     if (state.fieldModel == scatter::FieldModelKind::Exact) {
         // The boundary of the zone around the station's own magnetic pole.
         ExactAuScan scan = startExactAuScan(program, station);

@@ -36,6 +36,9 @@ AuStation setUpAuStation(kernel::Program& program, const char* labelFormat,
     ui::clearPromptRows(program);
     if (state.pointerShown && state.mousePresent) kernel::mouseHide(program);
     ui::drawMarker(program, station.mapForm.latitude, station.mapForm.longitude, markerColour);
+    ui::noteConditions(state);
+    state.results.stations.push_back(formats::ResultStation{
+        state.entryText, "AU station", formats::ResultPoint{station.mapForm.latitude, station.mapForm.longitude}});
     display::setTextPosition(screen, 1, 1);
     display::printText(screen, std::string(40, ' '));
     display::setTextPosition(screen, 20, 1);
@@ -62,10 +65,13 @@ namespace {
 // a stop at the first one after F10.
 scatter::AuSweepEvents drawingEvents(kernel::Program& program, int locusColour) {
     scatter::AuSweepEvents events;
-    events.point = [&program](float x, float y) { display::drawPixel(program.screen(), x, y, isoclinePointColour); };
+    events.point = [&program](float x, float y) {
+        display::drawPixel(program.screen(), x, y, isoclinePointColour);
+        program.state.results.isoclinePoints.push_back(formats::ResultIsoclinePoint{{y, x}, isoclinePointColour});
+    };
     events.locus = [&program, locusColour](const scatter::ScatterPoint& scatterPoint, float angleDeg) {
         program.state.scatterPoint = scatterPoint;
-        ui::traceLocus(program, angleDeg, locusColour);
+        ui::traceLocus(program, angleDeg, locusColour, "au partner");
     };
     events.goOn = [&program] {
         kernel::stepBoundary(program);

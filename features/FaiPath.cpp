@@ -59,9 +59,12 @@ void scattererLoop(kernel::Program& program) {
         const scatter::ScattererView view = scatter::viewScatterer(
             latitude, longitude, state.stations[0], state.stations[1], state.scatterGeometry, ui::fieldModelOf(state));
         state.scatterPoint = view.point;
+        formats::ResultScatterer clicked{formats::ResultPoint{latitude, longitude}, view.delta, view.reflects, {}};
         if (view.reflects) {
             printResult(screen, 21, state.stations[0], view.view0);
             printResult(screen, 22, state.stations[1], view.view1);
+            clicked.lines = {display::textRow(screen, 21), display::textRow(screen, 22)};
+            for (std::string& line : clicked.lines) line.erase(line.find_last_not_of(' ') + 1);
         } else {
             const std::string blanks(display::textColumns, ' ');
             display::setTextPosition(screen, 21, 1);
@@ -69,6 +72,7 @@ void scattererLoop(kernel::Program& program) {
             display::setTextPosition(screen, 22, 1);
             display::printText(screen, blanks);
         }
+        if (!gridSquare.empty()) state.results.scatterers.push_back(clicked);
         if ((key.size() == 1 && key[0] == escapeKey) || gridSquare.empty()) break;
     }
 }

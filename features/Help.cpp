@@ -1,10 +1,15 @@
 #include "features/Help.h"
 
+#include "spaceweather/Time.h"
+
 #include <filesystem>
 #include <string_view>
 #include <vector>
 
+#include "map/Atlas.h"
+#include "map/Frames.h"
 #include "map/MapFile.h"
+#include "kernel/DataFiles.h"
 #include "display/PrintFormatted.h"
 
 namespace features {
@@ -64,20 +69,31 @@ void drawHelpPage(kernel::Program& program, const std::string& mapFile, const st
     display::clearScreen(screen);
     printAt(screen, 1, 34, titleColour, "Quorvane help");
 
-    int row = 3;
-    printAt(screen, row++, 1, headingColour, "Keys");
     std::vector<const kernel::Feature*> keys;
+    int legendRows = 0;
     for (const kernel::Feature& feature : program.features) {
         if (feature.helpKey != nullptr) keys.push_back(&feature);
+        if (feature.legendKey != nullptr) legendRows += static_cast<int>(feature.legend.size());
     }
     const int keyRows = static_cast<int>((keys.size() + 1) / 2);
+    // The page holds the title, the key list and the legend under their
+    // headings, three rows on height and data files and the closing line;
+    // blank rows between the parts only while they fit, and the key list's
+    // heading goes first when even they do not.
+    int spare = display::textRows - (1 + 1 + keyRows + 1 + legendRows + 3 + 1);
+    const bool keysHeading = spare >= 0;
+    if (!keysHeading) ++spare;
+    const auto blank = [&spare] { return spare-- > 0 ? 1 : 0; };
+
+    int row = 2 + blank();
+    if (keysHeading) printAt(screen, row++, 1, headingColour, "Keys");
     for (std::size_t k = 0; k < keys.size(); ++k) {
         const int r = row + static_cast<int>(k) % keyRows;
         const int col = static_cast<int>(k) < keyRows ? 2 : secondColumn;
         printAt(screen, r, col, keyColour, keys[k]->helpKey);
         printAt(screen, r, col + 5, textColour, keys[k]->helpText);
     }
-    row += keyRows + 1;
+    row += keyRows + blank();
 
     printAt(screen, row++, 1, headingColour, "Colours on the map");
     for (const kernel::Feature& feature : program.features) {
@@ -97,11 +113,21 @@ void drawHelpPage(kernel::Program& program, const std::string& mapFile, const st
             ++row;
         }
     }
-    ++row;
+    row += blank();
 
     printAt(screen, row, 1, headingColour, "Scattering height ");
     display::setTextColor(screen, textColour, 0);
     display::printFormatted(screen, "### km", {double(program.state.scatterGeometry.height)}, true);
+    // The space-weather sources: what they gave, or how to name them.
+    const kernel::Sky& sky = program.sky;
+    std::string skyText;
+    if (sky.kpSource) skyText = kernel::kpReadout(sky) + "  ";
+    if (sky.aurora) skyText += "oval " + spaceweather::formatUtc(sky.aurora->forecastTime);
+    else if (sky.auroraSource) skyText += "oval --";
+    if (skyText.empty()) skyText = "--kp, --aurora URL|FILE or quorvane.conf";
+    printAt(screen, row, 27, headingColour, "Sky ");
+    display::setTextColor(screen, textColour, 0);
+    display::printText(screen, fitted(skyText, 50));
     ++row;
     printAt(screen, row, 1, headingColour, "Map       ");
     display::setTextColor(screen, textColour, 0);
@@ -116,15 +142,20 @@ void drawHelpPage(kernel::Program& program, const std::string& mapFile, const st
 }
 
 void showHelp(kernel::Program& program) {
-    // The files as found now, with their folder: the program reads them from its current one.
-    const auto found = [](const std::string& name) {
-        const std::string onDisk = map::findFileIgnoringCase(name);
+    // The files as found now, full path, in the same folders the program reads them from.
+    const auto found = [&program](const std::string& name) {
+        const std::string onDisk = kernel::findDataFile(program.platform.dataFolders, name);
         if (onDisk.empty()) return name + " (not found)";
         std::error_code error;
         const std::filesystem::path absolute = std::filesystem::absolute(onDisk, error);
         return error ? onDisk : absolute.lexically_normal().string();
     };
-    const std::string mapFile = found(map::mapFileNameFor(program.platform.mapArgument));
+    std::string mapFile = found(map::mapFileNameFor(program.platform.mapArgument));
+    if (program.state.mapFromAtlas) {
+        const map::MapRect& r = program.state.mapRect;
+        mapFile = "frame " + std::to_string(r.top) + "," + std::to_string(r.bottom) + "," + std::to_string(r.left) +
+                  "," + std::to_string(int(map::wrapLongitude(r.right))) + " of " + found(map::atlasFileName);
+    }
     const std::string dipFile = found("magdipv2.dat");
     ScreenKeeper keeper(program.screen());
     drawHelpPage(program, mapFile, dipFile);

@@ -11,6 +11,11 @@ const Feature* featureForFunctionKey(FeatureTable features, int key) {
 }
 
 const Feature* featureForMenuKey(FeatureTable features, std::string_view key) {
+    if (key.size() == 2 && key[0] == '\0') {
+        for (const Feature& feature : features)
+            if (feature.menuScanCodes.find(key[1]) != std::string_view::npos) return &feature;
+        return nullptr;
+    }
     if (key.size() != 1) return nullptr;
     for (const Feature& feature : features) {
         if (feature.menuLetters.find(key[0]) != std::string_view::npos) return &feature;

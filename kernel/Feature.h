@@ -6,6 +6,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -33,6 +34,9 @@ struct Feature {
     // Keys that start it at the menu only (e.g. "Qq"): while an analysis or a
     // typed entry runs they are ordinary keys.
     std::string_view menuLetters;
+    // Keys without a character (arrows, Home, Page Up: their PC scan codes,
+    // as the front ends deliver them after a 0 byte) that start it at the menu.
+    std::string_view menuScanCodes;
     // Its text in the menu (rows 23 to 25) and where it stands; no text, no
     // menu entry.
     const char* menuText = nullptr;
@@ -49,6 +53,10 @@ struct Feature {
     // ends otherwise by throwing (see kernel/Program.h). Null for a key that
     // a front end keeps for itself (F11, full screen): listed, never run.
     void (*handler)(Program&) = nullptr;
+    // A script command that runs it with an argument at the next step
+    // boundary (e.g. "export" FILE); none when null.
+    const char* scriptCommand = nullptr;
+    void (*commandHandler)(Program&, const std::string& argument) = nullptr;
 };
 
 using FeatureTable = std::span<const Feature>;

@@ -61,6 +61,15 @@ void stepBoundary(Program& program) {
     program.platform.pump();
     if (program.platform.input.quitRequested) throw EndProgram{0};
     if (!program.platform.input.functionKeys.empty()) dispatchFunctionKeys(program);
+    auto& commands = program.platform.input.commands;
+    while (!commands.empty()) {
+        const platform::InputQueue::Command command = commands.front();
+        commands.pop_front();
+        for (const Feature& feature : program.features) {
+            if (feature.scriptCommand != nullptr && command.verb == feature.scriptCommand && feature.commandHandler)
+                feature.commandHandler(program, command.argument);
+        }
+    }
 }
 
 void waitStep(Program& program) {
@@ -71,10 +80,11 @@ void waitStep(Program& program) {
 
 std::string pollKey(Program& program) { return platform::pollKey(program.platform); }
 
-platform::Reply readLine(Program& program, std::string_view prompt, platform::ReplyKind kind) {
+platform::Reply readLine(Program& program, std::string_view prompt, platform::ReplyKind kind,
+                         std::string_view defaultAnswer) {
     platform::Reply reply;
     try {
-        reply = platform::readLine(program.platform, prompt, kind);
+        reply = platform::readLine(program.platform, prompt, kind, defaultAnswer);
     } catch (const platform::InputClosed&) {
         throw EndProgram{0};
     }

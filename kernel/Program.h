@@ -11,10 +11,15 @@
 #pragma once
 
 #include <array>
+#include <memory>
+#include <string>
 
 #include "platform/Platform.h"
 #include "kernel/Feature.h"
 #include "kernel/ProgramState.h"
+#include "kernel/Sky.h"
+#include "map/Atlas.h"
+#include "map/Rasterise.h"
 
 namespace kernel {
 
@@ -37,6 +42,17 @@ struct FieldRequest {
     double epoch = scatter::firstEpoch;  // decimal year
 };
 
+// A map made from the world atlas instead of read from a map file: --frame,
+// --centre, or a region's name with no map file of that name. The command
+// line reads the atlas before the run, so that a missing or damaged one is
+// refused there.
+struct MapRequest {
+    bool fromAtlas = false;
+    map::MapRect rect;
+    std::string name;  // the region's name or "FRAME", upper-cased: the data file named in messages
+    std::shared_ptr<const map::Atlas> atlas;
+};
+
 struct Program {
     explicit Program(platform::Platform& platform) : platform(platform) {}
     Program(platform::Platform& platform, FieldRequest request) : platform(platform), fieldRequest(request) {}
@@ -44,9 +60,13 @@ struct Program {
 
     platform::Platform& platform;  // the machine: one of the front ends
     FieldRequest fieldRequest;
+    MapRequest mapRequest;
     ProgramState state;
     // The program's features (app/FeatureTable), set before the run starts.
     FeatureTable features;
+    // The K-index and the aurora oval of the space-weather sources; kept
+    // over the start-up's reset of the state.
+    Sky sky;
     // Which function keys' handlers are running now (index 1..maxFunctionKey):
     // a key never interrupts its own handler.
     std::array<bool, platform::maxFunctionKey + 1> handlerRunning{};
@@ -70,7 +90,8 @@ std::string pollKey(Program& program);
 // is typed run at the step boundary right after Enter; F10 ends the entry at
 // once (`ended`, see platform::readLine). Ends the program when input has
 // ended.
-platform::Reply readLine(Program& program, std::string_view prompt, platform::ReplyKind kind);
+platform::Reply readLine(Program& program, std::string_view prompt, platform::ReplyKind kind,
+                         std::string_view defaultAnswer = {});
 
 // Marks a feature as waiting for an entry (a station, a scatterer, a K-index,
 // a grid square) for as long as it waits: F10 meanwhile ends the wait

@@ -3,12 +3,16 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 
 #include "scatter/StationRecord.h"
+#include "formats/Results.h"
 #include "geodesy/GeoPoint.h"
 #include "geodesy/GridSquare.h"
+#include "map/Atlas.h"
 #include "map/MapFile.h"
+#include "map/Rasterise.h"
 #include "scatter/DipTable.h"
 #include "scatter/FieldGeometry.h"
 #include "scatter/FieldModel.h"
@@ -36,6 +40,19 @@ struct ProgramState {
     std::string entryText;                     // last grid square typed or picked by F1, F3, F4, F7
     map::MapFrame mapFrame;
     map::MapPicture mapPicture;
+    // The frame in whole degrees, and the start's frame, picture and field
+    // model, to which Home goes back after zoom and pan.
+    map::MapRect mapRect;
+    map::MapRect startRect;
+    map::MapFrame startFrame;
+    bool mapFromAtlas = false;    // the map shown was made from the atlas (else read from a map file)
+    bool startFromAtlas = false;
+    map::MapPicture startPicture;
+    scatter::FieldModelKind startFieldModel = scatter::FieldModelKind::Table;
+    bool startFieldModelShown = false;
+    // The world atlas, read at start for a frame made from it, else on the
+    // first zoom or pan.
+    std::shared_ptr<const map::Atlas> atlas;
     scatter::DipTable dipTable;
     scatter::DipCell dipCell;
     scatter::ScatterPoint scatterPoint;
@@ -47,6 +64,9 @@ struct ProgramState {
     scatter::FieldModelKind fieldModel = scatter::FieldModelKind::Table;
     double fieldEpoch = scatter::firstEpoch;
     bool fieldModelShown = false;
+    // What the analyses drew since the map was last drawn afresh (for export).
+    formats::ResultRecord results;
+    std::string exportFailure;                 // why the last export wrote no file; empty when it did
 };
 
 }  // namespace kernel

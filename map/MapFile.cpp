@@ -70,6 +70,9 @@ MapLoadResult parseMapFile(std::span<const std::uint8_t> bytes) {
     const int lowerRuns = recordAt(bytes, 5).value;
     // Coinciding edges leave no map to draw or to measure positions on.
     if (frame.topLatitude == frame.bottomLatitude || frame.leftLongitude == frame.rightLongitude) return result;
+    // A right edge west of the left one crosses 180 degrees (as --frame
+    // W > E): the map runs east from the left edge, not mirrored back.
+    if (frame.leftLongitude > frame.rightLongitude) frame.rightLongitude += 360.0f;
 
     if (!decodeRuns(bytes, 6, upperRuns, upperImageWords, result.picture.upperImage)) return result;
     const std::size_t lowerFirst = 6 + static_cast<std::size_t>(std::max(upperRuns, 0));

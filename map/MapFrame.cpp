@@ -32,6 +32,9 @@ PixelPosition pixelToGeo(int x, int y, const map::MapFrame& frame) {
     PixelPosition position;
     position.point.longitude = static_cast<float>(west + column * std::fabs(west - east) / columns);
     position.point.latitude = static_cast<float>(north - row * std::fabs(north - south) / rows);
+    // East of 180 degrees (a map across it) the read-out goes on from -180.
+    if (position.point.longitude > 180.0f)
+        position.point.longitude = static_cast<float>(double(position.point.longitude) - 360.0);
     position.gridSquare = geodesy::geoToGridSquare(position.point.latitude, position.point.longitude);
     return position;
 }

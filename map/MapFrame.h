@@ -15,7 +15,9 @@ struct MapFrame {
     float topLatitude = 0;     // degrees, north positive
     float bottomLatitude = 0;  // degrees
     float leftLongitude = 0;   // degrees, east positive
-    float rightLongitude = 0;  // degrees
+    // Degrees; beyond 180 on a map across 180 degrees (a map file's right
+    // edge west of its left one is read as that: right + 360).
+    float rightLongitude = 0;
     float lonPerPixel = 0;     // |left - right| / 600
     float latPerPixel = 0;     // |top - bottom| / 249, rounded down to a tenth
 };
@@ -27,7 +29,8 @@ void computePixelSteps(MapFrame& frame);
 // arithmetic:
 //  - pixelToGeo, the pointer read-out and the typed-or-clicked stations:
 //    steps of |edge - edge| / 600 across and / 249 down from the top-left
-//    corner, in double, stored as singles;
+//    corner, in double, stored as singles; east of 180 degrees brought back
+//    to -180..180, so that the read-out and the grid square are valid;
 //  - viewPixelToGeo, the drawn marks and the clicked scatterers: exactly
 //    where the view draws the pixel.
 

@@ -40,6 +40,9 @@ std::string_view keyName(NamedKey key) { return infoOf(key).name; }
 std::optional<NamedKey> namedKeyCalled(std::string_view name) {
     for (const NamedKey key : namedKeys)
         if (sameLetters(keyName(key), name)) return key;
+    // The short names printed on many keyboards.
+    if (sameLetters(name, "PgUp")) return NamedKey::PageUp;
+    if (sameLetters(name, "PgDn")) return NamedKey::PageDown;
     return std::nullopt;
 }
 

@@ -97,10 +97,18 @@ struct ShownTextCursor {
 
 // Reads one line at the cursor, echoing and editing it; the cursor ends
 // behind the text. Nothing when the entry was ended (F10, Esc on an empty line).
-std::optional<std::string> readRawLine(Platform& platform) {
+std::optional<std::string> readRawLine(Platform& platform, std::string_view defaultAnswer) {
     display::Screen& screen = platform.screen;
     std::string line;
     ShownTextCursor cursor(platform);
+    // The default stands typed until the first character replaces it.
+    bool replaceDefault = false;
+    for (char ch : defaultAnswer) {
+        if (screen.cursorCol > display::textColumns) break;
+        line.push_back(ch);
+        display::printText(screen, std::string_view(&ch, 1));
+        replaceDefault = true;
+    }
     for (;;) {
         cursor.follow();
         const std::string key = nextKey(platform);
@@ -108,6 +116,8 @@ std::optional<std::string> readRawLine(Platform& platform) {
         if (key.size() != 1) continue;  // keys without a character code
         const char ch = key[0];
         if (ch == enterKey || ch == '\n') return line;
+        const bool replacing = replaceDefault;
+        replaceDefault = false;
         if (ch == backspaceKey) {
             if (!line.empty()) eraseLastTyped(screen, line);
             continue;
@@ -118,7 +128,13 @@ std::optional<std::string> readRawLine(Platform& platform) {
             while (!line.empty()) eraseLastTyped(screen, line);
             continue;
         }
-        if (static_cast<unsigned char>(ch) < 0x20 || static_cast<unsigned char>(ch) > 0x7E) continue;
+        if (static_cast<unsigned char>(ch) < 0x20 || static_cast<unsigned char>(ch) > 0x7E) {
+            replaceDefault = replacing;
+            continue;
+        }
+        if (replacing) {
+            while (!line.empty()) eraseLastTyped(screen, line);
+        }
         // The reply stays on its row: nothing is accepted past column 80.
         if (screen.cursorCol > display::textColumns) continue;
         line.push_back(ch);
@@ -145,7 +161,7 @@ std::string pollKey(Platform& platform) {
     return key;
 }
 
-Reply readLine(Platform& platform, std::string_view prompt, ReplyKind kind) {
+Reply readLine(Platform& platform, std::string_view prompt, ReplyKind kind, std::string_view defaultAnswer) {
     display::Screen& screen = platform.screen;
     const int row = screen.cursorRow;
     const int col = screen.cursorCol;
@@ -154,7 +170,9 @@ Reply readLine(Platform& platform, std::string_view prompt, ReplyKind kind) {
         display::setTextPosition(screen, row, col);
         display::printText(screen, prompt);
         display::printText(screen, "? ");
-        const std::optional<std::string> typed = readRawLine(platform);
+        // A refused reply is asked for again without the default.
+        const std::optional<std::string> typed =
+            readRawLine(platform, redoRow == 0 ? defaultAnswer : std::string_view{});
         if (!typed) {
             display::newLine(screen);
             Reply ended;

@@ -41,6 +41,13 @@ struct InputQueue {
     // Function keys 1..maxFunctionKey in the order pressed. They are events,
     // never keys: the program dispatches them at step boundaries.
     std::deque<int> functionKeys;
+    // Commands from a script with their argument (e.g. "export", "out.kml"):
+    // like function keys, the program runs them at step boundaries.
+    struct Command {
+        std::string verb;
+        std::string argument;
+    };
+    std::deque<Command> commands;
     // The user closed the window: the program ends at the next boundary.
     bool quitRequested = false;
 };
@@ -124,6 +131,8 @@ struct Reply {
 // again. Function keys pressed meanwhile stay queued: they are acted on once
 // the entry has been ended. F10, and Esc on an empty line, end the entry at
 // once (Reply::ended). Throws InputClosed when input has ended.
-Reply readLine(Platform& platform, std::string_view prompt, ReplyKind kind);
+// A default answer stands typed after "? ": Enter takes it, Backspace edits
+// it, and the first character typed replaces it.
+Reply readLine(Platform& platform, std::string_view prompt, ReplyKind kind, std::string_view defaultAnswer = {});
 
 }  // namespace platform

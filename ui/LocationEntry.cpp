@@ -95,10 +95,15 @@ std::string refusalFor(const kernel::ProgramState& state, EntryFor who, const st
     const double latitude = static_cast<float>(radian.latitude * geodesy::radToDeg);
     const double longitude = static_cast<float>(radian.longitude * geodesy::radToDeg);
     const map::MapFrame& frame = state.mapFrame;
+    // A map across 180 degrees has its right edge beyond 180: a square east of
+    // 180 lies on it one turn further east.
+    const auto acrossMap = [&frame](double lon) {
+        return lon >= std::min(frame.leftLongitude, frame.rightLongitude) &&
+               lon <= std::max(frame.leftLongitude, frame.rightLongitude);
+    };
     const bool inside = latitude >= std::min(frame.topLatitude, frame.bottomLatitude) &&
                         latitude <= std::max(frame.topLatitude, frame.bottomLatitude) &&
-                        longitude >= std::min(frame.leftLongitude, frame.rightLongitude) &&
-                        longitude <= std::max(frame.leftLongitude, frame.rightLongitude);
+                        (acrossMap(longitude) || acrossMap(longitude + 360));
     if (inside) return {};
     auto within = [](char ch, char first, char last) { return ch >= first && ch <= last; };
     bool square = within(text[0], 'A', 'R') && within(text[1], 'A', 'R') && within(text[2], '0', '9') &&

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ui/Menu.h"
+#include "ui/SkyView.h"
 
 namespace ui {
 
@@ -18,17 +19,26 @@ void setMapView(kernel::Program& program) {
     display::setViewport(screen, frame.viewLeft, frame.viewTop, frame.viewRight, frame.viewBottom);
     display::setWorldWindow(screen, frame.leftLongitude, frame.topLatitude, frame.rightLongitude,
                              frame.bottomLatitude);
+    // A map across 180 degrees draws every position at its copy on the map.
+    if (frame.rightLongitude > 180.0f || frame.leftLongitude < -180.0f) display::setWorldPeriod(screen, 360.0);
 }
 
 void drawMap(kernel::Program& program, display::PutMode mode) {
     if (mode == display::PutMode::And && program.state.pointerShown) kernel::mouseHide(program);
     display::Screen& screen = program.screen();
+    // The aurora oval stays under whatever is drawn: off before the map is
+    // combined with the drawing, on again afterwards.
+    const bool oval = program.sky.auroraShown;
+    if (oval && mode == display::PutMode::And) removeAuroraOverlay(program);
     display::resetViewport(screen);
     display::resetWorldWindow(screen);
     const map::MapPicture& picture = program.state.mapPicture;
     display::putImage(screen, program.state.mapFrame.viewLeft, upperImageTop, picture.upperImage.bytes, mode);
     display::putImage(screen, program.state.mapFrame.viewLeft, lowerImageTop, picture.lowerImage.bytes, mode);
+    if (oval) drawAuroraOverlay(program);
     setMapView(program);
+    // A fresh map: nothing of the analyses is drawn any more.
+    if (mode == display::PutMode::Copy) program.state.results = formats::ResultRecord{};
 }
 
 void drawMarker(kernel::Program& program, float latitude, float longitude, int colour) {

@@ -6,6 +6,7 @@
 #include "display/PrintFormatted.h"
 #include "scatter/FieldModel.h"
 #include "ui/MapView.h"
+#include "ui/SkyView.h"
 
 namespace ui {
 
@@ -35,7 +36,8 @@ void drawMainMenu(kernel::Program& program) {
 
 void printStatusLine(kernel::Program& program) {
     display::Screen& screen = program.screen();
-    if (program.state.fieldModelShown) printFieldModelLabel(program);
+    if (program.state.fieldModelShown && !program.sky.kpSource) printFieldModelLabel(program);
+    printKpReadout(program);
     display::setTextPosition(screen, 1, 55);
     display::printFormatted(screen, "Scattering height: ### km", {double(program.state.scatterGeometry.height)},
                             true);
@@ -51,6 +53,11 @@ void printFieldModelLabel(kernel::Program& program) {
     model.epoch = state.fieldEpoch;
     std::string label = scatter::fieldModelLabel(model);
     label.resize(fieldLabelWidth, ' ');
+    if (program.sky.kpSource) {
+        // The label and the K-index read-out share their place.
+        printKpReadout(program);
+        return;
+    }
     display::setTextPosition(screen, 1, fieldLabelColumn);
     display::printText(screen, label);
 }

@@ -16,8 +16,18 @@ scatter::FieldModel fieldModelOf(kernel::ProgramState& state) {
     return scatter::tableFieldModel(state.dipTable, state.dipCell);
 }
 
-void traceLocus(kernel::Program& program, float angleDeg, int colour) {
+void noteConditions(kernel::ProgramState& state) {
+    state.results.heightKm = state.scatterGeometry.height;
+    state.results.exactField = state.fieldModel == scatter::FieldModelKind::Exact;
+    state.results.epoch = state.fieldEpoch;
+}
+
+void traceLocus(kernel::Program& program, float angleDeg, int colour, const char* kind) {
     float lastX = 0, lastY = 0;
+    noteConditions(program.state);
+    std::vector<formats::ResultLocus>& loci = program.state.results.loci;
+    loci.push_back(formats::ResultLocus{kind, angleDeg, colour, {}});
+    const std::size_t locusIndex = loci.size() - 1;
     scatter::traceLocus(
         program.state.scatterPoint, angleDeg, program.state.scatterGeometry,
         [&program] {
@@ -32,6 +42,9 @@ void traceLocus(kernel::Program& program, float angleDeg, int colour) {
             }
             lastX = point.x;
             lastY = point.y;
+            auto& branches = program.state.results.loci[locusIndex].branches;
+            if (!point.joined || branches.empty()) branches.emplace_back();
+            branches.back().push_back(formats::ResultPoint{point.y, point.x});
         });
 }
 
@@ -47,8 +60,20 @@ bool searchScatterArea(kernel::Program& program) {
         display::setTextPosition(screen, 23, 2);
         display::printFormatted(screen, "###% completed", {double(percent)}, false);
     };
-    events.mark = [&screen](const scatter::ScatterMark& mark) {
-        display::drawPixel(screen, mark.x, mark.y, mark.deviation < closeDeviation ? faiCloseColour : faiMarkColour);
+    noteConditions(state);
+    for (int i = 0; i < 2; ++i) {
+        state.results.stations.push_back(formats::ResultStation{
+            state.stations[i].gridSquare, i == 0 ? "station 1" : "station 2",
+            formats::ResultPoint{state.stations[i].latitude, state.stations[i].longitude}});
+    }
+    std::vector<formats::ResultMark>& marks = state.results.marks;
+    events.mark = [&screen, &marks](const scatter::ScatterMark& mark) {
+        const bool close = mark.deviation < closeDeviation;
+        const int colour = close ? faiCloseColour : faiMarkColour;
+        display::drawPixel(screen, mark.x, mark.y, colour);
+        const display::PixelAt pixel = display::pixelOf(screen, mark.x, mark.y);
+        marks.push_back(formats::ResultMark{formats::ResultPoint{mark.y, mark.x}, mark.deviation, close, colour,
+                                            pixel.x, pixel.y});
     };
     events.goOn = [&program] {
         kernel::stepBoundary(program);

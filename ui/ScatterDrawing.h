@@ -16,10 +16,15 @@ constexpr int faiMarkColour = 1;
 // The field model the run uses now (the table or WMM at the chosen epoch).
 scatter::FieldModel fieldModelOf(kernel::ProgramState& state);
 
+// Notes the scattering height and field model of the analysis starting now
+// in the result record.
+void noteConditions(kernel::ProgramState& state);
+
 // Draws, in `colour`, the locus of `angleDeg` degrees around the current
 // scatter point (state.scatterPoint), passing a step boundary before every
 // solve. Does not look at analysisRunning.
-void traceLocus(kernel::Program& program, float angleDeg, int colour);
+// The locus is kept in the result record as `kind`.
+void traceLocus(kernel::Program& program, float angleDeg, int colour, const char* kind = "isoflection");
 
 // The area search of F2 for state.stations with the run's field model:
 // marks in colour 4 within 0.25 degree of the condition, colour 1 otherwise;

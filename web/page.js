@@ -1,11 +1,14 @@
 // The page around the program: the canvas and its scaling, the keyboard and
 // mouse, the beep, downloads, and the choices made in the URL
-// (quorvane.html?map=europe&field=exact). The program's side is in
+// (quorvane.html?map=europe&field=exact; a region made from the world atlas:
+// ?map=japan, ?frame=N,S,W,E, ?centre=GRID&span=DEGREES). The program's side is in
 // platform/web/WebPlatform.cpp; it calls the functions of Module.qv.
 (function () {
   'use strict';
   const screenWidth = 640, screenHeight = 350;
   const build = Module.qvBuild || { maps: [] };
+  const regions = build.regions || [];
+  const regionNames = regions.map((r) => r[0]);
   const fieldModels = ['table', 'exact'];
 
   const $ = (id) => document.getElementById(id);
@@ -29,7 +32,15 @@
 
   // ---- The choices in the URL ----
   const args = [];
-  let mapName = '', fieldModel = '';
+  let mapName = '', fieldModel = '', frame = '', centre = '', span = '';
+  // A frame as the program takes it: N,S,W,E in degrees, north of south,
+  // on the globe, W and E apart (W > E crosses 180 degrees).
+  const goodFrame = (text) => {
+    if (!/^-?\d+(\.\d+)?(,-?\d+(\.\d+)?){3}$/.test(text)) return false;
+    const v = text.split(',').map(Number);
+    return v[0] > v[1] && Math.abs(v[0]) <= 90 && Math.abs(v[1]) <= 90 && Math.abs(v[2]) <= 180 &&
+           Math.abs(v[3]) <= 180 && v[2] !== v[3];
+  };
   const params = new URLSearchParams(window.location.search);
   const unknown = new Set();
   // (The build's JavaScript minifier knows no destructuring.)
@@ -38,8 +49,20 @@
     if (key === 'map') {
       const name = value.trim().toLowerCase();
       if (name === '' || name === 'map') mapName = '';
-      else if (build.maps.includes(name)) mapName = name;
+      else if (build.maps.includes(name) || regionNames.includes(name)) mapName = name;
       else { mapName = ''; showNotice('No map named ' + shown(value) + ': the default map is shown.'); }
+    } else if (key === 'frame') {
+      const text = value.trim();
+      if (goodFrame(text)) frame = text;
+      else { frame = ''; showNotice('No frame ' + shown(value) + ' (N,S,W,E in degrees): the default map is shown.'); }
+    } else if (key === 'centre' || key === 'center') {
+      const text = value.trim();
+      if (/^[A-Ra-r]{2}(\d\d([A-Xa-x]{2})?)?$/.test(text)) centre = text;
+      else { centre = ''; showNotice('No grid square ' + shown(value) + ': the default map is shown.'); }
+    } else if (key === 'span') {
+      const text = value.trim();
+      if (/^\d+(\.\d+)?$/.test(text) && Number(text) >= 2 && Number(text) <= 360) span = text;
+      else { span = ''; showNotice('No span ' + shown(value) + ' (2 to 360 degrees): the default span is used.'); }
     } else if (key === 'field') {
       const model = value.trim().toLowerCase();
       if (model === 'wmm') fieldModel = 'exact';
@@ -54,7 +77,10 @@
     showNotice('Ignored: ' + names.join(', ') + (unknown.size > 3 ? ' and more.' : '.'));
   }
   if (fieldModel !== '') args.push('--field', fieldModel);
-  if (mapName !== '') args.push(mapName);
+  // One map: a frame, else a grid square's surroundings, else a map or region by name.
+  if (frame !== '') args.push('--frame', frame);
+  else if (centre !== '') { args.push('--centre', centre); if (span !== '') args.push('--span', span); }
+  else if (mapName !== '') args.push(mapName);
   Module.arguments = args;
 
   // The selectors load the page again with the new choice in the URL.
@@ -78,7 +104,8 @@
     }
     select.addEventListener('change', () => choose(key, select.value));
   };
-  fill($('map-choice'), [['', 'North America']].concat(build.maps.map((m) => [m, m[0].toUpperCase() + m.slice(1)])), mapName, 'map');
+  fill($('map-choice'), [['', 'North America']].concat(build.maps.map((m) => [m, m[0].toUpperCase() + m.slice(1)]))
+    .concat(regions.map((r) => [r[0], r[1]])), frame || centre ? null : mapName, 'map');
   fill($('field-choice'), [['', 'default'], ['table', 'dip table'], ['exact', 'exact']], fieldModel, 'field');
 
   // ---- The picture: the largest 4:3 box that fits, pixels kept sharp ----

@@ -56,7 +56,7 @@ bool parseKeyName(const std::string& name, ScriptCommand& command) {
         long number = 0;
         if (!parseInt(upper.substr(1), number) || number < 1 || number > maxFunctionKey) return false;
         command.kind = ScriptCommand::Kind::FunctionKey;
-        command.x = static_cast<int>(number);
+        command.functionKey = static_cast<int>(number);
         return true;
     }
     command.kind = ScriptCommand::Kind::Key;
@@ -128,10 +128,31 @@ ScriptParseResult parseScript(const std::string& text, const std::string& fileNa
             command.kind = ScriptCommand::Kind::Steps;
             if (!parseInt(argument, command.steps) || command.steps < 0)
                 return fail("steps needs a whole number of 0 or more");
+        } else if (verb == "export") {
+            // Handed to the program, which knows the formats.
+            command.kind = ScriptCommand::Kind::Export;
+            if (argument.empty()) return fail("export needs a file name");
+            command.text = argument;
         } else if (verb == "screenshot" || verb == "text") {
             command.kind = verb == "text" ? ScriptCommand::Kind::Text : ScriptCommand::Kind::Screenshot;
             if (argument.empty()) return fail(verb + " needs a file name");
             command.text = argument;
+        } else if (verb == "savemap") {
+            // The map shown saved as NAME.esp: the S key at the menu, NAME typed, Enter.
+            if (argument.empty()) return fail("savemap needs a map name");
+            for (char ch : argument) {
+                if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '-' && ch != '_')
+                    return fail("savemap takes a name of letters, digits, - and _");
+            }
+            ScriptCommand press = command, typed = command;
+            press.kind = ScriptCommand::Kind::Key;
+            press.text = "S";
+            typed.kind = ScriptCommand::Kind::Type;
+            typed.text = argument;
+            result.commands.push_back(press);
+            result.commands.push_back(typed);
+            command.kind = ScriptCommand::Kind::Key;
+            command.text.assign(1, '\r');
         } else {
             return fail("unknown command \"" + base::printableExcerpt(verb, maxShownArgumentChars) + "\"");
         }
@@ -174,7 +195,7 @@ void ScriptPlatform::queueInput(const ScriptCommand& command) {
         pending.push_back(Event{Event::Kind::Key, command.text});
         break;
     case Kind::FunctionKey:
-        pending.push_back(Event{Event::Kind::FunctionKey, {}, command.x});
+        pending.push_back(Event{.kind = Event::Kind::FunctionKey, .key = {}, .functionKey = command.functionKey});
         break;
     case Kind::Type:
         for (char ch : command.text) pending.push_back(Event{Event::Kind::Key, std::string(1, ch)});
@@ -182,12 +203,15 @@ void ScriptPlatform::queueInput(const ScriptCommand& command) {
     case Kind::Move:
         pending.push_back(Event{Event::Kind::Move, {}, command.x, command.y});
         break;
+    case Kind::Export:
+        pending.push_back(Event{Event::Kind::Command, command.text});
+        break;
     case Kind::Click:
     case Kind::RightClick: {
         const bool right = command.kind == Kind::RightClick;
         pending.push_back(Event{Event::Kind::Move, {}, command.x, command.y});
-        pending.push_back(Event{Event::Kind::Press, {}, 0, 0, right});
-        pending.push_back(Event{Event::Kind::Release, {}, 0, 0, right});
+        pending.push_back(Event{.kind = Event::Kind::Press, .key = {}, .right = right});
+        pending.push_back(Event{.kind = Event::Kind::Release, .key = {}, .right = right});
         break;
     }
     default:
@@ -232,7 +256,10 @@ bool ScriptPlatform::deliverEvents() {
             input.keys.push_back(event.key);
             break;
         case Event::Kind::FunctionKey:
-            passFunctionKey(input, keptByScript, event.x);
+            passFunctionKey(input, keptByScript, event.functionKey);
+            break;
+        case Event::Kind::Command:
+            input.commands.push_back(InputQueue::Command{"export", event.key});
             break;
         case Event::Kind::Move:
             pointer = heldInRange({event.x, event.y}, mouse.range());

@@ -45,10 +45,11 @@
 namespace platform {
 
 struct ScriptCommand {
-    enum class Kind { Key, FunctionKey, Type, Move, Click, RightClick, Steps, Screenshot, Text };
+    enum class Kind { Key, FunctionKey, Type, Move, Click, RightClick, Steps, Screenshot, Text, Export };
     Kind kind = Kind::Key;
     std::string text;  // key text, typed text or file name
-    int x = 0, y = 0;  // pixel position; function key number in x
+    int x = 0, y = 0;  // pixel position (move, click, rclick)
+    int functionKey = 0;  // 1..maxFunctionKey (FunctionKey)
     long steps = 0;
     int line = 0;      // line in the script file
 };
@@ -99,10 +100,11 @@ public:
 
 private:
     struct Event {
-        enum class Kind { Key, FunctionKey, Move, Press, Release };
+        enum class Kind { Key, FunctionKey, Move, Press, Release, Command };
         Kind kind = Kind::Key;
         std::string key;
-        int x = 0, y = 0;
+        int x = 0, y = 0;    // Move
+        int functionKey = 0;  // FunctionKey
         bool right = false;
     };
 

@@ -2,6 +2,7 @@
 // the mouse (platform/Pointer.h) and the window's own events.
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
 
 #include "platform/Keys.h"
@@ -65,6 +66,18 @@ void SdlPlatform::handleEvent(const SDL_Event& event) {
         pointerWindowY_ = event.motion.y;
         holdPointerInRange();
         break;
+    case SDL_MOUSEWHEEL: {
+        // The wheel turned away from the user is Page Up, towards the user
+        // Page Down (zoom in and out at the menu; a typed entry ignores both).
+        int notches = event.wheel.y;
+        if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+        notches = std::clamp(notches, -3, 3);
+        for (; notches > 0; --notches)
+            if (passKey(input, keptByWindow, NamedKey::PageUp)) arrival_.taken();
+        for (; notches < 0; ++notches)
+            if (passKey(input, keptByWindow, NamedKey::PageDown)) arrival_.taken();
+        break;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         pointerWindowX_ = event.button.x;

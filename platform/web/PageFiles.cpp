@@ -10,6 +10,11 @@ bool writeScreenPng(const Screen&, const std::string& path, std::string& error) 
     return false;
 }
 
+bool writeIndexedPng(const std::string& path, int, int, const std::vector<std::uint8_t>&, std::string& error) {
+    error = path + ": PNG pictures are not written in the browser";
+    return false;
+}
+
 bool writeScreenText(const Screen&, const std::string& path, std::string& error) {
     error = path + ": screen texts are not written in the browser";
     return false;

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <set>
 #include <tuple>
 
 #include "../export/PcxDecode.h"
+#include "../support/Golden.h"
 #include "../support/ScriptRun.h"
 #include "features/AuScan.h"
 #include "geodesy/Constants.h"
@@ -18,7 +20,8 @@ using testsupport::runScript;
 
 namespace {
 
-const std::filesystem::path dataDir = QUORVANE_DATA_DIR;
+// Links to the bundled data in a temporary folder: the runs never work in the source tree.
+const std::filesystem::path& dataDir() { return testsupport::bundledDataDir(); }
 
 using testsupport::changes;
 using testsupport::Mark;
@@ -36,17 +39,17 @@ double latitudeOf(int y) { return 70.0 - (y - 14) * 60.0 / 248.0; }
 // A folder with copies of the bundled data, for runs that write pictures.
 std::filesystem::path copyOfData(const std::string& name) {
     const auto dir = testsupport::makeTempDir(name);
-    for (const char* file : {"map.esp", "magdipv2.dat"}) std::filesystem::copy_file(dataDir / file, dir / file);
+    for (const char* file : {"map.esp", "magdipv2.dat"}) std::filesystem::copy_file(dataDir() / file, dir / file);
     return dir;
 }
 
 class AuFeatures : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        bare = new RunResult(runScript("key k\n", dataDir));
+        bare = new RunResult(runScript("key k\n", dataDir()));
         std::vector<std::uint8_t> bytes;
         table = new scatter::DipTable;
-        ASSERT_TRUE(map::readWholeFile((dataDir / "magdipv2.dat").string(), bytes));
+        ASSERT_TRUE(map::readWholeFile((dataDir() / "magdipv2.dat").string(), bytes));
         ASSERT_TRUE(scatter::parseDipTable(bytes, *table));
     }
     static void TearDownTestSuite() {
@@ -56,7 +59,7 @@ protected:
     static RunResult* bare;
     static scatter::DipTable* table;
 
-    static RunResult keyboard(const std::string& body, const std::filesystem::path& dir = dataDir) {
+    static RunResult keyboard(const std::string& body, const std::filesystem::path& dir = dataDir()) {
         testsupport::RunOptions options;
         options.mouse = false;
         return runScript(body, dir, options);
@@ -243,8 +246,9 @@ TEST_F(AuFeatures, F6SavesTheF3PictureAsTheGoldenPcx) {
         for (int x = 0; x < 640; ++x) ASSERT_EQ(decoded.colour(x, y - 14), run.pixel(x, y)) << x << "," << y;
 
     const auto golden = std::filesystem::path(QUORVANE_SOURCE_DIR) / "tests" / "golden" / "f3_fn31pr.pcx";
-    if (const char* update = std::getenv("QUORVANE_UPDATE_GOLDEN"); update != nullptr && *update == '1') {
+    if (testsupport::updatingGoldens()) {
         std::filesystem::copy_file(dir / "FN31PRau.PCX", golden, std::filesystem::copy_options::overwrite_existing);
+        ADD_FAILURE() << testsupport::goldenRemade("f3_fn31pr.pcx");
     }
     EXPECT_EQ(written, pcxtest::readBytes(golden))
         << "FN31PRau.PCX differs from tests/golden/f3_fn31pr.pcx; re-make it with QUORVANE_UPDATE_GOLDEN=1 "
@@ -351,7 +355,7 @@ TEST(ScanIsocline, TheCourseTakesMinusLMinusATenthToRadiansInOneStep) {
     // the 0.2-degree distance to its neighbour and the course by 0.2 degree.
     constexpr float step = 0.66f;
     constexpr float dip = 67.0f;
-    DirectScan scan(dataDir);
+    DirectScan scan(dataDir());
     const scatter::DipTable& table = scan.program.state.dipTable;
     ASSERT_TRUE(features::scanIsocline(scan.program, stationAt(45.0f, -100.0f), dip, step, 2));
 
@@ -376,6 +380,16 @@ TEST(ScanIsocline, TheCourseTakesMinusLMinusATenthToRadiansInOneStep) {
     EXPECT_EQ(point.ground.longitude, radians(L));
     EXPECT_EQ(point.field.dip, radians(dip));
     EXPECT_EQ(point.field.declination, static_cast<float>(course - geodesy::halfPiDouble));
+    // Apart from the code: the initial course from A to B on the sphere in
+    // double precision (clockwise from north, east longitudes), less 90
+    // degrees; the single-precision course may stray by the 0.2 degree above.
+    const double phiA = a.latitude * std::numbers::pi / 180, phiB = b.latitude * std::numbers::pi / 180;
+    const double eastA = (-static_cast<double>(L) - 0.1) * std::numbers::pi / 180;
+    const double eastB = (-static_cast<double>(L) + 0.1) * std::numbers::pi / 180;
+    const double exactCourse = std::atan2(std::sin(eastB - eastA) * std::cos(phiB),
+                                          std::cos(phiA) * std::sin(phiB) -
+                                              std::sin(phiA) * std::cos(phiB) * std::cos(eastB - eastA));
+    EXPECT_NEAR(point.field.declination, exactCourse - std::numbers::pi / 2, 0.3 * std::numbers::pi / 180);
 }
 
 TEST(ScanIsocline, ANeighbourSearchThatFindsNothingKeepsThePreviousLatitude) {
@@ -386,7 +400,7 @@ TEST(ScanIsocline, ANeighbourSearchThatFindsNothingKeepsThePreviousLatitude) {
     // meridian before: the local course then runs due east as everywhere
     // else, where a latitude of 0 would turn it almost due north.
     const auto dir = testsupport::makeTempDir("keptlatitude");
-    std::filesystem::copy_file(dataDir / "map.esp", dir / "map.esp");
+    std::filesystem::copy_file(dataDir() / "map.esp", dir / "map.esp");
     std::vector<std::uint8_t> dip;
     for (int i = 0; i < 56; ++i) {
         for (int j = 0; j < 81; ++j) {
@@ -430,7 +444,7 @@ TEST(ScanIsocline, TheRangeTestComparesTheDistanceAsComputed) {
     // single. The distance as computed is below that limit, so the point is in
     // range; rounding 6365 x sigma to a single first would make it equal to
     // the limit, and "not below" would drop the point.
-    DirectScan scan(dataDir);
+    DirectScan scan(dataDir());
     kernel::ProgramState& state = scan.program.state;
     const std::vector<float> meridians = meridiansOf(1.0f);
     const float L = meridians[45];  // about 100.1 W

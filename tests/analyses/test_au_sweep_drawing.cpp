@@ -14,7 +14,7 @@ struct Started {
     platform::ScriptPlatform io{{}, {}};
     kernel::Program program{io};
     explicit Started(scatter::FieldModelKind kind) {
-        testsupport::InDirectory in(QUORVANE_DATA_DIR);
+        testsupport::InDirectory in(testsupport::bundledDataDir());
         app::startUp(program);
         program.state.fieldModel = kind;
         program.state.fieldEpoch = 2026.0;

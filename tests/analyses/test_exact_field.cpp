@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "../support/Golden.h"
+#include "../support/ProgramRun.h"
+#include "../support/IndependentField.h"
 #include "../support/ScriptRun.h"
 #include "geodesy/GridSquare.h"
 #include "map/MapFrame.h"
@@ -30,7 +32,8 @@ using testsupport::runScript;
 
 namespace {
 
-const std::filesystem::path dataDir = QUORVANE_DATA_DIR;
+// Links to the bundled data in a temporary folder: the runs never work in the source tree.
+const std::filesystem::path& dataDir() { return testsupport::bundledDataDir(); }
 
 testsupport::RunOptions exactOptions(const std::string& mapName = "", bool mouse = false) {
     testsupport::RunOptions options;
@@ -48,81 +51,16 @@ testsupport::RunOptions exactOptions(const std::string& mapName = "", bool mouse
 // epoch 2026.0, on a 1-degree grid, computed once by the npm package
 // geomagnetism (tools/dipgen/make-field-table.js), not by the program.
 
-struct Vector {
-    double x = 0, y = 0, z = 0;
-};
-Vector operator-(Vector a, Vector b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vector operator*(double k, Vector a) { return {k * a.x, k * a.y, k * a.z}; }
-Vector operator+(Vector a, Vector b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-double dot(Vector a, Vector b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vector unit(Vector a) { return (1 / std::sqrt(dot(a, a))) * a; }
+using Vector = testsupport::FieldVector;
+using testsupport::dot;
+using testsupport::independentDeviation;
+using testsupport::independentField;
+using testsupport::IndependentField;
+using testsupport::unit;
+using testsupport::upAt;
 
 constexpr double pi = 3.14159265358979323846;
 constexpr double rad = pi / 180;
-
-class IndependentField {
-public:
-    IndependentField() {
-        std::ifstream in(std::string(QUORVANE_SOURCE_DIR) + "/tests/analyses/independent-field.csv");
-        std::string line;
-        while (std::getline(in, line)) {
-            if (line.empty() || line[0] == '#' || line[0] == 'l') continue;
-            std::istringstream fields(line);
-            int lat = 0, lon = 0;
-            Vector neD;
-            char comma = 0;
-            fields >> lat >> comma >> lon >> comma >> neD.x >> comma >> neD.y >> comma >> neD.z;
-            nodes[{lat, lon}] = neD;
-        }
-    }
-    std::size_t size() const { return nodes.size(); }
-    // North, east, down (nT), interpolated bilinearly between the whole degrees.
-    std::optional<Vector> at(double lat, double lon) const {
-        const int la = static_cast<int>(std::floor(lat)), lo = static_cast<int>(std::floor(lon));
-        const double fa = lat - la, fo = lon - lo;
-        Vector sum;
-        for (const auto& [da, dob, w] : {std::tuple{0, 0, (1 - fa) * (1 - fo)}, std::tuple{1, 0, fa * (1 - fo)},
-                                        std::tuple{0, 1, (1 - fa) * fo}, std::tuple{1, 1, fa * fo}}) {
-            auto it = nodes.find({la + da, lo + dob});
-            if (it == nodes.end()) return std::nullopt;
-            sum = sum + w * it->second;
-        }
-        return sum;
-    }
-
-private:
-    std::map<std::pair<int, int>, Vector> nodes;
-};
-
-const IndependentField& independentField() {
-    static const IndependentField field;
-    return field;
-}
-
-Vector upAt(double lat, double lon) {
-    return {std::cos(lat * rad) * std::cos(lon * rad), std::cos(lat * rad) * std::sin(lon * rad), std::sin(lat * rad)};
-}
-
-// The deviation sum (degrees) at the scatter point 110 km above (lat, lon):
-// 180 degrees minus the two angles between the field line and the lines of
-// sight to the stations, on the program's sphere of 6365 km, in double.
-std::optional<double> independentDeviation(double lat, double lon, const scatter::StationRecord& s0,
-                                           const scatter::StationRecord& s1) {
-    const auto field = independentField().at(lat, lon);
-    if (!field) return std::nullopt;
-    const Vector up = upAt(lat, lon);
-    const Vector north = {-std::sin(lat * rad) * std::cos(lon * rad), -std::sin(lat * rad) * std::sin(lon * rad),
-                          std::cos(lat * rad)};
-    const Vector east = {-std::sin(lon * rad), std::cos(lon * rad), 0};
-    const Vector b = unit(field->x * north + field->y * east + (-field->z) * up);
-    const Vector p = (6365.0 + 110.0) * up;
-    double sum = 180;
-    for (const auto* s : {&s0, &s1}) {
-        const Vector u = unit(6365.0 * upAt(s->latitude, s->longitude) - p);
-        sum -= std::acos(dot(u, -1.0 * b)) / rad;
-    }
-    return sum;
-}
 
 // --- F2 -----------------------------------------------------------------------
 
@@ -150,8 +88,8 @@ TEST(ExactField, F2MarksMeetTheReflectionConditionOfAnIndependentModel) {
     ASSERT_GT(independentField().size(), 4000u);
     for (const PairCase& c : pairCases) {
         SCOPED_TRACE(std::string(c.map) + " " + c.first + "-" + c.second);
-        const RunResult bare = runScript("", dataDir, exactOptions(c.map));
-        const RunResult run = runScript(f2Script(c), dataDir, exactOptions(c.map));
+        const RunResult bare = runScript("", dataDir(), exactOptions(c.map));
+        const RunResult run = runScript(f2Script(c), dataDir(), exactOptions(c.map));
         ASSERT_EQ(run.status, 0);
         const auto& s0 = run.state.stations[0];
         const auto& s1 = run.state.stations[1];
@@ -181,8 +119,8 @@ TEST(ExactField, F2MarksMeetTheReflectionConditionOfAnIndependentModel) {
 // clicked pixel is evaluated where the view drew the mark.
 TEST(ExactField, ClickOnACloseMarkGivesItsLines) {
     const PairCase& c = pairCases[1];
-    const RunResult bare = runScript("", dataDir, exactOptions(c.map));
-    const RunResult run = runScript(f2Script(c), dataDir, exactOptions(c.map));
+    const RunResult bare = runScript("", dataDir(), exactOptions(c.map));
+    const RunResult run = runScript(f2Script(c), dataDir(), exactOptions(c.map));
     std::vector<std::pair<int, int>> red;
     for (const auto& [x, y, colour] : changes(run, bare))
         if (colour == 4) red.emplace_back(x, y);
@@ -191,7 +129,7 @@ TEST(ExactField, ClickOnACloseMarkGivesItsLines) {
         const auto [x, y] = red[k];
         SCOPED_TRACE(testing::Message() << "click at " << x << ", " << y);
         const std::string script = "key k\n" + f2Script(c) + "click " + std::to_string(x) + " " + std::to_string(y) + "\n";
-        const RunResult clicked = runScript(script, dataDir, exactOptions(c.map, true));
+        const RunResult clicked = runScript(script, dataDir(), exactOptions(c.map, true));
         EXPECT_EQ(clicked.text(21, 1, 29), "IO91   bearing to scatterer: ");
         EXPECT_EQ(clicked.text(22, 1, 29), "JO62   bearing to scatterer: ");
     }
@@ -234,15 +172,15 @@ TEST(ExactField, LabelShowsTheModelAndMSwitchesIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const RunResult run = runScript(c.script, dataDir, c.options);
+        const RunResult run = runScript(c.script, dataDir(), c.options);
         ASSERT_EQ(run.status, 0);
         EXPECT_EQ(run.text(1, 43, 10), c.label);
         // Nothing else on the row moved: the height from column 55.
         EXPECT_EQ(run.text(1, 55, 25), "Scattering height: 110 km");
     }
     // M switches what the analyses use.
-    EXPECT_EQ(runScript("key m\n", dataDir, epochOnly).state.fieldModel, scatter::FieldModelKind::Exact);
-    EXPECT_EQ(runScript("", dataDir, table).state.fieldModel, scatter::FieldModelKind::Table);
+    EXPECT_EQ(runScript("key m\n", dataDir(), epochOnly).state.fieldModel, scatter::FieldModelKind::Exact);
+    EXPECT_EQ(runScript("", dataDir(), table).state.fieldModel, scatter::FieldModelKind::Table);
 }
 
 // With the table chosen on a map outside it, the AU features refuse a station
@@ -252,7 +190,7 @@ TEST(ExactField, TableModelKeepsItsMessageOutsideTheTable) {
     options.mapName = "europe";
     options.mouse = false;
     options.field.kindGiven = true;  // --field table
-    const RunResult run = runScript("key F3\ntype JO62\nenter\n", dataDir, options);
+    const RunResult run = runScript("key F3\ntype JO62\nenter\n", dataDir(), options);
     ASSERT_EQ(run.status, 0);
     EXPECT_EQ(run.text(21, 1, 39), "Station outside the magnetic data area.");
 }
@@ -260,7 +198,7 @@ TEST(ExactField, TableModelKeepsItsMessageOutsideTheTable) {
 // The read-out on a southern map keeps the latitude's sign inside its field.
 TEST(ExactField, SouthernReadOutShowsTheSign) {
     testsupport::RunOptions options = exactOptions("australia", true);
-    const RunResult run = runScript("key F1\nmove 400 150\n", dataDir, options);
+    const RunResult run = runScript("key F1\nmove 400 150\n", dataDir(), options);
     const std::string row = run.text(1, 1, 40);
     EXPECT_EQ(row.find('%'), std::string::npos) << row;
     EXPECT_EQ(row.substr(0, 8), "Lat.: -2") << row;
@@ -268,15 +206,15 @@ TEST(ExactField, SouthernReadOutShowsTheSign) {
 
 // --- The command line -------------------------------------------------------------
 
-// Runs the program in `where` (the data folder by default); returns its stderr.
-std::string runBinary(const std::string& arguments, int& status, const std::filesystem::path& where = dataDir) {
-    const auto dir = testsupport::makeTempDir("exact-cli");
-    const std::string errors = (dir / "stderr.txt").string();
-    const std::string command = "cd '" + where.string() + "' && " + std::string(QUORVANE_BINARY) + " " + arguments +
-                                " 2>" + errors + " >/dev/null";
-    status = std::system(command.c_str());
-    std::ifstream in(errors);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+// Runs the program in a folder of links to the bundled data; returns its stderr.
+std::string runBinary(const std::string& arguments, int& status) {
+    testsupport::ProgramRun run;
+    run.dir = dataDir();
+    run.arguments = arguments;
+    run.capture = testsupport::ProgramRun::Capture::Errors;
+    const testsupport::ProcessOutcome outcome = testsupport::runProgram(run);
+    status = outcome.status;
+    return outcome.output;
 }
 
 TEST(ExactField, CommandLineChoosesModelAndEpochInAnyOrder) {
@@ -305,16 +243,7 @@ TEST(ExactField, CommandLineChoosesModelAndEpochInAnyOrder) {
     }
 }
 
-TEST(ExactField, BadFieldOptionsGiveOneLineAndFail) {
-    for (const char* arguments : {"--epoch 1990", "--epoch x", "--field foo", "--script none.qvs --epoch 2031 europe",
-                                  "--field exact --epoch 2024.99"}) {
-        SCOPED_TRACE(arguments);
-        int status = 0;
-        const std::string errors = runBinary(arguments, status);
-        EXPECT_NE(status, 0);
-        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
-    }
-}
+// Bad --field and --epoch values: the table of tests/app/test_command_line.cpp.
 
 // --- The AU features in both hemispheres ----------------------------------------
 
@@ -335,8 +264,8 @@ const AuCase auCases[] = {
 TEST(ExactField, AuFeaturesFollowTheStationsHemisphere) {
     for (const AuCase& c : auCases) {
         SCOPED_TRACE(c.golden);
-        const RunResult bare = runScript("", dataDir, exactOptions(c.map));
-        const RunResult run = runScript(std::string(c.keys) + "type " + c.station + "\nenter\n", dataDir,
+        const RunResult bare = runScript("", dataDir(), exactOptions(c.map));
+        const RunResult run = runScript(std::string(c.keys) + "type " + c.station + "\nenter\n", dataDir(),
                                         exactOptions(c.map));
         ASSERT_EQ(run.status, 0);
         EXPECT_EQ(run.row(21), std::string(80, ' ')) << "no message";
@@ -363,8 +292,8 @@ TEST(ExactField, F1AroundAEuropeanAndAnAustralianScatterer) {
     for (const auto& [mapName, square, golden] : {std::tuple{"europe", "JO50", "exact_f1_europe_jo50.png"},
                                                    std::tuple{"australia", "QF34", "exact_f1_australia_qf34.png"}}) {
         SCOPED_TRACE(golden);
-        const RunResult bare = runScript("", dataDir, exactOptions(mapName));
-        const RunResult run = runScript(std::string("key F1\ntype ") + square + "\nenter\n", dataDir, exactOptions(mapName));
+        const RunResult bare = runScript("", dataDir(), exactOptions(mapName));
+        const RunResult run = runScript(std::string("key F1\ntype ") + square + "\nenter\n", dataDir(), exactOptions(mapName));
         ASSERT_EQ(run.status, 0);
         EXPECT_GT(changes(run, bare).size(), 500u);
         EXPECT_EQ(testsupport::compareWithGolden(run.screen, golden), "");
@@ -379,7 +308,7 @@ TEST(ExactField, StationAtAPoleOrAFrameWiderThanTheGlobeEndSoundly) {
     for (const char* script : {"key F2\ntype AS00\nenter\nenter\n", "key F3\ntype AS00\nenter\nenter\n",
                                "key F4\ntype 3\nenter\ntype AS00\nenter\nenter\n", "key F1\ntype AS00\nenter\nenter\n"}) {
         SCOPED_TRACE(script);
-        const RunResult run = runScript(script, dataDir, exactOptions("europe"));
+        const RunResult run = runScript(script, dataDir(), exactOptions("europe"));
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.text(24, 2, 21), "F2: FAI Path Analysis") << "back at the menu";
     }

@@ -18,7 +18,8 @@ using testsupport::runScript;
 
 namespace {
 
-const std::filesystem::path dataDir = QUORVANE_DATA_DIR;
+// Links to the bundled data in a temporary folder: the runs never work in the source tree.
+const std::filesystem::path& dataDir() { return testsupport::bundledDataDir(); }
 
 using testsupport::changes;
 using testsupport::Mark;
@@ -26,14 +27,14 @@ using testsupport::withColour;
 
 class FaiFeatures : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { bare = new RunResult(runScript("key k\n", dataDir)); }
+    static void SetUpTestSuite() { bare = new RunResult(runScript("key k\n", dataDir())); }
     static void TearDownTestSuite() { delete bare; }
     static RunResult* bare;
 
     static RunResult keyboard(const std::string& body, bool mouse = false) {
         testsupport::RunOptions options;
         options.mouse = mouse;
-        return runScript((mouse ? "key k\n" : "") + body, dataDir, options);
+        return runScript((mouse ? "key k\n" : "") + body, dataDir(), options);
     }
 };
 RunResult* FaiFeatures::bare = nullptr;
@@ -83,7 +84,7 @@ TEST_F(FaiFeatures, F2WithStationsTooFarApartFindsNoSolution) {
     platform::ScriptPlatform io({}, {});
     kernel::Program program(io);
     {
-        testsupport::InDirectory in(dataDir);
+        testsupport::InDirectory in(dataDir());
         app::startUp(program);
     }
     auto& state = program.state;

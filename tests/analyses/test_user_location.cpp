@@ -8,7 +8,6 @@
 #include "geodesy/GridSquare.h"
 #include "ui/LocationEntry.h"
 #include "geodesy/SphericalGeometry.h"
-#include "base/Format.h"
 
 using testsupport::RunResult;
 using testsupport::runScript;
@@ -117,24 +116,26 @@ TEST_F(UserLocation, F5MarksASetLocationAgain) {
 }
 
 TEST_F(UserLocation, ClickShowsTheReadoutAndMarksThePoint) {
-    const int x = 420, y = 120;
+    // Pixel (420, 120) of the test map (70 N to 10 N, 130 W to 60 W): map
+    // column 400 of 600 and row 106 of 249, so 130 - 400 * 70 / 600 = 83.333 W
+    // and 70 - 106 * 60 / 249 = 44.458 N: field EN, square 84. The latitude
+    // lies 27.47' into its square: subsquare letter 27.47 / 2.5 = 10.99, K.
+    // The longitude lies exactly on a subsquare edge, 40' into its square;
+    // as a single (83.333336 W) it lies a hair west of it: 7.99997, H.
+    const std::string readout = "Lat.: 44.458\xF8 Long.:  -83.333\xF8 EN84HK";
     const RunResult moved = runScript("key F7\nmove 420 120\n", dir);  // the script ends while picking
-    map::MapFrame frame = moved.state.mapFrame;
-    const map::PixelPosition expected = map::pixelToGeo(x, y, frame);
-    const std::string readout = base::formatUsing("Lat.: ##.###\xF8 Long.: ####.###\xF8 \\    \\",
-                                                      {double(expected.point.latitude),
-                                                       double(expected.point.longitude), expected.gridSquare});
     EXPECT_EQ(moved.row(1).substr(0, readout.size()), readout);
     EXPECT_EQ(moved.text(20, 1, 42), "Click on user location.                   ");
     EXPECT_TRUE(moved.pointerVisible);
 
     const RunResult clicked = runScript("key F7\nclick 420 120\n", dir);
-    EXPECT_EQ(clicked.state.userLocation.latitude, expected.point.latitude);
-    EXPECT_EQ(clicked.state.userLocation.longitude, expected.point.longitude);
-    EXPECT_EQ(clicked.state.entryText, expected.gridSquare);
+    EXPECT_NEAR(clicked.state.userLocation.latitude, 70.0 - 106.0 * 60.0 / 249.0, 1e-4);
+    EXPECT_NEAR(clicked.state.userLocation.longitude, -130.0 + 400.0 * 70.0 / 600.0, 1e-4);
+    EXPECT_EQ(clicked.state.entryText, "EN84HK");
     // The dot lands where the map view puts that position: pixelToGeo divides
     // by 600 columns, the view spreads the edges over 599.
-    EXPECT_EQ(clicked.pixel(columnOf(expected.point.longitude), rowOf(expected.point.latitude)), 15);
+    EXPECT_EQ(clicked.pixel(columnOf(clicked.state.userLocation.longitude), rowOf(clicked.state.userLocation.latitude)),
+              15);
     EXPECT_FALSE(clicked.pointerVisible);
     EXPECT_EQ(clicked.row(1).substr(0, readout.size()), readout) << "the read-out stays after the pick";
 }

@@ -56,10 +56,13 @@ struct Machine {
 
     // Runs the installed program in work/ with HOME set and XDG_DATA_HOME set or unset.
     Outcome run(const std::string& arguments, bool setXdg) const {
-        std::string command = "cd " + quoted(work) + " && env -u DISPLAY -u WAYLAND_DISPLAY ";
-        command += setXdg ? "XDG_DATA_HOME=" + quoted(xdg) : std::string("-u XDG_DATA_HOME");
-        command += " HOME=" + quoted(home) + " timeout -s KILL 120 " + quoted(prefix / "bin" / "quorvane") + " " + arguments + " 2>&1";
-        return testsupport::runShellCommand(command);
+        testsupport::ProgramRun run;
+        run.dir = work;
+        run.arguments = arguments;
+        run.binary = (prefix / "bin" / "quorvane").string();
+        run.environment = setXdg ? "XDG_DATA_HOME=" + quoted(xdg) : std::string("-u XDG_DATA_HOME");
+        run.environment += " HOME=" + quoted(home);
+        return testsupport::runProgram(run);
     }
 };
 

@@ -13,7 +13,8 @@
 
 namespace {
 
-const std::filesystem::path dataDir = QUORVANE_DATA_DIR;
+// Links to the bundled data in a temporary folder: the runs never work in the source tree.
+const std::filesystem::path& dataDir() { return testsupport::bundledDataDir(); }
 
 // The colour number of a map pixel (column 0..599, row 0..248), from the
 // planes of the image that holds the row.
@@ -30,7 +31,7 @@ int mapPixel(const map::MapPicture& picture, int column, int row) {
 
 map::MapLoadResult bundledMap(const std::string& fileName) {
     std::vector<std::uint8_t> bytes;
-    EXPECT_TRUE(map::readWholeFile((dataDir / fileName).string(), bytes)) << fileName;
+    EXPECT_TRUE(map::readWholeFile((dataDir() / fileName).string(), bytes)) << fileName;
     return map::parseMapFile(bytes);
 }
 
@@ -48,7 +49,7 @@ TEST(BundledMapView, StartsOnTheNamedMapAndDrawsItsPicture) {
         testsupport::RunOptions options;
         options.mapName = c.commandLine;
         options.mouse = false;
-        const auto run = testsupport::runScript("", dataDir, options);
+        const auto run = testsupport::runScript("", dataDir(), options);
         ASSERT_EQ(run.status, 0);
         EXPECT_EQ(run.state.mapFrame.topLatitude, map.frame.topLatitude);
         EXPECT_EQ(run.state.mapFrame.rightLongitude, map.frame.rightLongitude);
@@ -81,7 +82,7 @@ TEST(BundledMapView, ThePointerReadsTheGridSquareOfThePlaceBeneathIt) {
         SCOPED_TRACE(c.place);
         testsupport::RunOptions options;
         options.mapName = c.commandLine;
-        const auto frame = testsupport::runScript("", dataDir, options).state.mapFrame;
+        const auto frame = testsupport::runScript("", dataDir(), options).state.mapFrame;
         // The view's mapping: the left edge on screen column 20, the right on 619,
         // the top on row 14, the bottom on 262.
         const int x = 20 + static_cast<int>(std::lround((c.lon - frame.leftLongitude) * 599 /
@@ -89,7 +90,7 @@ TEST(BundledMapView, ThePointerReadsTheGridSquareOfThePlaceBeneathIt) {
         const int y = 14 + static_cast<int>(std::lround((frame.topLatitude - c.lat) * 248 /
                                                         (frame.topLatitude - frame.bottomLatitude)));
         const auto run = testsupport::runScript("key F2\nmove " + std::to_string(x) + " " + std::to_string(y) + "\n",
-                                                dataDir, options);
+                                                dataDir(), options);
         ASSERT_EQ(run.status, 0);
         EXPECT_NE(run.row(1).find(std::string(c.square)), std::string::npos) << run.row(1);
     }

@@ -212,10 +212,28 @@ TEST(GeoToGridSquare, WorkedExamples) {
     }
 }
 
-TEST(GeoToGridSquare, PositionsFarOffTheGlobeStillGiveSixCharacters) {
-    for (float v : {1e6f, -1e6f, INFINITY, -INFINITY, NAN}) {
-        SCOPED_TRACE(v);
-        EXPECT_EQ(geoToGridSquare(v, v).size(), 6u);
+// Off the globe the conversion stays total: six characters, the letter codes
+// wrapped like a byte, "?" for a coordinate that is not a number; on the edge
+// 90 N gives the letter S. Worked by hand: at 1e6 degrees the field codes are
+// 65 + 1e6 / 20 + 9 = 50074 = 154 (mod 256) and 65 + 1e6 / 10 + 9 = 100074
+// = 234; at -1e6 they are -49926 = 250 and -99926 = 170 (mod 256); the
+// squares and subsquares are the whole fields' 0 and A.
+TEST(GeoToGridSquare, PositionsFarOffTheGlobe) {
+    struct Case {
+        float latitudeDeg, longitudeDeg;
+        std::string square;
+    };
+    const Case cases[] = {
+        {90.0f, 0.0f, "JS00AA"},
+        {1e6f, 1e6f, "\x9A\xEA" "00AA"},
+        {-1e6f, -1e6f, "\xFA\xAA" "00AA"},
+        {INFINITY, INFINITY, "??????"},
+        {-INFINITY, 0.0f, "J?0?A?"},  // the longitude's characters stand
+        {NAN, NAN, "??????"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.latitudeDeg << ", " << c.longitudeDeg);
+        EXPECT_EQ(geoToGridSquare(c.latitudeDeg, c.longitudeDeg), c.square);
     }
 }
 

@@ -6,11 +6,13 @@
 # its data beside itself and draws the F2 picture exactly as the program of
 # the source tree does (and as the golden picture shows).
 #
-#   package_test.sh SOURCE_DIR WORK_DIR SOURCE_BINARY
+#   package_test.sh SOURCE_DIR WORK_DIR SOURCE_BINARY [INSTALLED_TESTS]
+# INSTALLED_TESTS: the test program of tests/installed, run on the unpacked tree.
 set -eu
 src=${1:?usage: package_test.sh SOURCE_DIR WORK_DIR SOURCE_BINARY}
 work=${2:?usage: package_test.sh SOURCE_DIR WORK_DIR SOURCE_BINARY}
 source_binary=${3:?usage: package_test.sh SOURCE_DIR WORK_DIR SOURCE_BINARY}
+installed_tests=${4:-}
 
 fail() {
   echo "FAIL: $*" >&2
@@ -20,6 +22,13 @@ fail() {
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
 build="$work/build"
+# Temporary files of the tools (lintian's among them) in a folder of the
+# test's own, removed afterwards.
+rm -rf "$work/tmp"
+mkdir -p "$work/tmp"
+TMPDIR="$work/tmp"
+export TMPDIR
+trap 'rm -rf "$work/tmp"' EXIT
 
 # The package as ./package.sh makes it, in a build folder of the test's own
 # (a Release build of the program alone; ccache keeps repeated runs quick).
@@ -41,7 +50,7 @@ dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./||' | grep -v '/$' | sort >"$
     echo "usr/share/icons/hicolor/${size}x${size}/apps/quorvane.png"
   done
   echo usr/share/man/man1/quorvane.1.gz
-  for f in australia.esp demo.qvs east.esp europe.esp magdipv2.dat map.esp west.esp; do
+  for f in australia.esp demo.qvs east.esp europe.esp magdipv2.dat map.esp west.esp world.atlas; do
     echo "usr/share/quorvane/$f"
   done
 } | sort >"$work/expected-contents.txt"
@@ -91,14 +100,29 @@ picture "$work/source.png" >"$work/source.qvs"
 rm -f "$work/package.png" "$work/source.png"
 
 (cd "$empty" && env -u XDG_DATA_HOME -u DISPLAY -u WAYLAND_DISPLAY HOME="$home" \
-  "$root/usr/bin/quorvane" --no-mouse --script "$work/package.qvs") || fail "the unpacked program ended with $?"
+  timeout -s KILL 120 "$root/usr/bin/quorvane" --no-mouse --script "$work/package.qvs") ||
+  fail "the unpacked program ended with $?"
 [ -z "$(ls -A "$empty")" ] || fail "the run left files in the empty folder: $(ls -A "$empty")"
-(cd "$src/data" && env ASAN_OPTIONS=detect_leaks=0 "$source_binary" --no-mouse --script "$work/source.qvs") ||
+# The program of the build tree, in a folder of links to the bundled data (never in the source tree).
+linked="$work/source-run"
+rm -rf "$linked"
+mkdir -p "$linked"
+for f in "$src"/data/*; do ln -s "$f" "$linked/"; done
+(cd "$linked" && env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 \
+  timeout -s KILL 120 "$source_binary" --no-mouse --script "$work/source.qvs") ||
   fail "the program of the source tree ended with $?"
+rm -rf "$linked"
 cmp "$work/package.png" "$work/source.png" || fail "the pictures of the package and the source tree differ"
 differing=$(compare -metric AE "$work/package.png" "$src/tests/golden/f2_fn31pr_em79ut.png" null: 2>&1) || true
 [ "$differing" = 0 ] || fail "the picture differs from the golden one in $differing pixels"
 
-version_line=$(env -u DISPLAY "$root/usr/bin/quorvane" --version)
+version_line=$(env -u DISPLAY -u WAYLAND_DISPLAY timeout -s KILL 60 "$root/usr/bin/quorvane" --version)
 [ "$version_line" = "quorvane $version" ] || fail "--version says: $version_line"
+
+# The installed-tree cases of the tests (start, help page, not-found screen,
+# demo) on the unpacked package.
+if [ -n "$installed_tests" ]; then
+  QUORVANE_INSTALLED_PREFIX="$root/usr" ASAN_OPTIONS=detect_leaks=0 "$installed_tests" --gtest_brief=1 ||
+    fail "the installed-tree cases on the unpacked package"
+fi
 echo "package $(basename "$deb") checked"

@@ -21,12 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::shellQuoted;
 
-fs::path freshFolder(const std::string& name) {
-    const fs::path dir = fs::temp_directory_path() / ("quorvane-files-" + name + "-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
+fs::path freshFolder(const std::string& name) { return testsupport::makeTempDir("files-" + name); }
 
 std::set<std::string> listing(const fs::path& dir) {
     std::set<std::string> names;
@@ -156,7 +151,7 @@ TEST(WriteOutputFile, WritesThroughLinksAndDevicesAndNeverTouchesAPartFile) {
 // Every file the program writes, aimed at devices, links and a name beside a
 // "NAME.part", through the real program.
 TEST(OutputFilePolicy, EveryOutputOfTheProgram) {
-    if (!fs::exists(fs::path(QUORVANE_DATA_DIR) / "map.esp")) GTEST_SKIP() << "no bundled map";
+    ASSERT_TRUE(testsupport::bundledDataPresent());
     const fs::path dir = freshFolder("policy");
     for (const char* file : {"map.esp", "magdipv2.dat"}) fs::create_symlink(fs::path(QUORVANE_DATA_DIR) / file, dir / file);
 
@@ -237,12 +232,11 @@ TEST(OutputFilePolicy, EveryOutputOfTheProgram) {
 }
 
 TEST(OutputFilePolicy, TheSystemFullDeviceGivesStatusThree) {
-    if (!fs::exists(fs::path(QUORVANE_DATA_DIR) / "map.esp")) GTEST_SKIP() << "no bundled map";
+    ASSERT_TRUE(testsupport::bundledDataPresent());
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    const fs::path dir = freshFolder("devfull");
+    const fs::path dir = testsupport::makeBundledDataDir("devfull");
     std::ofstream(dir / "s.qvs") << "key F8\n";
-    const auto outcome = testsupport::runProgramIn(
-        QUORVANE_DATA_DIR, "--script " + shellQuoted((dir / "s.qvs").string()) + " --exit-text /dev/full", 60);
+    const auto outcome = testsupport::runProgramIn(dir, "--script s.qvs --exit-text /dev/full", 60);
     EXPECT_EQ(outcome.status, 3) << outcome.output;
     EXPECT_NE(outcome.output.find("/dev/full: No space left on device"), std::string::npos) << outcome.output;
     EXPECT_TRUE(isCharacterDevice("/dev/full"));
@@ -256,7 +250,7 @@ namespace {
 // F6 under a file-size limit: the write fails as on a full disk, with the
 // message, instead of the program being killed by SIGXFSZ.
 TEST(OutputFilePolicy, AFileSizeLimitIsAFullDisk) {
-    if (!fs::exists(fs::path(QUORVANE_DATA_DIR) / "map.esp")) GTEST_SKIP() << "no bundled map";
+    ASSERT_TRUE(testsupport::bundledDataPresent());
     const fs::path dir = freshFolder("fsize");
     for (const char* file : {"map.esp", "magdipv2.dat"}) fs::create_symlink(fs::path(QUORVANE_DATA_DIR) / file, dir / file);
     std::ofstream(dir / "s.qvs") << "key F6\n";

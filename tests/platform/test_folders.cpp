@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/Folders.h"
+#include "tests/support/Scratch.h"
 
 namespace {
 
@@ -55,8 +56,7 @@ TEST(DataFolders, CurrentDirectoryIsShownAsItsPath) {
 }
 
 TEST(PicturesFolder, UserDirsThenPicturesThenHome) {
-    const auto root = std::filesystem::temp_directory_path() / ("quorvane-pictures-" + std::to_string(getpid()));
-    std::filesystem::remove_all(root);
+    const auto root = testsupport::makeTempDir("pictures");
     const auto home = root / "home";
     std::filesystem::create_directories(home / ".config");
     const FolderEnvironment environment{"", "", home.string(), ""};

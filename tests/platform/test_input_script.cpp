@@ -29,7 +29,7 @@ TEST(ScriptParse, CommandsOfEveryKind) {
     ASSERT_EQ(parsed.error, "");
     ASSERT_EQ(parsed.commands.size(), 12u);
     EXPECT_EQ(parsed.commands[0].kind, ScriptCommand::Kind::FunctionKey);
-    EXPECT_EQ(parsed.commands[0].x, 10);
+    EXPECT_EQ(parsed.commands[0].functionKey, 10);
     EXPECT_EQ(parsed.commands[1].text, "\x1b");
     EXPECT_EQ(parsed.commands[2].text, "\r");
     EXPECT_EQ(parsed.commands[3].text, "x");
@@ -91,7 +91,7 @@ TEST(ScriptParse, BadLinesNameFileLineAndReason) {
     const Case cases[] = {
         {"key F13\n", "s.qvs:1: unknown key \"F13\""},
         {"key F0\n", "s.qvs:1: unknown key \"F0\""},
-        {"key PgUp\n", "s.qvs:1: unknown key \"PgUp\""},
+        {"key PgLeft\n", "s.qvs:1: unknown key \"PgLeft\""},
         {"enter\nkey\n", "s.qvs:2: key needs a key name"},
         {"jump 3\n", "s.qvs:1: unknown command \"jump\""},
         {"move 10\n", "s.qvs:1: move needs two whole numbers X Y"},
@@ -218,24 +218,17 @@ TEST(CommandTail, LeadingBlanksGoLettersGoUp) {
 
 using Outcome = testsupport::ProcessOutcome;
 
+// The program in a folder of links to the bundled data.
 Outcome runBinary(const std::string& arguments) {
-    const std::string command = std::string("cd '") + QUORVANE_DATA_DIR + "' && '" + QUORVANE_BINARY + "' " +
-                                arguments + " 2>&1";
-    return testsupport::runShellCommand(command);
+    return testsupport::runProgramIn(testsupport::bundledDataDir(), arguments);
 }
 
 std::filesystem::path scratch(const std::string& name) {
-    auto dir = std::filesystem::temp_directory_path() / ("quorvane-cli-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    static const auto dir = testsupport::makeTempDir("cli");
     return dir / name;
 }
 
-TEST(CommandLine, UnknownOptionsGiveUsage) {
-    const Outcome outcome = runBinary("--colour red");
-    EXPECT_EQ(outcome.status, 2);
-    EXPECT_NE(outcome.output.find("unknown option --colour"), std::string::npos);
-    EXPECT_NE(outcome.output.find("usage: quorvane"), std::string::npos);
-}
+// Bad options and values: the table of tests/app/test_command_line.cpp.
 
 TEST(CommandLine, BadScriptStopsWithFileLineAndReason) {
     const auto script = scratch("bad.qvs");
@@ -247,7 +240,7 @@ TEST(CommandLine, BadScriptStopsWithFileLineAndReason) {
 }
 
 TEST(CommandLine, ExitTextAndScreenshotSaveTheLastScreen) {
-    if (!std::filesystem::exists(std::filesystem::path(QUORVANE_DATA_DIR) / "map.esp")) GTEST_SKIP() << "no bundled map";
+    ASSERT_TRUE(testsupport::bundledDataPresent());
     const auto script = scratch("k.qvs");
     std::ofstream(script) << "key k\nkey F8\nkey F8\n";
     const auto text = scratch("last.txt");
@@ -277,7 +270,7 @@ TEST(CommandLine, MissingMapEndsNonZeroWithTheLastScreenSaved) {
 }
 
 TEST(CommandLine, UnwritablePictureIsReported) {
-    if (!std::filesystem::exists(std::filesystem::path(QUORVANE_DATA_DIR) / "map.esp")) GTEST_SKIP() << "no bundled map";
+    ASSERT_TRUE(testsupport::bundledDataPresent());
     const auto script = scratch("shot.qvs");
     std::ofstream(script) << "screenshot /nonexistent-folder/x.png\n";
     const Outcome outcome = runBinary("--script '" + script.string() + "'");

@@ -18,8 +18,7 @@ namespace fs = std::filesystem;
 using testsupport::shellQuoted;
 
 TEST(ScriptFile, OddFilesAndLinesAreRefusedWithOneLine) {
-    const fs::path dir = fs::temp_directory_path() / ("quorvane-scriptfiles-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    const fs::path dir = testsupport::makeTempDir("scriptfiles");
     fs::create_directories(dir / "folder.qvs");
     ASSERT_EQ(::mkfifo((dir / "fifo.qvs").c_str(), 0600), 0);
     { std::ofstream(dir / "huge.qvs") << "key F8\n"; }

@@ -33,13 +33,7 @@ TEST(ScriptWaits, ATypedEntryGivenOnlyStepsAndClicksSeesTheEndOfInput) {
 }
 
 // A folder holding the bundled data (linked) in which the program may write.
-fs::path runFolder(const std::string& name) {
-    const fs::path dir = fs::temp_directory_path() / ("quorvane-waits-" + name + "-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    for (const char* file : {"map.esp", "magdipv2.dat"}) fs::create_symlink(fs::path(QUORVANE_DATA_DIR) / file, dir / file);
-    return dir;
-}
+fs::path runFolder(const std::string& name) { return testsupport::makeBundledDataDir("waits-" + name); }
 
 testsupport::ProcessOutcome runScriptFile(const fs::path& dir, const std::string& script, int limitSeconds = 120) {
     std::ofstream(dir / "s.qvs") << script;
@@ -47,7 +41,7 @@ testsupport::ProcessOutcome runScriptFile(const fs::path& dir, const std::string
 }
 
 TEST(ScriptWaits, TheProgramEndsWhenTheScriptCannotGiveWhatItWaitsFor) {
-    if (!fs::exists(fs::path(QUORVANE_DATA_DIR) / "map.esp")) GTEST_SKIP() << "no bundled map";
+    ASSERT_TRUE(testsupport::bundledDataPresent());
     struct Case {
         const char* what;
         const char* script;
@@ -141,7 +135,7 @@ std::string randomSession(unsigned seed, int events, bool withEndKeys) {
 }
 
 TEST(ScriptWaits, RandomSessionsEndByThemselves) {
-    if (!fs::exists(fs::path(QUORVANE_DATA_DIR) / "map.esp")) GTEST_SKIP() << "no bundled map";
+    ASSERT_TRUE(testsupport::bundledDataPresent());
     struct Case {
         unsigned seed;
         int events;

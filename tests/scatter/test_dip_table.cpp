@@ -317,7 +317,10 @@ TEST(RefineDipCell, EqualCornersSetEveryEdgeNode) {
 }
 
 // One sweep of the relaxation as it is defined: in place, b from 4 down to 1,
-// a from 4 down to 1, each node the mean of its four neighbours.
+// a from 4 down to 1, each node the mean of its four neighbours. The test
+// below is a bit-exact pin of that order and rounding (the sweep counted to
+// the one that stops); EndsNearThePlaneThroughLinearCorners checks the
+// result against values worked out apart from the code.
 void relaxOnce(DipCell& cell) {
     for (int b = 4; b >= 1; --b) {
         for (int a = 4; a >= 1; --a) {
@@ -356,6 +359,33 @@ TEST(RefineDipCell, StopsAfterTheFirstSweepThatMovesS33ByAtMostAThousandth) {
     EXPECT_EQ(cell.nodes, states[stop].nodes);
     EXPECT_NE(cell.nodes, states[stop - 1].nodes);
     EXPECT_NE(cell.nodes, after.nodes);
+}
+
+// Corners of a plane (dip linear in longitude and latitude): the edges are
+// the plane's, and the plane is the one state in which every node is the
+// mean of its four neighbours, so the relaxation must end near it, within
+// what a stop at a change of 0.001 leaves, from any start.
+TEST(RefineDipCell, EndsNearThePlaneThroughLinearCorners) {
+    const auto table = makeDipTable([](double westLongitude, double latitude) {
+        return 40.0 + 0.5 * (latitude - 10.0) - 0.25 * (westLongitude - 55.0);
+    });
+    for (const float start : {0.0f, 45.0f, 90.0f}) {
+        SCOPED_TRACE(start);
+        DipCell cell;
+        for (auto& column : cell.nodes) column.fill(start);
+        refineDipCell(*table, 30, 20, cell);
+        // Cell (30, 20): 85 to 86 W, 30 to 31 N; the corners 40 + 10 - 7.5 =
+        // 42.5, 42.5 - 0.25 = 42.25 one degree west, 43 one degree north.
+        EXPECT_FLOAT_EQ(cell.S(0, 0), 42.5f);
+        EXPECT_FLOAT_EQ(cell.S(5, 0), 42.25f);
+        EXPECT_FLOAT_EQ(cell.S(0, 5), 43.0f);
+        for (int a = 0; a <= 5; ++a) {
+            for (int b = 0; b <= 5; ++b) {
+                const double plane = 42.5 - 0.25 * a / 5.0 + 0.5 * b / 5.0;
+                EXPECT_NEAR(cell.S(a, b), plane, 0.01) << a << ", " << b;
+            }
+        }
+    }
 }
 
 TEST(RefineDipCell, OnlyS33IsWatched) {

@@ -12,6 +12,7 @@
 #include "geodesy/SphericalGeometry.h"
 #include "scatter/FieldGeometry.h"
 #include "tests/scatter/DipFixtures.h"
+#include "tests/scatter/FieldAngleReference.h"
 
 namespace {
 
@@ -27,54 +28,8 @@ float radians(double degrees) {
     return static_cast<float>(degrees * geodesy::degToRad);
 }
 
-// ---------------------------------------------------------------------------
-// Independent reference in double: plain 3-D vectors on the sphere of radius
-// 6365 km, positions in west-radian form. Magnetic south is the horizontal
-// direction at the declination plus 180 degrees; the field line has cos I
-// along it and sin I upwards.
-
-struct Vec {
-    double x, y, z;
-};
-Vec operator-(Vec a, Vec b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-Vec operator*(double k, Vec a) {
-    return {k * a.x, k * a.y, k * a.z};
-}
-Vec operator+(Vec a, Vec b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-double dot(Vec a, Vec b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-struct Reference {
-    double alpha;      // radians
-    double range;      // km
-    double eastShare;  // component along magnetic east of the unit vector to the station
-};
-
-Reference reference(GeoPoint station, const ScatterPoint& sp, double h) {
-    const double phi = sp.ground.latitude;
-    const double lambda = -static_cast<double>(sp.ground.longitude);  // east-positive
-    const Vec up{std::cos(phi) * std::cos(lambda), std::cos(phi) * std::sin(lambda), std::sin(phi)};
-    const Vec north{-std::sin(phi) * std::cos(lambda), -std::sin(phi) * std::sin(lambda), std::cos(phi)};
-    const Vec east{-std::sin(lambda), std::cos(lambda), 0.0};
-    const double rho = sp.field.declination;
-    const double dip = sp.field.dip;
-    const Vec magneticSouth = -1.0 * (std::cos(rho) * north + std::sin(rho) * east);
-    const Vec magneticEast = -std::sin(rho) * north + std::cos(rho) * east;
-    const Vec field = std::cos(dip) * magneticSouth + std::sin(dip) * up;
-
-    const double phiT = station.latitude;
-    const double lambdaT = -static_cast<double>(station.longitude);
-    const Vec stationAt =
-        6365.0 * Vec{std::cos(phiT) * std::cos(lambdaT), std::cos(phiT) * std::sin(lambdaT), std::sin(phiT)};
-    const Vec toStation = stationAt - (6365.0 + h) * up;
-    const double r = std::sqrt(dot(toStation, toStation));
-    return Reference{std::acos(dot(toStation, field) / r), r, dot(toStation, magneticEast) / r};
-}
+using fieldref::reference;
+using fieldref::Reference;
 
 ScatterPoint scatterPointAt(double latDeg, double westDeg, double dipDeg, double declinationDeg) {
     ScatterPoint sp;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../support/ScriptRun.h"
+#include "FieldAngleReference.h"
 #include "geodesy/Constants.h"
 #include "scatter/FieldGeometry.h"
 #include "ui/ScatterDrawing.h"
@@ -20,7 +21,12 @@
 
 namespace {
 
-const std::filesystem::path dataDir = QUORVANE_DATA_DIR;
+// Links to the bundled data in a temporary folder: the runs never work in the source tree.
+const std::filesystem::path& dataDir() { return testsupport::bundledDataDir(); }
+
+// How far a vertex solved in single precision may lie from the locus.
+constexpr double locusAlphaTolerance = 1e-4;  // radians (0.006 degree)
+constexpr double locusRangeTolerance = 0.05;  // km
 
 // The ranges a branch solves, in order, by the range rule alone: the horizon
 // range and 20 km less each time while at least 20 km, up to the first range
@@ -34,6 +40,15 @@ std::vector<geodesy::GeoPoint> branchVertices(const scatter::ScatterPoint& scatt
     const auto solve = [&](float r) {
         const auto point = scatter::groundPointForFieldAngle(scatterPoint, alpha, r, branch, height);
         if (point) {
+            // Each vertex is a ground point of the locus by the independent
+            // vector reference: seen from the scatter point at the field
+            // angle, at the slant range, on the branch's side of the field line.
+            const fieldref::Reference seen = fieldref::reference(*point, scatterPoint, height);
+            EXPECT_NEAR(seen.alpha, alpha, locusAlphaTolerance) << r << " km, branch " << branch;
+            EXPECT_NEAR(seen.range, r, locusRangeTolerance) << r << " km, branch " << branch;
+            if (std::fabs(seen.eastShare) > 0.05) {
+                EXPECT_GT(seen.eastShare * branch, 0.0) << r << " km";
+            }
             vertices.push_back({static_cast<float>(point->latitude * geodesy::radToDeg),
                                 static_cast<float>(-point->longitude * geodesy::radToDeg)});
         }
@@ -53,7 +68,7 @@ struct TracedProgram {
     platform::ScriptPlatform io{{}, {}};
     kernel::Program program{io};
     TracedProgram() {
-        testsupport::InDirectory in(dataDir);
+        testsupport::InDirectory in(dataDir());
         app::startUp(program);
     }
 };

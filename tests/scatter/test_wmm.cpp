@@ -6,32 +6,13 @@
 
 #include "scatter/FieldModel.h"
 #include "scatter/Wmm.h"
+#include "../support/Wmm2025TestValues.h"
 
 namespace {
 
-// The twelve test values of the WMM2025 report (NOAA/NCEI, WMM2025_TEST_VALUES):
-// geodetic height above the WGS-84 ellipsoid, components in nT rounded to
-// 0.1 nT, angles in degrees rounded to 0.01 degree.
-struct OfficialCase {
-    double year, heightKm, latitude, longitude;
-    double x, y, z, inclination, declination;
-};
-const OfficialCase officialCases[] = {
-    {2025.0, 0, 80, 0, 6521.6, 145.9, 54791.5, 83.21, 1.28},
-    {2025.0, 0, 0, 120, 39677.8, -109.6, -10580.2, -14.93, -0.16},
-    {2025.0, 0, -80, 240, 6117.5, 15751.9, -52022.5, -72.00, 68.78},
-    {2025.0, 100, 80, 0, 6216.0, 92.4, 52598.8, 83.26, 0.85},
-    {2025.0, 100, 0, 120, 37688.6, -96.2, -10152.1, -15.08, -0.15},
-    {2025.0, 100, -80, 240, 5907.6, 14780.3, -49540.7, -72.19, 68.21},
-    {2027.5, 0, 80, 0, 6500.8, 294.5, 54869.4, 83.24, 2.59},
-    {2027.5, 0, 0, 120, 39701.6, -167.4, -10381.8, -14.65, -0.24},
-    {2027.5, 0, -80, 240, 6200.7, 15730.3, -51783.7, -71.92, 68.49},
-    {2027.5, 100, 80, 0, 6196.7, 233.8, 52670.5, 83.29, 2.16},
-    {2027.5, 100, 0, 120, 37711.5, -148.7, -9969.8, -14.81, -0.23},
-    {2027.5, 100, -80, 240, 5984.0, 14760.1, -49317.7, -72.10, 67.93},
-};
-constexpr double componentToleranceNt = 0.051;  // half the last published digit and a hair
-constexpr double angleToleranceDeg = 0.01;
+const auto& officialCases = testsupport::wmm2025TestValues;
+constexpr double componentToleranceNt = testsupport::wmmComponentToleranceNt;
+constexpr double angleToleranceDeg = testsupport::wmmAngleToleranceDeg;
 
 TEST(Wmm, BuiltInModelMatchesTheOfficialTestValues) {
     for (const auto& c : officialCases) {
@@ -50,11 +31,23 @@ TEST(Wmm, BuiltInModelMatchesTheOfficialTestValues) {
     }
 }
 
-TEST(Wmm, PolesGiveAFiniteFieldWithoutDeclination) {
+// At a pole the declination has no meaning; the field itself is that of a
+// point a hair beside the pole, seen from any meridian: its total, vertical
+// and horizontal strength and its inclination do not depend on which way
+// "north" points there.
+TEST(Wmm, PolesGiveTheFieldBesideThem) {
     for (const double latitude : {90.0, -90.0}) {
+        SCOPED_TRACE(latitude);
         const auto f = scatter::evaluateField(scatter::wmm2025(), latitude, 0, 110, 2026.0);
-        EXPECT_TRUE(std::isfinite(f.inclinationDeg));
-        EXPECT_GT(std::fabs(f.inclinationDeg), 70.0);
+        const double beside = latitude > 0 ? 89.9999 : -89.9999;
+        for (const double longitude : {0.0, 90.0, 200.0}) {
+            SCOPED_TRACE(longitude);
+            const auto near = scatter::evaluateField(scatter::wmm2025(), beside, longitude, 110, 2026.0);
+            EXPECT_NEAR(f.total, near.total, 1.0);
+            EXPECT_NEAR(f.down, near.down, 1.0);
+            EXPECT_NEAR(f.horizontal, near.horizontal, 1.0);
+            EXPECT_NEAR(f.inclinationDeg, near.inclinationDeg, 0.01);
+        }
         EXPECT_TRUE(std::isfinite(f.declinationDeg));
     }
 }

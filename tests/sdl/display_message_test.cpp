@@ -29,10 +29,12 @@ using Outcome = testsupport::ProcessOutcome;
 // Runs the program without a script in `dir`, with the environment settings
 // `environment` (words for env(1)) in front.
 Outcome runWindowed(const std::filesystem::path& dir, const std::string& environment) {
+    testsupport::ProgramRun run;
+    run.dir = dir;
+    run.window = true;  // the display is what the test sets
     // SDL and the D-Bus library keep allocations until exit.
-    const std::string command = "cd '" + dir.string() + "' && env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
-                                environment + " ASAN_OPTIONS=detect_leaks=0 '" + QUORVANE_BINARY + "' 2>&1";
-    return testsupport::runShellCommand(command);
+    run.environment = "-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + environment + " ASAN_OPTIONS=detect_leaks=0";
+    return testsupport::runProgram(run);
 }
 
 TEST(DisplayMessage, SaysWhyNoWindowOpenedThenRunsTheDemoWhereStarted) {

@@ -77,6 +77,7 @@ rm -rf "$run_dir"
 mkdir -p "$run_dir"
 cp "$data_dir/map.esp" "$data_dir/magdipv2.dat" "$run_dir/" || fail "the data files could not be copied to $run_dir"
 [ -f "$data_dir/demo.qvs" ] && cp "$data_dir/demo.qvs" "$run_dir/"
+[ -f "$data_dir/world.atlas" ] && cp "$data_dir/world.atlas" "$run_dir/"
 # A private runtime folder: libraries that look for one find it.
 export XDG_RUNTIME_DIR="$out_dir/xdg-runtime"
 mkdir -p "$XDG_RUNTIME_DIR"
@@ -355,6 +356,21 @@ marker_drawn() {
 wait_for 20 marker marker_drawn ||
     fail "the click at screen pixel $target_x,$target_y left no white marker there (white pixels $white_before -> $white_after)"
 note "the click marks screen pixel $target_x,$target_y"
+
+# --- The wheel zooms at the menu: the map is made again from the atlas -----------------
+map_grey() {
+    screen_rect 20 14 619 262
+    land=$(count_pixels $rx0 $ry0 $rx1 $ry1 "$grey")
+}
+map_grey
+land_before=$land
+xdotool mousemove --window "$window" "$move_x" "$move_y"
+sleep 0.3
+xdotool click 4
+zoomed_in() { map_grey; [ "$land" -ne "$land_before" ]; }
+wait_for 20 wheel-zoom zoomed_in || fail "the wheel did not zoom the map (land pixels $land_before -> $land)"
+note "the wheel zooms the map (land pixels $land_before -> $land)"
+xdotool mousemove 0 0
 
 # --- F10 ends the program --------------------------------------------------------------
 xdotool key F10

@@ -30,8 +30,8 @@ std::string rowOf(const std::string& text, int row) {
 }
 
 TEST(DataFiles, OddFilesGetTheProgramsOwnAnswer) {
-    const fs::path bundled = QUORVANE_DATA_DIR;
-    if (!fs::exists(bundled / "map.esp")) GTEST_SKIP() << "no bundled map";
+    const fs::path bundled = testsupport::sourceDataDir();
+    ASSERT_TRUE(testsupport::bundledDataPresent());
     struct Case {
         const char* what;
         const char* file;                                   // the data file made odd
@@ -76,9 +76,7 @@ TEST(DataFiles, OddFilesGetTheProgramsOwnAnswer) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const fs::path dir = fs::temp_directory_path() / ("quorvane-datafiles-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        const fs::path dir = testsupport::makeTempDir("datafiles");
         for (const char* file : {"map.esp", "magdipv2.dat"})
             if (std::string(file) != c.file) fs::create_symlink(bundled / file, dir / file);
         c.make(dir / c.file);

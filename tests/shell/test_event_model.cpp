@@ -11,13 +11,14 @@ using testsupport::runScript;
 
 namespace {
 
-const std::filesystem::path dataDir = QUORVANE_DATA_DIR;
+// Links to the bundled data in a temporary folder: the runs never work in the source tree.
+const std::filesystem::path& dataDir() { return testsupport::bundledDataDir(); }
 const std::string f2Stations = "key F2\ntype FN31PR\nenter\ntype EM79UT\nenter\n";
 
 RunResult keyboard(const std::string& body, bool mouse = false) {
     testsupport::RunOptions options;
     options.mouse = mouse;
-    return runScript((mouse ? "key k\n" : "") + body, dataDir, options);
+    return runScript((mouse ? "key k\n" : "") + body, dataDir(), options);
 }
 
 int countColour(const RunResult& run, int colour) {
@@ -119,8 +120,8 @@ TEST(EventModel, F10WhileAFeatureWaitsForItsEntryEndsTheFeatureNotTheProgram) {
         SCOPED_TRACE(c.what);
         testsupport::RunOptions options;
         options.mouse = c.mouse;
-        const RunResult before = runScript(c.script, dataDir, options);
-        const RunResult run = runScript(c.script + "key k\n", dataDir, options);
+        const RunResult before = runScript(c.script, dataDir(), options);
+        const RunResult run = runScript(c.script + "key k\n", dataDir(), options);
         EXPECT_EQ(run.status, 0);
         EXPECT_NE(run.state.keyboardEntry, before.state.keyboardEntry) << "the K after F10 was read at the menu";
         EXPECT_FALSE(run.state.analysisRunning);
@@ -133,12 +134,12 @@ TEST(EventModel, F10WhileAFeatureWaitsForItsEntryEndsTheFeatureNotTheProgram) {
 TEST(EventModel, F10TwiceDuringF2sFirstPickEndsF2ThenTheProgramAtTheMenu) {
     // The first F10 ends F2 and its pick: a click after it is no station.
     // The second lands at the menu, where F10 ends the program.
-    const RunResult first = runScript("key F2\nmove 300 100\nkey F10\nclick 300 100\nclick 400 120\nkey k\n", dataDir);
+    const RunResult first = runScript("key F2\nmove 300 100\nkey F10\nclick 300 100\nclick 400 120\nkey k\n", dataDir());
     EXPECT_EQ(first.status, 0);
     EXPECT_EQ(first.state.stations[0].gridSquare, "      ") << "no station was taken";
     EXPECT_EQ(first.state.pictureBaseName, "F-A");
     EXPECT_TRUE(first.state.keyboardEntry) << "the K was read at the menu";
-    const RunResult twice = runScript("key F2\nmove 300 100\nkey F10\nkey F10\nkey k\n", dataDir);
+    const RunResult twice = runScript("key F2\nmove 300 100\nkey F10\nkey F10\nkey k\n", dataDir());
     EXPECT_EQ(twice.status, 0);
     EXPECT_FALSE(twice.state.keyboardEntry) << "the program ended at the second F10, before the K";
     EXPECT_EQ(twice.text(24, 2, 21), "F2: FAI Path Analysis") << "the menu was back";
@@ -157,7 +158,7 @@ TEST(EventModel, DrawMapAndKeepsOnlySharedColourBits) {
     platform::ScriptPlatform io({}, {});
     kernel::Program program(io);
     {
-        testsupport::InDirectory in(dataDir);
+        testsupport::InDirectory in(dataDir());
         app::startUp(program);
     }
     display::Screen& screen = io.screen;

@@ -12,7 +12,8 @@ using testsupport::runScript;
 
 namespace {
 
-const std::filesystem::path dataDir = QUORVANE_DATA_DIR;
+// Links to the bundled data in a temporary folder: the runs never work in the source tree.
+const std::filesystem::path& dataDir() { return testsupport::bundledDataDir(); }
 
 std::string readText(const std::filesystem::path& path) {
     std::ifstream in(path);
@@ -46,7 +47,7 @@ TEST_F(Help, PageComesAndGoesLeavingTheScreenAsItWas) {
     // A screen with something on it: the user's marker, "kybd", F8's height.
     const std::string before = "key k\nkey F7\ntype FN31PR\nenter\nkey F8\n";
     const std::string after = "key F8\n";
-    const RunResult plain = runScript(before + after, dataDir);
+    const RunResult plain = runScript(before + after, dataDir());
     ASSERT_EQ(plain.status, 0);
     struct Case {
         const char* open;
@@ -60,7 +61,7 @@ TEST_F(Help, PageComesAndGoesLeavingTheScreenAsItWas) {
         const std::filesystem::path page = out / "page.txt";
         std::filesystem::remove(page);
         const RunResult run = runScript(
-            before + c.open + "\ntext " + page.string() + "\n" + c.close + "\n" + after, dataDir);
+            before + c.open + "\ntext " + page.string() + "\n" + c.close + "\n" + after, dataDir());
         ASSERT_EQ(run.status, 0);
         const std::string shown = readText(page);
         EXPECT_NE(shown.find("Quorvane help"), std::string::npos) << shown;
@@ -78,13 +79,13 @@ TEST_F(Help, F9DuringTheF2SearchLetsTheSearchGoOnToTheSameMarks) {
     const std::string f2 = "key F2\ntype FN31PR\nenter\ntype EM79UT\nenter\n";
     testsupport::RunOptions keyboard;
     keyboard.mouse = false;
-    const RunResult plain = runScript(f2, dataDir, keyboard);
+    const RunResult plain = runScript(f2, dataDir(), keyboard);
     ASSERT_EQ(plain.status, 0);
     const std::filesystem::path during = out / "during.txt";
     const std::filesystem::path searching = out / "searching.txt";
     const RunResult helped = runScript(f2 + "steps 200\ntext " + searching.string() + "\nkey F9\ntext " +
                                            during.string() + "\nkey x\n",
-                                       dataDir, keyboard);
+                                       dataDir(), keyboard);
     ASSERT_EQ(helped.status, 0);
     EXPECT_NE(readText(searching).find("% completed"), std::string::npos) << "F9 came in the middle of the search";
     EXPECT_NE(readText(during).find("Quorvane help"), std::string::npos);

@@ -1,7 +1,9 @@
 // Golden pictures: the screen of a run compared with a checked-in PNG.
 // After an intended change, re-make them with
 //   QUORVANE_UPDATE_GOLDEN=1 ctest --test-dir build-test -R Golden
-// and look at the new pictures before committing them.
+// Update mode writes the new picture and fails the test ("re-made: review and
+// commit"), so a variable left set can never pass a run; look at the new
+// pictures, commit them, and run again without it.
 #pragma once
 
 #include <cstdlib>
@@ -19,13 +21,24 @@ inline std::filesystem::path goldenPath(const std::string& name) {
     return std::filesystem::path(QUORVANE_SOURCE_DIR) / "tests" / "golden" / name;
 }
 
+inline bool updatingGoldens() {
+    const char* update = std::getenv("QUORVANE_UPDATE_GOLDEN");
+    return update != nullptr && *update == '1';
+}
+
+// What a comparison says in update mode, after writing the new golden file.
+inline std::string goldenRemade(const std::string& name) {
+    return "tests/golden/" + name + " re-made: review and commit it, then run again without QUORVANE_UPDATE_GOLDEN";
+}
+
 // Empty when the screen matches the golden picture, else what differs.
 inline std::string compareWithGolden(const display::Screen& screen, const std::string& name) {
     const auto path = goldenPath(name);
-    if (const char* update = std::getenv("QUORVANE_UPDATE_GOLDEN"); update != nullptr && *update == '1') {
+    if (updatingGoldens()) {
         std::filesystem::create_directories(path.parent_path());
         std::string error;
-        return display::writeScreenPng(screen, path.string(), error) ? std::string() : error;
+        if (!display::writeScreenPng(screen, path.string(), error)) return error;
+        return goldenRemade(name);
     }
     png_image image{};
     image.version = PNG_IMAGE_VERSION;

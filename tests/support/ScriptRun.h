@@ -15,6 +15,7 @@
 #include "platform/headless/ScriptPlatform.h"
 #include "kernel/Program.h"
 #include "app/StartUp.h"
+#include "Scratch.h"
 
 namespace testsupport {
 
@@ -36,6 +37,7 @@ struct RunResult {
 class InDirectory {
 public:
     explicit InDirectory(const std::filesystem::path& dir) : previous(std::filesystem::current_path()) {
+        outsideSourceTree(dir);
         std::filesystem::current_path(dir);
     }
     ~InDirectory() { std::filesystem::current_path(previous); }
@@ -51,6 +53,7 @@ struct RunOptions {
     bool mouse = true;
     float clockStep = 0;
     kernel::FieldRequest field;  // --field and --epoch
+    kernel::MapRequest map;      // --frame, --centre, a region: a map made from the atlas
 };
 
 inline RunResult runScript(const std::string& script, const std::filesystem::path& dir, RunOptions options = {}) {
@@ -60,25 +63,18 @@ inline RunResult runScript(const std::string& script, const std::filesystem::pat
         result.parseError = parsed.error;
         return result;
     }
+    if (!outsideSourceTree(dir)) return result;
     InDirectory in(dir);
     platform::ScriptPlatform io(parsed.commands, platform::ScriptOptions{options.mouse, options.clockStep});
     io.mapArgument = options.mapName;
     kernel::Program program(io, options.field);
+    program.mapRequest = options.map;
     result.status = app::runProgram(program);
     result.screen = io.screen;
     result.beeps = io.beeps();
     result.pointerVisible = io.pointerVisible();
     result.state = program.state;
     return result;
-}
-
-// A fresh empty folder under the system's temporary folder.
-inline std::filesystem::path makeTempDir(const std::string& name) {
-    const auto base = std::filesystem::temp_directory_path() /
-                      ("quorvane-" + name + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(base);
-    std::filesystem::create_directories(base);
-    return base;
 }
 
 inline void writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {

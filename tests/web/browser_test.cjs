@@ -63,14 +63,20 @@ function readPng(file) {
   return out;
 }
 
+// The native program never sees a display: it runs as the tests run it.
+const headlessEnv = Object.assign({}, process.env);
+delete headlessEnv.DISPLAY;
+delete headlessEnv.WAYLAND_DISPLAY;
+
 // Runs the native headless program with a script; returns the folder it ran in.
 function runHeadless(name, lines, args) {
   const dir = path.join(config.work, 'headless-' + name);
   fs.rmSync(dir, { recursive: true, force: true });
   fs.mkdirSync(dir, { recursive: true });
-  for (const f of fs.readdirSync(config.data)) if (/\.(esp|dat)$/i.test(f)) fs.copyFileSync(path.join(config.data, f), path.join(dir, f));
+  for (const f of fs.readdirSync(config.data)) if (/\.(esp|dat|atlas)$/i.test(f)) fs.copyFileSync(path.join(config.data, f), path.join(dir, f));
   fs.writeFileSync(path.join(dir, 'run.qvs'), lines.join('\n') + '\n');
-  execFileSync(config.quorvane, ['--script', 'run.qvs', '--exit-screenshot', 'exit.png', ...(args || [])], { cwd: dir, stdio: 'pipe' });
+  execFileSync(config.quorvane, ['--script', 'run.qvs', '--exit-screenshot', 'exit.png', ...(args || [])],
+    { cwd: dir, stdio: 'pipe', env: headlessEnv, timeout: 120000, killSignal: 'SIGKILL' });
   return dir;
 }
 
@@ -91,6 +97,18 @@ async function canvasColours(page) {
   return new Uint8Array(Buffer.from(b64, 'base64'));
 }
 
+// An awaited event of the page, or a failure naming it once `seconds` pass:
+// a missing event ends the test with its name instead of a silent wait.
+const eventSeconds = 30;
+function within(promise, what, seconds = eventSeconds) {
+  let timer;
+  const limit = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error('no ' + what + ' within ' + seconds + ' s')), seconds * 1000);
+  });
+  return Promise.race([promise, limit]).finally(() => clearTimeout(timer));
+}
+const settled = (page, what) => within(page.evaluate(() => quorvane.settled()), 'settled page after ' + what);
+
 function compare(what, canvas, expected) {
   let differ = 0, first = -1;
   for (let k = 0; k < W * H; k++) if (canvas[k] !== expected[k]) { differ++; if (first < 0) first = k; }
@@ -106,7 +124,7 @@ async function openPage(browser, query, viewport) {
   page.on('pageerror', (e) => fail('page error: ' + e.message));
   const url = 'file://' + config.html + (query || '');
   await page.goto(url);
-  const first = await page.evaluate(() => quorvane.firstSettle);
+  const first = await within(page.evaluate(() => quorvane.firstSettle), 'first settled screen of ' + url.slice(0, 80));
   return { page, startToMenu: first.time };
 }
 
@@ -129,7 +147,8 @@ async function send(page, step) {
 }
 function scriptLine(step) {
   if (step.key === 'Enter') return 'enter';
-  if (step.key) return 'key ' + (step.key.length === 1 ? step.key : step.key);
+  const scriptKeys = { ArrowLeft: 'left', ArrowRight: 'right', ArrowUp: 'up', ArrowDown: 'down', PageUp: 'pgup', PageDown: 'pgdn', Home: 'home' };
+  if (step.key) return 'key ' + (scriptKeys[step.key] || step.key);
   if (step.type) return 'type ' + step.type;
   if (step.move) return 'move ' + step.move.join(' ');
   if (step.click) return 'click ' + step.click.join(' ');
@@ -177,7 +196,7 @@ async function runCase(browser, c, downloads) {
       continue;
     }
     await send(page, step);
-    const s = await page.evaluate(() => quorvane.settled());
+    const s = await settled(page, c.name + ' ' + JSON.stringify(step));
     if (s.ended) { fail(c.name + ': the program ended after ' + JSON.stringify(step)); break; }
     if (step.timed) result[step.timed] = s.time - s.lastInputTime;
   }
@@ -206,7 +225,10 @@ async function runCase(browser, c, downloads) {
     downloadWaiters.splice(0).forEach((w) => w());
   });
   const downloaded = async (name) => {
-    while (!finished.has(name)) await new Promise((resolve) => downloadWaiters.push(resolve));
+    const wait = (async () => {
+      while (!finished.has(name)) await new Promise((resolve) => downloadWaiters.push(resolve));
+    })();
+    await within(wait, 'download of ' + name);
     return fs.readFileSync(finished.get(name));
   };
 
@@ -222,10 +244,11 @@ async function runCase(browser, c, downloads) {
     const nativePcx = fs.readFileSync(path.join(f2.dir, 'FN31EM79.PCX'));
     if (Buffer.compare(pcx, nativePcx) === 0) console.log('ok: f2: F6 offered FN31EM79.PCX, equal to the headless file');
     else fail('f2: the downloaded FN31EM79.PCX differs from the headless file');
-    const ended = f2.page.evaluate(() => quorvane.ended());
+    const ended = within(f2.page.evaluate(() => quorvane.ended()), 'end of the program after F10 at the menu');
     await f2.page.keyboard.press('F10');
     const end = await ended;
     if (end) console.log('ok: f2: F10 at the menu ended the program');
+    else fail('f2: F10 at the menu did not end the program');
     compare('f2: last screen', await canvasColours(f2.page), readPng(path.join(f2.dir, 'exit.png')));
     await f2.page.close();
 
@@ -274,14 +297,14 @@ async function runCase(browser, c, downloads) {
       const { page } = await openPage(browser, '');
       for (const k of ['k', 'F3']) await page.keyboard.press(k);
       await page.keyboard.type('FN31PR');
-      await page.evaluate(() => quorvane.settled());
+      await settled(page, 'F3 FN31PR typed');
       await page.emulateCPUThrottling(20);
-      const paused = page.evaluate(() => quorvane.pauseAtNextTurn());
+      const paused = within(page.evaluate(() => quorvane.pauseAtNextTurn()), 'turn of the page inside the F3 scan');
       await page.keyboard.press('Enter');
       await paused;
       await page.keyboard.press('F10');
       await page.evaluate(() => quorvane.resume());
-      const s = await page.evaluate(() => quorvane.settled());
+      const s = await settled(page, 'F10 during F3');
       await page.emulateCPUThrottling(null);
       if (s.ended) fail('F10 during F3 ended the program');
       const stopped = await canvasColours(page);
@@ -316,10 +339,68 @@ async function runCase(browser, c, downloads) {
     const europe = await runCase(browser, { name: 'europe', query: '?map=europe', args: ['europe'], steps: [{ check: 'europe' }] });
     await europe.page.close();
 
+    // The map selector: choosing a map loads the page again with it in the
+    // URL; the field selector then keeps the map.
+    {
+      const australia = runHeadless('selector-australia', [], ['australia']);
+      const exactAustralia = runHeadless('selector-australia-exact', [], ['--field', 'exact', 'australia']);
+      const { page } = await openPage(browser, '');
+      const choose = async (select, value, query, expected, what) => {
+        await Promise.all([within(page.waitForNavigation(), 'page loaded again after choosing ' + value), page.select(select, value)]);
+        await within(page.evaluate(() => quorvane.firstSettle), 'first settled screen after choosing ' + value);
+        const search = await page.evaluate(() => window.location.search);
+        if (search === query) console.log('ok: ' + what + ': the URL holds ' + query);
+        else fail(what + ': the URL holds "' + search + '", not "' + query + '"');
+        const shown = await page.evaluate((id) => document.getElementById(id).value, select.slice(1));
+        if (shown !== value) fail(what + ': the selector shows "' + shown + '" after the new page loaded');
+        compare(what, await canvasColours(page), readPng(path.join(expected, 'exit.png')));
+      };
+      await choose('#map-choice', 'australia', '?map=australia', australia, 'map selector: Australia');
+      await choose('#field-choice', 'exact', '?map=australia&field=exact', exactAustralia, 'field selector: exact, map kept');
+      await page.close();
+    }
+
+    // field=wmm names the exact model too.
+    {
+      const { page } = await openPage(browser, '?field=wmm');
+      compare('field=wmm: the exact model', await canvasColours(page),
+        readPng(path.join(runHeadless('field-wmm', [], ['--field', 'exact']), 'exit.png')));
+      const shown = await page.evaluate(() => document.getElementById('field-choice').value);
+      if (shown !== 'exact') fail('field=wmm: the field selector shows "' + shown + '"');
+      await page.close();
+    }
+
+    // Ctrl+S saves the screen as Save PNG does, and is not a typed "s".
+    {
+      const ctrlS = await runCase(browser, {
+        name: 'ctrl-s', steps: [{ key: 'k' }, { key: 'F7' }, { type: 'FN31PR' }, { key: 'Enter' }, { check: 'ctrl-s' }],
+      });
+      finished.delete('quorvane-screen.png');
+      fs.rmSync(path.join(downloadDir, 'quorvane-screen.png'), { force: true });
+      await ctrlS.page.keyboard.down('Control');
+      await ctrlS.page.keyboard.press('s');
+      await ctrlS.page.keyboard.up('Control');
+      compare('ctrl-s: the saved PNG', readPng(await downloaded('quorvane-screen.png')), readPng(path.join(ctrlS.dir, 'ctrl-s.png')));
+      await settled(ctrlS.page, 'Ctrl+S');
+      compare('ctrl-s: the screen is unchanged', await canvasColours(ctrlS.page), readPng(path.join(ctrlS.dir, 'ctrl-s.png')));
+      await ctrlS.page.close();
+    }
+    // Maps made from the world atlas: around a grid square, zoomed in with +;
+    // a frame across 180 degrees; a region from the selector's list.
+    const centre = await runCase(browser, {
+      name: 'centre', query: '?centre=PM95', args: ['--centre', 'PM95'],
+      steps: [{ check: 'centre' }, { move: [400, 120] }, { key: '+' }, { check: 'centre-zoomed' }, { key: 'ArrowLeft' }, { check: 'centre-panned' }],
+    });
+    await centre.page.close();
+    const frame = await runCase(browser, { name: 'frame', query: '?frame=-10,-50,150,-160', args: ['--frame', '-10,-50,150,-160'], steps: [{ check: 'frame' }] });
+    await frame.page.close();
+    const region = await runCase(browser, { name: 'region', query: '?map=new-zealand', args: ['new-zealand'], steps: [{ check: 'region' }] });
+    await region.page.close();
+
     // Bad URLs: the default map and a one-line notice, nothing else.
     const defaultStart = runHeadless('default', [], []);
     const many = Array.from({ length: 20000 }, (_, k) => (k % 2 ? 'map=no' + k : 'p' + k + '=1')).join('&');
-    const bad = ['?' + many, '?map=nowhere', '?map=..%2F..%2Fetc%2Fpasswd', '?field=sideways', '?junk=1&map=%00%FF%FE&map=', '?' + 'x'.repeat(5000),
+    const bad = ['?' + many, '?map=nowhere', '?frame=10,20,0,10', '?centre=ZZ99', '?frame=1,2,3', '?map=..%2F..%2Fetc%2Fpasswd', '?field=sideways', '?junk=1&map=%00%FF%FE&map=', '?' + 'x'.repeat(5000),
                  '?map=' + encodeURIComponent('<img src=x onerror=alert(1)>')];
     for (const query of bad) {
       const { page } = await openPage(browser, query);
@@ -347,7 +428,7 @@ async function runCase(browser, c, downloads) {
     fs.writeFileSync(path.join(timingDir, 'without.qvs'), before.join('\n') + '\n');
     const runTimed = (script) => {
       const t = process.hrtime.bigint();
-      execFileSync(config.quorvane, ['--script', script], { cwd: timingDir, stdio: 'pipe' });
+      execFileSync(config.quorvane, ['--script', script], { cwd: timingDir, stdio: 'pipe', env: headlessEnv, timeout: 120000 });
       return Number(process.hrtime.bigint() - t) / 1e6;
     };
     let withEnter = Infinity, withoutEnter = Infinity;
@@ -364,9 +445,9 @@ async function runCase(browser, c, downloads) {
       await page.keyboard.type('FN31PR');
       await page.keyboard.press('Enter');
       await page.keyboard.type('EM79UT');
-      await page.evaluate(() => quorvane.settled());
+      await settled(page, 'EM79UT typed');
       await page.keyboard.press('Enter');
-      const s = await page.evaluate(() => quorvane.settled());
+      const s = await settled(page, 'the F2 search');
       browserSearch = Math.min(browserSearch, s.time - s.lastInputTime);
       await page.close();
     }

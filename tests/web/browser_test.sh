@@ -16,12 +16,17 @@ mkdir -p "$work"
 work=$(cd "$work" && pwd)
 
 SECONDS=0
-# The page is built where web/build.sh puts it by default, so that the test
-# and a developer's build share one tree (Emscripten hands the compiler paths
-# relative to the build folder, so a second tree would compile everything again).
-web_build=${QUORVANE_WEB_BUILD_DIR:-$src/build-web}
+# The page is built in the build tree, never in the source tree; set
+# QUORVANE_WEB_BUILD_DIR to share a developer's browser build folder instead
+# (Emscripten hands the compiler paths relative to the build folder, so a
+# second tree compiles everything once).
+web_build=${QUORVANE_WEB_BUILD_DIR:-$work/build-web}
 "$src/web/build.sh" "$web_build" | tail -n 1
 echo "browser build: ${SECONDS} s"
+# The page carries the program, the maps, the dip table and the world atlas in one file.
+page_bytes=$(stat -c %s "$web_build/quorvane.html")
+if [ "$page_bytes" -ge 3000000 ]; then echo "FAIL: quorvane.html is $page_bytes bytes (goal under 3 MB)"; exit 1; fi
+echo "ok: quorvane.html is $page_bytes bytes (goal under 3 MB)"
 
 # puppeteer-core as the lock file pins it; installed again only when the lock changes.
 npm_dir="$work/npm"
@@ -40,4 +45,9 @@ cat >"$work/config.json" <<JSON
   "nativeSanitized": $([ "$sanitized" = 1 ] && echo true || echo false) }
 JSON
 mkdir -p "$work/run"
-NODE_PATH="$npm_dir/node_modules" node "$src/tests/web/browser_test.cjs" "$work/config.json"
+# The browser's profile and its other temporary files go to a folder of the
+# test's own, removed afterwards.
+rm -rf "$work/tmp"
+mkdir -p "$work/tmp"
+trap 'rm -rf "$work/tmp"' EXIT
+TMPDIR="$work/tmp" NODE_PATH="$npm_dir/node_modules" node "$src/tests/web/browser_test.cjs" "$work/config.json"

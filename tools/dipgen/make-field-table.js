@@ -29,6 +29,14 @@ const regions = [
   { name: 'FN31PR-EM79UT', south: 26, north: 56, west: -100, east: -56 },
   { name: 'IO91-JO62', south: 36, north: 68, west: -18, east: 32 },
   { name: 'QF22-QF56', south: -52, north: -20, west: 128, east: 170 },
+  // Maps made from the atlas: Japan, New Zealand (across 180 degrees) and
+  // the Pacific with a station on each side of 180 degrees; longitudes stay
+  // within -180..180, a region across 180 is two blocks.
+  { name: 'PM95-PM53', south: 26, north: 52, west: 122, east: 152 },
+  { name: 'RF72-RE66', south: -52, north: -28, west: 160, east: 180 },
+  { name: 'RF72-RE66 east of 180', south: -52, north: -28, west: -180, east: -170 },
+  { name: 'RH91-AH16', south: -40, north: 12, west: 150, east: 180 },
+  { name: 'RH91-AH16 east of 180', south: -40, north: 12, west: -180, east: -140 },
 ];
 
 const rows = [];

@@ -205,38 +205,6 @@ bool readSection(Tokens& tokens, const char* name, std::vector<Line>& lines, std
 
 }  // namespace
 
-std::string checkRegion(const Region& r) {
-    if (r.south < -90 || r.north > 90) return "latitudes must lie within -90..90";
-    if (r.west < -180 || r.east > 180) return "longitudes must lie within -180..180";
-    if (r.north <= r.south) return "the top latitude must be greater than the bottom latitude";
-    if (r.east <= r.west) return "the right longitude must be greater than the left longitude";
-    return {};
-}
-
-bool clipSegment(double x, double y, double dx, double dy, double minX, double minY, double maxX, double maxY,
-                 double& t0, double& t1) {
-    bool visible = true;
-    auto limit = [&](double p, double q) {  // the segment part with p * t <= q
-        if (p == 0) {
-            if (q < 0) visible = false;
-            return;
-        }
-        const double t = q / p;
-        if (p < 0) {
-            if (t > t1) visible = false;
-            else if (t > t0) t0 = t;
-        } else {
-            if (t < t0) visible = false;
-            else if (t < t1) t1 = t;
-        }
-    };
-    limit(-dx, x - minX);
-    limit(dx, maxX - x);
-    limit(-dy, y - minY);
-    limit(dy, maxY - y);
-    return visible;
-}
-
 Path clipRing(const Path& ring, double west, double south, double east, double north) {
     Path out = clipAgainst(ring, Edge::West, west);
     out = clipAgainst(out, Edge::East, east);

@@ -8,43 +8,21 @@
 #include <string>
 #include <vector>
 
+#include "map/Atlas.h"
+#include "map/Rasterise.h"
 #include "mapgen/TopoJson.h"
 
 namespace mapgen {
 
-constexpr int unitsPerDegree = 10000;
-
-struct Point {
-    std::int32_t x = 0;  // longitude, 1/10000 degree, east positive
-    std::int32_t y = 0;  // latitude, 1/10000 degree, north positive
-    bool operator==(const Point&) const = default;
-};
-using Line = std::vector<Point>;
-
-// A rectangle in whole degrees, longitude east positive.
-struct Region {
-    int west = 0, south = 0, east = 0, north = 0;
-    bool operator==(const Region&) const = default;
-};
-
-struct MapGeometry {
-    Region region;
-    // Closed rings (the closing point is not repeated), to be filled even-odd.
-    // Where clipping cut a polygon, its ring runs along the region's edge; an
-    // edge lying on the region's edge is such a cut, not a coast.
-    std::vector<Line> land;
-    std::vector<Line> borders;       // country borders, open lines
-    std::vector<Line> subdivisions;  // state lines, open lines
-    bool operator==(const MapGeometry&) const = default;
-};
-
-// Empty when -180 <= west < east <= 180 and -90 <= south < north <= 90.
-std::string checkRegion(const Region& region);
-
-// Liang-Barsky: the part t0..t1 (within 0..1) of the segment from (x, y)
-// along (dx, dy) that lies inside the rectangle; false when none does.
-bool clipSegment(double x, double y, double dx, double dy, double minX, double minY, double maxX, double maxY,
-                 double& t0, double& t1);
+// The record of the geometry is the program's atlas (map/Atlas.h): a
+// regional extract and the world atlas differ only in their region.
+using map::Line;
+using map::Point;
+using map::Region;
+using map::unitsPerDegree;
+using MapGeometry = map::Atlas;
+using map::checkRegion;
+using map::clipSegment;
 
 // Sutherland-Hodgman clipping of a ring to a rectangle (degrees). Cut edges
 // lie exactly on the rectangle's edges.

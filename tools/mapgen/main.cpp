@@ -24,6 +24,7 @@ const char* const usage =
     "  mapgen extract --atlas DIR (--region W S E N | --manifest maps.txt) --output FILE\n"
     "  mapgen bundle --manifest maps.txt (--geometry FILE | --atlas DIR) --out-dir DIR\n"
     "  mapgen preview MAP.esp PREVIEW.png [--scale X Y]\n"
+    "  mapgen atlas --atlas DIR --output world.atlas\n"
     "\n"
     "render   draws one map of a rectangle of whole degrees (latitudes -90..90, north\n"
     "         positive; longitudes -180..180, east positive; top > bottom, right > left)\n"
@@ -34,7 +35,11 @@ const char* const usage =
     "extract  reads DIR/world-atlas/land-50m.json, DIR/world-atlas/countries-50m.json and\n"
     "         DIR/us-atlas/states-10m.json (DIR is usually tools/node_modules), clips them\n"
     "         to the region and writes the compact geometry file the other commands read.\n"
+    "         --geometry also takes the world atlas (data/world.atlas).\n"
     "bundle   renders every map of the manifest into DIR under its name.\n"
+    "atlas    extracts the whole world (region -180 -90 180 90) from the atlases in DIR\n"
+    "         into the program's compact binary atlas (data/world.atlas): the maps\n"
+    "         the program makes for any frame, and the bundled ones, are drawn from it.\n"
     "preview  turns a map file into a PNG in the program's palette, each pixel X wide\n"
     "         and Y high (default 2 x 3, close to the look of a 4:3 screen).\n"
     "\n"
@@ -95,6 +100,13 @@ bool extractFromAtlas(const std::filesystem::path& atlas, const mapgen::Region& 
 bool loadGeometry(const std::filesystem::path& path, mapgen::MapGeometry& geometry, std::string& error) {
     std::string text;
     if (!toolio::readTextFile(path, text, error)) return false;
+    // The world atlas (mapgen atlas) serves as a geometry file too.
+    if (text.compare(0, 8, "QVATLAS1") == 0) {
+        const std::vector<std::uint8_t> bytes(text.begin(), text.end());
+        if (map::decodeAtlas(bytes, geometry, error)) return true;
+        error = path.string() + ": " + error;
+        return false;
+    }
     if (!mapgen::parseGeometry(text, geometry, error)) {
         error = path.string() + ": " + error;
         return false;
@@ -246,6 +258,26 @@ int bundle(Args& args) {
     return 0;
 }
 
+int worldAtlas(Args& args) {
+    std::string atlasPath, output;
+    while (args.more()) {
+        const std::string a = args.next();
+        if (a == "--atlas") {
+            if (!args.value(atlasPath)) return fail("--atlas needs a directory");
+        } else if (a == "--output" || a == "-o") {
+            if (!args.value(output)) return fail("--output needs a file name");
+        } else {
+            return fail("atlas: unknown argument \"" + a + "\" (try --help)");
+        }
+    }
+    if (atlasPath.empty() || output.empty()) return fail("atlas needs --atlas and --output");
+    std::string error;
+    mapgen::MapGeometry geometry;
+    if (!extractFromAtlas(atlasPath, mapgen::Region{-180, -90, 180, 90}, geometry, error)) return fail(error);
+    if (!toolio::writeFileAtomically(output, map::encodeAtlas(geometry), error)) return fail(error);
+    return 0;
+}
+
 int preview(Args& args) {
     std::string input, output;
     int scaleX = 2, scaleY = 3;
@@ -292,6 +324,7 @@ int main(int argc, char** argv) {
     if (command == "extract") return extract(args);
     if (command == "bundle") return bundle(args);
     if (command == "preview") return preview(args);
+    if (command == "atlas") return worldAtlas(args);
     std::fputs(usage, stderr);
     return fail("unknown command \"" + command + "\"");
 }

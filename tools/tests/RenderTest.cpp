@@ -174,9 +174,22 @@ TEST(Render, AnyRectangleDoesNotCrash) {
                                 {}};
     const MapRect rects[] = {{90, -90, -180, 180}, {1, 0, 0, 1}, {-89, -90, 179, 180}, {90, 89, -180, -179}};
     for (const auto& rect : rects) {
+        SCOPED_TRACE(testing::Message() << rect.top << " " << rect.bottom << " " << rect.left << " " << rect.right);
         const Raster r = mapgen::renderMap(g, rect);
-        EXPECT_EQ(r.pixels.size(), 600u * 249u);
+        // Only the map's own colours, whatever the rectangle.
+        for (const std::uint8_t colour : r.pixels) {
+            ASSERT_TRUE(colour == mapgen::seaColour || colour == mapgen::landColour || colour == mapgen::coastColour ||
+                        colour == mapgen::gridColour)
+                << int(colour);
+        }
     }
+    // The whole globe: the land triangle below the diagonal from (180 W, 90 S)
+    // to (180 E, 90 N), the sea above it.
+    const Raster globe = mapgen::renderMap(g, {90, -90, -180, 180});
+    EXPECT_EQ(globe.at(mapgen::pixelColumn({90, -90, -180, 180}, 168.5), mapgen::pixelRow({90, -90, -180, 180}, -76.5)),
+              mapgen::landColour);
+    EXPECT_EQ(globe.at(mapgen::pixelColumn({90, -90, -180, 180}, -168.5), mapgen::pixelRow({90, -90, -180, 180}, 76.5)),
+              mapgen::seaColour);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-#include "mapgen/MapFile.h"
+#include "map/MapEncode.h"
 
-namespace mapgen {
+namespace map {
 
 namespace {
 
@@ -59,7 +59,7 @@ std::vector<std::uint8_t> encodeMapFile(const MapRect& rect, const Raster& raste
     appendRuns(upperRuns, planarImage(raster, 0, upperImageHeight), upperCount);
     appendRuns(lowerRuns, planarImage(raster, upperImageHeight, lowerImageHeight), lowerCount);
     std::vector<std::uint8_t> file;
-    appendRecord(file, mapTag, asWord(rect.top));
+    appendRecord(file, mapFileTag, asWord(rect.top));
     appendRecord(file, headerTag, asWord(rect.bottom));
     appendRecord(file, headerTag, asWord(rect.left));
     appendRecord(file, headerTag, asWord(rect.right));
@@ -75,7 +75,7 @@ bool decodeMapFile(const std::vector<std::uint8_t>& file, MapRect& rect, Raster&
     auto value = [&](std::size_t record) {
         return static_cast<int>(static_cast<std::int16_t>(file[3 * record + 1] | (file[3 * record + 2] << 8)));
     };
-    if (file.size() < 18 || file[0] != mapTag) {
+    if (file.size() < 18 || file[0] != mapFileTag) {
         error = "not a map file (no map tag \"9\" in front)";
         return false;
     }
@@ -124,4 +124,11 @@ bool decodeMapFile(const std::vector<std::uint8_t>& file, MapRect& rect, Raster&
     return true;
 }
 
-}  // namespace mapgen
+MapPicture pictureOfRaster(const Raster& raster) {
+    MapPicture picture;
+    picture.upperImage.bytes = planarImage(raster, 0, upperImageHeight);
+    picture.lowerImage.bytes = planarImage(raster, upperImageHeight, lowerImageHeight);
+    return picture;
+}
+
+}  // namespace map

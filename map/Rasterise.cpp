@@ -1,10 +1,10 @@
-#include "mapgen/Render.h"
+#include "map/Rasterise.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
-namespace mapgen {
+namespace map {
 
 namespace {
 
@@ -63,11 +63,39 @@ void drawSegment(Raster& raster, PixelPoint a, PixelPoint b, std::uint8_t colour
     }
 }
 
-std::vector<PixelPoint> project(const Projection& projection, const Line& line) {
+// A copy of the atlas drawn `shift` degrees east (0, or 360 across 180 degrees).
+struct Placed {
+    const Projection& projection;
+    double shift = 0;
+    PixelPoint operator()(const Point& p) const {
+        if (shift == 0) return projection(p);
+        return {projection.x(double(p.x) / unitsPerDegree + shift), projection.y(double(p.y) / unitsPerDegree)};
+    }
+};
+
+std::vector<PixelPoint> project(const Placed& place, const Line& line) {
     std::vector<PixelPoint> out;
     out.reserve(line.size());
-    for (const Point& p : line) out.push_back(projection(p));
+    for (const Point& p : line) out.push_back(place(p));
     return out;
+}
+
+// Whether a line's bounding box comes near the map: lines and rings wholly
+// beyond it change no pixel (a ring wholly left or right of the map adds an
+// even number of crossings off the map to every row, which leaves the
+// parity on the map as it is; one wholly above or below adds none).
+bool reachesMap(const Placed& place, const Line& line) {
+    if (line.empty()) return false;
+    std::int32_t minX = line[0].x, maxX = minX, minY = line[0].y, maxY = minY;
+    for (const Point& p : line) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    const PixelPoint low = place({minX, maxY}), high = place({maxX, minY});
+    constexpr double margin = 3;
+    return high.x >= -margin && low.x <= mapWidth + margin && high.y >= -margin && low.y <= mapHeight + margin;
 }
 
 // A land ring's edge that runs along the region's edge was made by clipping.
@@ -77,8 +105,9 @@ bool isCutEdge(const Region& region, const Point& a, const Point& b) {
     return (a.x == w && b.x == w) || (a.x == e && b.x == e) || (a.y == s && b.y == s) || (a.y == n && b.y == n);
 }
 
-void drawCoasts(Raster& raster, const Projection& projection, const MapGeometry& geometry) {
+void drawCoasts(Raster& raster, const Placed& projection, const Atlas& geometry) {
     for (const Line& ring : geometry.land) {
+        if (!reachesMap(projection, ring)) continue;
         std::vector<PixelPoint> run;
         auto flush = [&] {
             if (run.size() >= 2) drawPolyline(raster, run, coastColour, LineStyle::Solid);
@@ -146,7 +175,8 @@ void drawGrid(Raster& raster, const Projection& projection, const MapRect& rect)
             const int visibleSouth = std::max(fieldSouth, rect.bottom);
             const int visibleNorth = std::min(fieldSouth + 10, rect.top);
             if ((visibleNorth - visibleSouth) * pxPerDegreeY < labelMinHeight) continue;
-            const int lonField = (fieldWest + 180) / 20, latField = (fieldSouth + 90) / 10;
+            // Beyond 180 degrees east the fields begin again at A.
+            const int lonField = ((fieldWest + 180) / 20) % 18, latField = (fieldSouth + 90) / 10;
             if (lonField < 0 || lonField > 17 || latField < 0 || latField > 17) continue;
             const std::string label{static_cast<char>('A' + lonField), static_cast<char>('A' + latField)};
             drawLabel(raster, pixelColumn(rect, visibleWest) + 3, pixelRow(rect, visibleNorth) + 3, label,
@@ -221,20 +251,79 @@ void drawLabel(Raster& raster, int column, int row, const std::string& text, std
     }
 }
 
-Raster renderMap(const MapGeometry& geometry, const MapRect& rect) {
+Raster renderMap(const Atlas& atlas, const MapRect& rect) {
     Raster raster;
     const Projection projection{rect};
-    std::vector<std::vector<PixelPoint>> rings;
-    rings.reserve(geometry.land.size());
-    for (const Line& ring : geometry.land) rings.push_back(project(projection, ring));
-    fillEvenOdd(raster, rings, landColour);
-    for (const Line& line : geometry.subdivisions)
-        drawPolyline(raster, project(projection, line), subdivisionColour, LineStyle::Dotted);
-    for (const Line& line : geometry.borders)
-        drawPolyline(raster, project(projection, line), borderColour, LineStyle::Solid);
-    drawCoasts(raster, projection, geometry);
+    std::vector<Placed> copies;
+    for (double shift : {0.0, 360.0})
+        if (atlas.region.west + shift < rect.right && atlas.region.east + shift > rect.left)
+            copies.push_back({projection, shift});
+
+    // The fill: every ring edge that crosses a pixel row's centre line, in
+    // that row's list, its crossing worked out as fillEvenOdd does.
+    std::vector<std::vector<double>> crossings(mapHeight);
+    for (const Placed& place : copies)
+        for (const Line& ring : atlas.land) {
+            if (!reachesMap(place, ring)) continue;
+            const std::vector<PixelPoint> points = project(place, ring);
+            const std::size_t n = points.size();
+            for (std::size_t k = 0; k < n; ++k) {
+                const PixelPoint& a = points[k];
+                const PixelPoint& b = points[(k + 1) % n];
+                const double low = std::min(a.y, b.y), high = std::max(a.y, b.y);
+                // Rows y with low <= y < high: (a.y <= y) != (b.y <= y).
+                const int first = std::max(0, static_cast<int>(std::ceil(low)));
+                const int last = std::min(mapHeight - 1, static_cast<int>(std::ceil(high)) - 1);
+                for (int row = first; row <= last; ++row) {
+                    const double y = row;
+                    if ((a.y <= y) != (b.y <= y))
+                        crossings[static_cast<std::size_t>(row)].push_back(a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y));
+                }
+            }
+        }
+    for (int row = 0; row < mapHeight; ++row) {
+        std::vector<double>& xs = crossings[static_cast<std::size_t>(row)];
+        std::sort(xs.begin(), xs.end());
+        for (std::size_t k = 0; k + 1 < xs.size(); k += 2) {
+            const double from = std::max(xs[k], -1.0), to = std::min(xs[k + 1], double(mapWidth));
+            for (int column = static_cast<int>(std::ceil(from)); column < to; ++column)
+                raster.set(column, row, landColour);
+        }
+    }
+    for (const Placed& place : copies)
+        for (const Line& line : atlas.subdivisions)
+            if (reachesMap(place, line))
+                drawPolyline(raster, project(place, line), subdivisionColour, LineStyle::Dotted);
+    for (const Placed& place : copies)
+        for (const Line& line : atlas.borders)
+            if (reachesMap(place, line)) drawPolyline(raster, project(place, line), borderColour, LineStyle::Solid);
+    for (const Placed& place : copies) drawCoasts(raster, place, atlas);
     drawGrid(raster, projection, rect);
     return raster;
 }
 
-}  // namespace mapgen
+bool clipSegment(double x, double y, double dx, double dy, double minX, double minY, double maxX, double maxY,
+                 double& t0, double& t1) {
+    bool visible = true;
+    auto limit = [&](double p, double q) {  // the segment part with p * t <= q
+        if (p == 0) {
+            if (q < 0) visible = false;
+            return;
+        }
+        const double t = q / p;
+        if (p < 0) {
+            if (t > t1) visible = false;
+            else if (t > t0) t0 = t;
+        } else {
+            if (t < t0) visible = false;
+            else if (t < t1) t1 = t;
+        }
+    };
+    limit(-dx, x - minX);
+    limit(dx, maxX - x);
+    limit(-dy, y - minY);
+    limit(dy, maxY - y);
+    return visible;
+}
+
+}  // namespace map

@@ -1,0 +1,21 @@
+// The command-line mode that computes without a screen:
+//   quorvane fai GRID1 GRID2 | loci GRID | au GRID [--k K]
+//   [--format text|csv|geojson|kml] [--height KM] [--field M] [--epoch Y] [MAP]
+// The analysis runs as the screen runs it (the same program, headless, its
+// grid squares typed) and what it drew is printed to standard output.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace app {
+
+// True when the first argument names a computation (fai, loci, au).
+bool isComputeCommand(int argc, char** argv);
+
+// Runs it; returns the exit status (0 done, 1 a data file missing or invalid,
+// 2 a usage error, a grid square that is not one or a height other than
+// 90, 100, 110 or 120 km, 3 when standard output could not be written).
+int runCompute(int argc, char** argv);
+
+}  // namespace app

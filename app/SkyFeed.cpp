@@ -1,0 +1,223 @@
+#include "app/SkyFeed.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <mutex>
+
+#include "base/Files.h"
+#include "fetch/Fetch.h"
+#include "ui/SkyView.h"
+
+namespace app {
+
+namespace {
+
+constexpr const char* cacheFileName = "kp.cache";
+constexpr std::size_t sourceMaxBytes = 8u << 20;
+
+bool absolutePath(const std::string& path) { return !path.empty() && path[0] == '/'; }
+
+std::string shownSource(const std::string& source) { return base::printableExcerpt(source, 60); }
+
+void writeCache(const SkyOptions& options, const std::string& source, const spaceweather::KpValue& value,
+                spaceweather::UnixSeconds fetched, std::vector<std::string>& notices) {
+    if (options.cacheFolder.empty()) return;
+    std::error_code ignored;
+    std::filesystem::create_directories(options.cacheFolder, ignored);
+    const std::string text = spaceweather::formatKpCache({source, value, fetched});
+    const std::string path = options.cacheFolder + "/" + cacheFileName;
+    const int error = base::writeOutputFile(path, base::OnFailure::RemovePartial,
+                                            [&](int fd) { return base::writeAll(fd, text.data(), text.size()); });
+    if (error != 0) notices.push_back("cannot keep the K-index in " + path + ": " + std::strerror(error));
+}
+
+std::mutex feedMutex;
+std::condition_variable feedWake;
+
+}  // namespace
+
+std::string settingsFilePath(const base::FolderEnvironment& environment) {
+    if (absolutePath(environment.xdgConfigHome)) return environment.xdgConfigHome + "/quorvane/quorvane.conf";
+    if (environment.home.empty()) return {};
+    return environment.home + "/.config/quorvane/quorvane.conf";
+}
+
+std::string cacheFolderPath(const std::string& xdgCacheHome, const std::string& home) {
+    if (absolutePath(xdgCacheHome)) return xdgCacheHome + "/quorvane";
+    if (home.empty()) return {};
+    return home + "/.cache/quorvane";
+}
+
+spaceweather::SkySettings readSettingsFile(const std::string& path, std::vector<std::string>& warnings) {
+    if (path.empty()) return {};
+    std::vector<std::uint8_t> bytes;
+    const base::FileRead read = base::readRegularFile(path, spaceweather::settingsMaxBytes, bytes);
+    if (read.status == base::ReadStatus::Missing) return {};
+    if (read.status != base::ReadStatus::Read) {
+        warnings.push_back(path + " cannot be read; no settings taken from it");
+        return {};
+    }
+    if (read.fileBytes > spaceweather::settingsMaxBytes) {
+        warnings.push_back(path + " is larger than " + std::to_string(spaceweather::settingsMaxBytes / 1024) +
+                           " KiB; only its start is read");
+    }
+    spaceweather::SettingsRead settings =
+        spaceweather::parseSettings(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    for (const std::string& warning : settings.warnings) warnings.push_back(path + ": " + warning);
+    return settings.settings;
+}
+
+SourceBytes readSource(const std::string& source, long downloadSeconds, const std::atomic<bool>* cancel) {
+    SourceBytes result;
+    switch (spaceweather::sourceKind(source)) {
+    case spaceweather::SourceKind::BadUrl:
+        result.error = "only http and https addresses are fetched";
+        return result;
+    case spaceweather::SourceKind::Url: {
+        fetch::FetchLimits limits;
+        limits.maxBytes = sourceMaxBytes;
+        limits.totalSeconds = downloadSeconds;
+        if (limits.connectSeconds > downloadSeconds) limits.connectSeconds = downloadSeconds;
+        limits.cancel = cancel;
+        fetch::FetchResult fetched = fetch::fetchUrl(source, limits);
+        result.ok = fetched.ok;
+        result.bytes = std::move(fetched.bytes);
+        result.error = std::move(fetched.error);
+        return result;
+    }
+    case spaceweather::SourceKind::File: break;
+    }
+    const base::FileRead read = base::readRegularFile(source, sourceMaxBytes + 1, result.bytes);
+    if (read.status == base::ReadStatus::Missing) result.error = "no such file";
+    else if (read.status == base::ReadStatus::NotRegular) result.error = "not a regular file";
+    else if (read.status == base::ReadStatus::Unreadable) result.error = std::strerror(read.osError);
+    else if (result.bytes.size() > sourceMaxBytes) result.error = "larger than 8 MiB";
+    else result.ok = true;
+    if (!result.ok) result.bytes.clear();
+    return result;
+}
+
+kernel::SkyReport readSky(const SkyOptions& options, const std::atomic<bool>* cancel) {
+    kernel::SkyReport report;
+    const spaceweather::UnixSeconds now = options.now ? *options.now : std::time(nullptr);
+    const std::string& kpSource = options.settings.kpSource;
+    if (!kpSource.empty()) {
+        const SourceBytes got = readSource(kpSource, options.downloadSeconds, cancel);
+        // A file and a download take the same way from here.
+        const spaceweather::KpRead read =
+            got.ok ? spaceweather::readKpIndex(got.bytes, now) : spaceweather::KpRead{false, {}, {}, got.error};
+        if (read.ok) {
+            report.kp = read.value;
+            report.kpFetched = now;
+            if (spaceweather::sourceKind(kpSource) == spaceweather::SourceKind::Url)
+                writeCache(options, kpSource, read.value, now, report.notices);
+        } else {
+            report.notices.push_back("K-index from " + shownSource(kpSource) + ": " + read.error +
+                                     "; the previous value is kept");
+        }
+    }
+    const std::string& auroraSource = options.settings.auroraSource;
+    if (!auroraSource.empty()) {
+        const SourceBytes got = readSource(auroraSource, options.downloadSeconds, cancel);
+        spaceweather::AuroraRead read;
+        if (got.ok) read = spaceweather::readAuroraOval(got.bytes, now);
+        else read.error = got.error;
+        if (read.ok) {
+            report.aurora = std::make_shared<const spaceweather::AuroraOval>(std::move(read.oval));
+        } else {
+            report.notices.push_back("aurora oval from " + shownSource(auroraSource) + ": " + read.error +
+                                     "; the previous oval is kept");
+        }
+    }
+    return report;
+}
+
+std::optional<kernel::SkyReport> cachedSky(const SkyOptions& options) {
+    const std::string& source = options.settings.kpSource;
+    if (options.cacheFolder.empty() || spaceweather::sourceKind(source) != spaceweather::SourceKind::Url) return {};
+    std::vector<std::uint8_t> bytes;
+    const base::FileRead read = base::readRegularFile(options.cacheFolder + "/" + cacheFileName, 4096, bytes);
+    if (read.status != base::ReadStatus::Read) return {};
+    const std::optional<spaceweather::CachedKp> cached =
+        spaceweather::parseKpCache(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (!cached || cached->source != source) return {};
+    kernel::SkyReport report;
+    report.kp = cached->value;
+    report.kpFromCache = true;
+    report.kpFetched = cached->fetched;
+    return report;
+}
+
+SkyFeed::~SkyFeed() {
+    {
+        const std::lock_guard<std::mutex> lock(feedMutex);
+        stop = true;
+    }
+    feedWake.notify_all();
+    if (worker.joinable()) worker.join();
+}
+
+std::unique_ptr<SkyFeed> startSky(kernel::Program& program, const SkyOptions& options, bool wait) {
+    kernel::Sky& sky = program.sky;
+    sky.kpSource = !options.settings.kpSource.empty();
+    sky.auroraSource = !options.settings.auroraSource.empty();
+    sky.fixedNow = options.now;
+    if (!sky.kpSource && !sky.auroraSource) return nullptr;
+    sky.mailbox = std::make_shared<kernel::SkyMailbox>();
+    if (std::optional<kernel::SkyReport> cached = cachedSky(options)) kernel::postSkyReport(*sky.mailbox, *cached);
+#ifndef __EMSCRIPTEN__
+    if (!wait) {
+        auto feed = std::make_unique<SkyFeed>();
+        std::shared_ptr<kernel::SkyMailbox> mailbox = sky.mailbox;
+        SkyFeed* self = feed.get();
+        feed->worker = std::thread([self, mailbox, options] {
+            for (;;) {
+                kernel::postSkyReport(*mailbox, readSky(options, &self->stop));
+                std::unique_lock<std::mutex> lock(feedMutex);
+                feedWake.wait_for(lock, std::chrono::minutes(options.settings.refreshMinutes),
+                                  [self] { return self->stop.load(); });
+                if (self->stop) return;
+            }
+        });
+        return feed;
+    }
+#endif
+    (void)wait;
+    kernel::postSkyReport(*sky.mailbox, readSky(options, nullptr));
+    return nullptr;
+}
+
+void takeSkyReports(kernel::Program& program) {
+    kernel::Sky& sky = program.sky;
+    if (!sky.mailbox) return;
+    std::vector<kernel::SkyReport> reports = kernel::takeSkyReports(*sky.mailbox);
+    if (reports.empty()) {
+        // The age goes on: the read-out again when its text has changed.
+        if (sky.kpSource && kernel::kpReadout(sky) != sky.shownReadout) ui::printKpReadout(program);
+        return;
+    }
+    bool redrawOval = false;
+    for (kernel::SkyReport& report : reports) {
+        for (const std::string& notice : report.notices) std::fprintf(stderr, "quorvane: %s\n", notice.c_str());
+        // A cached value never replaces a newer one that has come meanwhile.
+        if (report.kp && (!sky.kp || !report.kpFromCache || report.kp->time >= sky.kp->time)) {
+            sky.kp = report.kp;
+            sky.kpFromCache = report.kpFromCache;
+        }
+        if (report.aurora) {
+            sky.aurora = report.aurora;
+            redrawOval = sky.auroraShown;
+        }
+    }
+    ui::printKpReadout(program);
+    if (redrawOval && program.state.mapPicture.upperImage.bytes.size() > 0) {
+        ui::removeAuroraOverlay(program);
+        ui::drawAuroraOverlay(program);
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,46 @@
+#include "features/AuroraOverlay.h"
+
+#include <string>
+
+#include "spaceweather/Time.h"
+#include "ui/MapView.h"
+#include "ui/SkyView.h"
+
+namespace features {
+
+namespace {
+// Row 1, columns 1 to 40: where the pointer read-out stands after a pick.
+void printOnStatusRow(kernel::Program& program, std::string text, int colour) {
+    display::Screen& screen = program.screen();
+    text.resize(40, ' ');
+    display::setTextColor(screen, colour, 0);
+    display::setTextPosition(screen, 1, 1);
+    display::printText(screen, text);
+    display::setTextColor(screen, 7, 0);
+}
+}  // namespace
+
+void toggleAuroraOverlay(kernel::Program& program) {
+    kernel::Sky& sky = program.sky;
+    if (sky.auroraShown) {
+        ui::removeAuroraOverlay(program);
+        sky.auroraShown = false;
+        printOnStatusRow(program, "", 7);
+        ui::setMapView(program);
+        return;
+    }
+    if (!sky.aurora) {
+        program.platform.beep();
+        printOnStatusRow(program, sky.auroraSource ? "No aurora oval yet." : "No aurora source (--aurora).", 4);
+        return;
+    }
+    sky.auroraShown = true;
+    const bool pointer = program.state.pointerShown;
+    if (pointer) kernel::mouseHide(program);
+    ui::drawAuroraOverlay(program);
+    if (pointer) kernel::mouseShow(program);
+    printOnStatusRow(program, "Aurora " + spaceweather::formatUtc(sky.aurora->forecastTime), 7);
+    ui::setMapView(program);
+}
+
+}  // namespace features

@@ -1,0 +1,21 @@
+// Export of what the analyses drew (the result record) as GeoJSON, KML, CSV
+// or a captioned PNG picture: E at the menu, then the format's letter, or
+// "export FILE" in a script.
+#pragma once
+
+#include <string>
+
+#include "kernel/Program.h"
+
+namespace features {
+
+// E at the menu: asks for the format (G, K, C or P; Esc cancels) and writes the
+// record to the picture's base name with the format's extension.
+void exportResultsByKey(kernel::Program& program);
+
+// Writes the record to `fileName`, the format from its extension. Says on
+// row 20 what was written or why nothing was; a failure is also kept in
+// state.exportFailure (a headless run then ends with status 3).
+void exportResultsTo(kernel::Program& program, const std::string& fileName);
+
+}  // namespace features

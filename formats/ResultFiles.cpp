@@ -1,0 +1,341 @@
+#include "formats/ResultFiles.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <set>
+
+#include "display/Screen.h"
+
+namespace formats {
+
+namespace {
+
+// Longitudes within -180..180 as RFC 7946 asks.
+double wrappedLongitude(double longitude) {
+    double lon = std::fmod(longitude + 180.0, 360.0);
+    if (lon < 0) lon += 360.0;
+    return lon - 180.0;
+}
+
+std::string number(double value, int decimals) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+    std::string text = buffer;
+    if (text == "-0" || text.find_first_not_of("-0.") == std::string::npos) text = decimals > 0 ? "0." + std::string(decimals, '0') : "0";
+    return text;
+}
+
+std::string degrees(double value) { return number(value, 6); }
+
+std::string jsonString(const std::string& text) {
+    std::string out = "\"";
+    for (unsigned char ch : text) {
+        if (ch == '"' || ch == '\\') {
+            out += '\\';
+            out += static_cast<char>(ch);
+        } else if (ch < 0x20) {
+            char buffer[8];
+            std::snprintf(buffer, sizeof buffer, "\\u%04x", ch);
+            out += buffer;
+        } else if (ch >= 0x80) {
+            // The screen's code page: the degree sign, else a question mark.
+            out += ch == 0xF8 ? "\u00B0" : "?";
+        } else {
+            out += static_cast<char>(ch);
+        }
+    }
+    return out + "\"";
+}
+
+std::string xmlText(const std::string& text) {
+    std::string out;
+    for (unsigned char ch : text) {
+        switch (ch) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default:
+            if (ch >= 0x80) out += ch == 0xF8 ? "\u00B0" : "?";
+            else if (ch < 0x20 && ch != '\n' && ch != '\t') out += ' ';
+            else out += static_cast<char>(ch);
+        }
+    }
+    return out;
+}
+
+std::string trimmedName(const std::string& name) {
+    const std::size_t last = name.find_last_not_of(' ');
+    return last == std::string::npos ? std::string() : name.substr(0, last + 1);
+}
+
+std::string fieldModelName(const ResultRecord& record) {
+    return record.exactField ? "WMM2025" : "dip table";
+}
+
+const char* markClass(const ResultMark& mark) { return mark.close ? "within 0.25 deg" : "within 0.75 deg"; }
+
+// Branches of a locus that make a line (two points or more).
+std::vector<const std::vector<ResultPoint>*> lineBranches(const ResultLocus& locus) {
+    std::vector<const std::vector<ResultPoint>*> lines;
+    for (const auto& branch : locus.branches)
+        if (branch.size() >= 2) lines.push_back(&branch);
+    return lines;
+}
+
+// ----- GeoJSON -----------------------------------------------------------------
+
+std::string jsonPosition(const ResultPoint& point) {
+    return "[" + degrees(wrappedLongitude(point.longitude)) + ", " + degrees(point.latitude) + "]";
+}
+
+std::string jsonLine(const std::vector<ResultPoint>& points) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < points.size(); ++i) out += (i ? ", " : "") + jsonPosition(points[i]);
+    return out + "]";
+}
+
+struct JsonFeatures {
+    std::string text;
+    bool first = true;
+    void add(const std::string& geometry, const std::string& properties) {
+        text += first ? "\n    " : ",\n    ";
+        first = false;
+        text += "{\"type\": \"Feature\", \"geometry\": " + geometry + ", \"properties\": {" + properties + "}}";
+    }
+};
+
+std::string pointGeometry(const ResultPoint& point) {
+    return "{\"type\": \"Point\", \"coordinates\": " + jsonPosition(point) + "}";
+}
+
+std::string commonJsonProperties(const ResultRecord& record) {
+    std::string text = ", \"height_km\": " + number(record.heightKm, 0) + ", \"field_model\": " +
+                       jsonString(fieldModelName(record));
+    if (record.exactField) text += ", \"field_epoch_year\": " + number(record.epoch, 2);
+    if (record.kIndex) text += ", \"k_index\": " + number(*record.kIndex, 0);
+    return text;
+}
+
+// ----- KML -----------------------------------------------------------------------
+
+// KML's colour: aabbggrr in hex.
+std::string kmlColour(int colour) {
+    const display::Rgb rgb = display::palette[static_cast<std::size_t>(colour & 15)];
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "ff%02x%02x%02x", rgb.blue, rgb.green, rgb.red);
+    return buffer;
+}
+
+std::string kmlCoordinates(const std::vector<ResultPoint>& points) {
+    std::string out;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (i) out += ' ';
+        out += degrees(wrappedLongitude(points[i].longitude)) + "," + degrees(points[i].latitude) + ",0";
+    }
+    return out;
+}
+
+std::string kmlPoint(const ResultPoint& point) {
+    return "<Point><coordinates>" + kmlCoordinates({point}) + "</coordinates></Point>";
+}
+
+std::string kmlData(const std::string& name, const std::string& value) {
+    return "<Data name=\"" + xmlText(name) + "\"><value>" + xmlText(value) + "</value></Data>";
+}
+
+// ----- CSV -----------------------------------------------------------------------
+
+std::string csvField(const std::string& text) {
+    if (text.find_first_of(",\"\n\r") == std::string::npos) return text;
+    std::string out = "\"";
+    for (char ch : text) {
+        if (ch == '"') out += '"';
+        out += ch;
+    }
+    return out + "\"";
+}
+
+std::string asciiText(const std::string& text) {
+    std::string out;
+    for (unsigned char ch : text) out += ch >= 0x80 ? (ch == 0xF8 ? std::string("\u00B0") : std::string("?")) : std::string(1, static_cast<char>(ch));
+    return out;
+}
+
+}  // namespace
+
+bool nothingDrawn(const ResultRecord& record) {
+    return record.stations.empty() && record.marks.empty() && record.scatterers.empty() && record.loci.empty() &&
+           record.isoclinePoints.empty();
+}
+
+std::optional<ResultFormat> resultFormatOf(const std::string& fileName) {
+    const std::size_t slash = fileName.find_last_of('/');
+    const std::size_t dot = fileName.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::nullopt;
+    std::string extension = fileName.substr(dot + 1);
+    for (char& ch : extension) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (extension == "geojson" || extension == "json") return ResultFormat::GeoJson;
+    if (extension == "kml") return ResultFormat::Kml;
+    if (extension == "csv") return ResultFormat::Csv;
+    if (extension == "png") return ResultFormat::Png;
+    return std::nullopt;
+}
+
+double aspectLossDbEstimate(float deviationDeg) { return aspectLossDbPerDegree * (double(deviationDeg) / 2.0); }
+
+std::string resultGeoJson(const ResultRecord& record) {
+    const std::string common = commonJsonProperties(record);
+    JsonFeatures features;
+    for (const ResultStation& station : record.stations) {
+        features.add(pointGeometry(station.at), "\"kind\": \"station\", \"name\": " + jsonString(trimmedName(station.name)) +
+                                                    ", \"role\": " + jsonString(station.role));
+    }
+    for (const ResultMark& mark : record.marks) {
+        std::string properties = "\"kind\": \"fai_mark\", \"deviation_sum_deg\": " + number(mark.deviationDeg, 4) +
+                                 ", \"class\": " + jsonString(markClass(mark)) +
+                                 ", \"screen_colour\": " + std::to_string(mark.colour) +
+                                 ", \"pixel_x\": " + std::to_string(mark.pixelX) +
+                                 ", \"pixel_y\": " + std::to_string(mark.pixelY);
+        if (record.exactField)
+            properties += ", \"aspect_loss_db_estimate\": " + number(aspectLossDbEstimate(mark.deviationDeg), 2);
+        features.add(pointGeometry(mark.at), properties + common);
+    }
+    for (const ResultScatterer& scatterer : record.scatterers) {
+        std::string lines = "[";
+        for (std::size_t i = 0; i < scatterer.lines.size(); ++i)
+            lines += (i ? ", " : "") + jsonString(scatterer.lines[i]);
+        features.add(pointGeometry(scatterer.at),
+                     "\"kind\": \"scatterer\", \"deviation_sum_deg\": " + number(scatterer.deviationDeg, 4) +
+                         ", \"reflects\": " + (scatterer.reflects ? "true" : "false") + ", \"lines\": " + lines + "]" +
+                         common);
+    }
+    for (const ResultLocus& locus : record.loci) {
+        const auto lines = lineBranches(locus);
+        if (lines.empty()) continue;
+        std::string coordinates = "[";
+        for (std::size_t i = 0; i < lines.size(); ++i) coordinates += (i ? ", " : "") + jsonLine(*lines[i]);
+        features.add("{\"type\": \"MultiLineString\", \"coordinates\": " + coordinates + "]}",
+                     "\"kind\": " + jsonString(locus.kind == "isoflection" ? "isoflection_locus" : "au_partner_locus") +
+                         ", \"field_angle_deg\": " + number(locus.angleDeg, 2) +
+                         ", \"screen_colour\": " + std::to_string(locus.colour) + common);
+    }
+    for (const ResultIsoclinePoint& point : record.isoclinePoints) {
+        features.add(pointGeometry(point.at),
+                     "\"kind\": \"isocline_point\", \"screen_colour\": " + std::to_string(point.colour) + common);
+    }
+    std::string text = "{\"type\": \"FeatureCollection\",\n  \"features\": [";
+    text += features.text;
+    text += features.first ? "]}\n" : "\n  ]}\n";
+    return text;
+}
+
+std::string resultKml(const ResultRecord& record) {
+    std::set<int> colours;
+    for (const ResultMark& mark : record.marks) colours.insert(mark.colour);
+    for (const ResultLocus& locus : record.loci) colours.insert(locus.colour);
+    for (const ResultIsoclinePoint& point : record.isoclinePoints) colours.insert(point.colour);
+    colours.insert(15);  // stations and scatterers
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n<Document>\n";
+    std::string description = "Scattering height " + number(record.heightKm, 0) + " km, field model " + fieldModelName(record);
+    if (record.exactField) description += " at " + number(record.epoch, 2);
+    if (record.kIndex) description += ", K-index " + number(*record.kIndex, 0);
+    text += "<name>Quorvane results</name>\n<description>" + xmlText(description) + "</description>\n";
+    for (int colour : colours) {
+        text += "<Style id=\"c" + std::to_string(colour) + "\"><IconStyle><color>" + kmlColour(colour) +
+                "</color><scale>0.4</scale></IconStyle><LineStyle><color>" + kmlColour(colour) +
+                "</color><width>2</width></LineStyle></Style>\n";
+    }
+    auto folder = [&text](const char* name, const std::string& body) {
+        if (body.empty()) return;
+        text += "<Folder><name>" + std::string(name) + "</name>\n" + body + "</Folder>\n";
+    };
+    std::string body;
+    for (const ResultStation& station : record.stations) {
+        body += "<Placemark><name>" + xmlText(trimmedName(station.name)) + "</name><description>" + xmlText(station.role) +
+                "</description><styleUrl>#c15</styleUrl>" + kmlPoint(station.at) + "</Placemark>\n";
+    }
+    folder("stations", body);
+    body.clear();
+    for (const ResultMark& mark : record.marks) {
+        std::string data = kmlData("deviation_sum_deg", number(mark.deviationDeg, 4)) + kmlData("class", markClass(mark)) +
+                           kmlData("pixel_x", std::to_string(mark.pixelX)) + kmlData("pixel_y", std::to_string(mark.pixelY)) +
+                           kmlData("height_km", number(record.heightKm, 0));
+        if (record.exactField) data += kmlData("aspect_loss_db_estimate", number(aspectLossDbEstimate(mark.deviationDeg), 2));
+        body += "<Placemark><name>" + number(mark.deviationDeg, 2) + " deg</name><styleUrl>#c" +
+                std::to_string(mark.colour) + "</styleUrl><ExtendedData>" + data + "</ExtendedData>" + kmlPoint(mark.at) +
+                "</Placemark>\n";
+    }
+    folder("FAI marks", body);
+    body.clear();
+    for (const ResultScatterer& scatterer : record.scatterers) {
+        std::string lines;
+        for (const std::string& line : scatterer.lines) lines += (lines.empty() ? "" : "\n") + line;
+        body += "<Placemark><name>scatterer</name><description>" + xmlText(lines) + "</description><styleUrl>#c15</styleUrl>" +
+                "<ExtendedData>" + kmlData("deviation_sum_deg", number(scatterer.deviationDeg, 4)) +
+                kmlData("reflects", scatterer.reflects ? "true" : "false") + "</ExtendedData>" + kmlPoint(scatterer.at) +
+                "</Placemark>\n";
+    }
+    folder("scatterers", body);
+    body.clear();
+    for (const ResultLocus& locus : record.loci) {
+        const auto lines = lineBranches(locus);
+        if (lines.empty()) continue;
+        body += "<Placemark><name>" + xmlText(locus.kind) + " " + number(locus.angleDeg, 2) + " deg</name><styleUrl>#c" +
+                std::to_string(locus.colour) + "</styleUrl><MultiGeometry>";
+        for (const auto* line : lines)
+            body += "<LineString><tessellate>1</tessellate><coordinates>" + kmlCoordinates(*line) + "</coordinates></LineString>";
+        body += "</MultiGeometry></Placemark>\n";
+    }
+    folder("loci", body);
+    body.clear();
+    for (const ResultIsoclinePoint& point : record.isoclinePoints) {
+        body += "<Placemark><styleUrl>#c" + std::to_string(point.colour) + "</styleUrl>" + kmlPoint(point.at) + "</Placemark>\n";
+    }
+    folder("isocline points", body);
+    text += "</Document>\n</kml>\n";
+    return text;
+}
+
+std::string resultCsv(const ResultRecord& record) {
+    std::string text =
+        "kind,name,latitude_deg,longitude_deg,deviation_sum_deg,class,pixel_x,pixel_y,aspect_loss_db_estimate,"
+        "field_angle_deg,branch,height_km,field_model,field_epoch_year,k_index,text\n";
+    const std::string common = number(record.heightKm, 0) + "," + csvField(fieldModelName(record)) + "," +
+                               (record.exactField ? number(record.epoch, 2) : std::string()) + "," +
+                               (record.kIndex ? number(*record.kIndex, 0) : std::string());
+    auto row = [&](const std::string& kind, const std::string& name, const ResultPoint& at, const std::string& middle,
+                   const std::string& last) {
+        text += kind + "," + csvField(name) + "," + degrees(at.latitude) + "," + degrees(wrappedLongitude(at.longitude)) +
+                "," + middle + "," + common + "," + csvField(last) + "\n";
+    };
+    // middle: deviation, class, pixel x, pixel y, aspect loss, field angle, branch
+    for (const ResultStation& station : record.stations) row("station", trimmedName(station.name), station.at, ",,,,,,", station.role);
+    for (const ResultMark& mark : record.marks) {
+        row("fai_mark", "", mark.at,
+            number(mark.deviationDeg, 4) + "," + markClass(mark) + "," + std::to_string(mark.pixelX) + "," +
+                std::to_string(mark.pixelY) + "," +
+                (record.exactField ? number(aspectLossDbEstimate(mark.deviationDeg), 2) : std::string()) + ",,",
+            "");
+    }
+    for (const ResultScatterer& scatterer : record.scatterers) {
+        std::string lines;
+        for (const std::string& line : scatterer.lines) lines += (lines.empty() ? "" : " | ") + asciiText(line);
+        row("scatterer", "", scatterer.at,
+            number(scatterer.deviationDeg, 4) + "," + (scatterer.reflects ? "reflects" : "no reflection") + ",,,,,", lines);
+    }
+    for (const ResultLocus& locus : record.loci) {
+        const auto lines = lineBranches(locus);
+        for (std::size_t b = 0; b < lines.size(); ++b) {
+            for (const ResultPoint& point : *lines[b])
+                row(locus.kind == "isoflection" ? "isoflection_locus" : "au_partner_locus", "", point,
+                    ",,,,," + number(locus.angleDeg, 2) + "," + std::to_string(b + 1), "");
+        }
+    }
+    for (const ResultIsoclinePoint& point : record.isoclinePoints) row("isocline_point", "", point.at, ",,,,,,", "");
+    return text;
+}
+
+}  // namespace formats

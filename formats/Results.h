@@ -1,0 +1,72 @@
+// What the analyses have drawn on the map, kept as data so that it can leave
+// the program as GeoJSON, KML or CSV: the stations, F2's marks and clicked
+// scatterers, the loci of F1, F3 and F4 and the isocline points of the AU
+// sweeps, with the scattering height and field model they were computed at.
+// Cleared whenever the map is drawn afresh (F5, the start of the run).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace formats {
+
+// Degrees, WGS84: latitude north positive, longitude east positive.
+struct ResultPoint {
+    double latitude = 0;
+    double longitude = 0;
+};
+
+struct ResultStation {
+    std::string name;  // the grid square as entered
+    std::string role;  // "station 1", "station 2", "AU station"
+    ResultPoint at;
+};
+
+// One point F2 marked.
+struct ResultMark {
+    ResultPoint at;
+    float deviationDeg = 0;  // |sum of the two field angles - 180|
+    bool close = false;      // within 0.25 degree (else within 0.75)
+    int colour = 0;          // as drawn
+    int pixelX = 0, pixelY = 0;  // the screen pixel coloured
+};
+
+// A scatterer clicked after F2's search, with the lines printed for it.
+struct ResultScatterer {
+    ResultPoint at;
+    float deviationDeg = 0;
+    bool reflects = false;
+    std::vector<std::string> lines;  // empty when it does not reflect
+};
+
+// One locus as drawn: branches of points joined by lines.
+struct ResultLocus {
+    std::string kind;  // "isoflection" (F1) or "au partner" (F3, F4)
+    float angleDeg = 0;
+    int colour = 0;
+    std::vector<std::vector<ResultPoint>> branches;
+};
+
+struct ResultIsoclinePoint {
+    ResultPoint at;
+    int colour = 0;
+};
+
+struct ResultRecord {
+    std::vector<ResultStation> stations;
+    std::vector<ResultMark> marks;
+    std::vector<ResultScatterer> scatterers;
+    std::vector<ResultLocus> loci;
+    std::vector<ResultIsoclinePoint> isoclinePoints;
+    // The conditions of the last analysis drawn.
+    float heightKm = 110;
+    bool exactField = false;  // WMM at `epoch` (else the dip table)
+    double epoch = 0;         // decimal year, exact field only
+    std::optional<float> kIndex;  // F4's K-index
+};
+
+// True when nothing has been drawn since the map was last cleared.
+bool nothingDrawn(const ResultRecord& record);
+
+}  // namespace formats

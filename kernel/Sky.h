@@ -1,0 +1,65 @@
+// The sky as the program knows it: the latest K-index and the aurora oval
+// from the space-weather sources (--kp, --aurora, the settings file). The
+// sources are read apart from the program (a download runs in the
+// background); what they deliver is posted as reports to a mailbox, and the
+// program takes them at its key loop, so the window never waits.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "spaceweather/AuroraOval.h"
+#include "spaceweather/KpIndex.h"
+
+namespace kernel {
+
+// What one reading of the sources delivered.
+struct SkyReport {
+    std::optional<spaceweather::KpValue> kp;
+    bool kpFromCache = false;
+    spaceweather::UnixSeconds kpFetched = 0;  // when the value was fetched (cache) or read
+    std::shared_ptr<const spaceweather::AuroraOval> aurora;
+    std::vector<std::string> notices;  // one line each: what went wrong, the previous value kept
+};
+
+struct SkyMailbox {
+    std::mutex mutex;
+    std::vector<SkyReport> reports;
+};
+
+void postSkyReport(SkyMailbox& mailbox, SkyReport report);
+std::vector<SkyReport> takeSkyReports(SkyMailbox& mailbox);
+
+// A K-index older than this is shown as stale.
+constexpr spaceweather::UnixSeconds kpStaleAfter = 6 * 3600;
+
+struct Sky {
+    bool kpSource = false;      // a K-index source is configured: the read-out is shown
+    bool auroraSource = false;  // an aurora source is configured
+    std::optional<spaceweather::KpValue> kp;
+    bool kpFromCache = false;
+    std::shared_ptr<const spaceweather::AuroraOval> aurora;
+    bool auroraShown = false;             // the overlay is on the map
+    std::vector<std::uint32_t> overlayPixels;  // the screen pixels the overlay drew
+    // The present as given on the command line (--now), for repeatable
+    // scripts; else the real clock.
+    std::optional<spaceweather::UnixSeconds> fixedNow;
+    std::shared_ptr<SkyMailbox> mailbox;  // null without sources
+    std::string shownReadout;             // the read-out as last printed
+};
+
+spaceweather::UnixSeconds skyNow(const Sky& sky);
+
+// "Kp 4.33 35m": the value and its age; a stale one ends in "!"; "Kp --"
+// before any value came. Compact, for a row shared with the field model's
+// label: "Kp4.3 35m", a stale one "Kp4.3 old".
+std::string kpReadout(const Sky& sky, bool compact = false);
+
+// The K-index F4 offers: the nearest whole K-index when it is one F4 draws
+// (3 to 9), else empty.
+std::string kpDefaultAnswer(const Sky& sky);
+
+}  // namespace kernel

@@ -1,0 +1,316 @@
+#include "spaceweather/KpIndex.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "spaceweather/Json.h"
+
+namespace spaceweather {
+
+namespace {
+
+std::size_t firstNonBlank(std::span<const std::uint8_t> bytes) {
+    std::size_t at = 0;
+    if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) at = 3;
+    while (at < bytes.size() && std::isspace(bytes[at])) ++at;
+    return at;
+}
+
+// A decimal number and nothing else.
+std::optional<double> numberFrom(std::string_view text) {
+    if (text.empty() || text.size() > 32) return std::nullopt;
+    const std::string copy(text);
+    char* end = nullptr;
+    const double value = std::strtod(copy.c_str(), &end);
+    if (end != copy.c_str() + copy.size() || !std::isfinite(value)) return std::nullopt;
+    for (char c : copy) {
+        if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+')) return std::nullopt;
+    }
+    return value;
+}
+
+// Collects the values of a file and picks the newest.
+struct Collector {
+    UnixSeconds now;
+    KpRead read;
+    bool have = false;
+
+    bool refuse(const std::string& why) {
+        if (read.error.empty()) read.error = why;
+        return false;
+    }
+    // A real value at a time: checked, then kept when it is the newest.
+    bool add(double kp, UnixSeconds time) {
+        if (!(kp >= 0 && kp <= 9)) {
+            char text[64];
+            std::snprintf(text, sizeof text, "a K-index of %g, outside 0 to 9", kp);
+            return refuse(text);
+        }
+        if (time > now + futureTolerance) return refuse("a K-index dated " + formatUtc(time) + ", in the future");
+        if (!have || time >= read.value.time) read.value = {kp, time};
+        have = true;
+        return true;
+    }
+    KpRead finish() {
+        if (read.error.empty() && !have) read.error = "no K-index value in it";
+        read.ok = read.error.empty();
+        return read;
+    }
+};
+
+std::optional<UnixSeconds> timeOf(const JsonValue* value) {
+    if (value == nullptr || value->kind != JsonKind::String) return std::nullopt;
+    return parseTimeTag(value->text);
+}
+
+// A K-index member: nullopt for null or missing; `bad` for anything that is
+// not a number.
+std::optional<double> kpOf(const JsonValue* value, bool& bad) {
+    if (value == nullptr || value->kind == JsonKind::Null) return std::nullopt;
+    if (value->kind == JsonKind::Number) return value->number;
+    if (value->kind == JsonKind::String) {
+        if (value->text.empty()) return std::nullopt;
+        const std::optional<double> n = numberFrom(value->text);
+        if (!n) bad = true;
+        return n;
+    }
+    bad = true;
+    return std::nullopt;
+}
+
+KpRead readJson(std::span<const std::uint8_t> bytes, UnixSeconds now) {
+    Collector c{now, {}, false};
+    const JsonDocument doc = parseJson(bytes);
+    if (!doc.error.empty()) {
+        c.refuse(doc.error);
+        return c.finish();
+    }
+    const JsonValue& root = doc.root();
+    if (root.kind != JsonKind::Array) {
+        c.refuse("JSON that is not a list of K-index rows");
+        return c.finish();
+    }
+    if (root.items.empty()) {
+        c.refuse("an empty list");
+        return c.finish();
+    }
+    const JsonValue& first = doc.at(root.items.front());
+    if (first.kind == JsonKind::Array) {
+        // The header row names the columns.
+        c.read.format = KpFormat::NoaaArrays;
+        std::size_t timeColumn = SIZE_MAX, kpColumn = SIZE_MAX;
+        for (std::size_t k = 0; k < first.items.size(); ++k) {
+            const JsonValue& name = doc.at(first.items[k]);
+            if (name.kind != JsonKind::String) continue;
+            if (name.text == "time_tag") timeColumn = k;
+            if (name.text == "Kp" || name.text == "kp") kpColumn = k;
+        }
+        if (timeColumn == SIZE_MAX || kpColumn == SIZE_MAX) {
+            c.refuse("a table without \"time_tag\" and \"Kp\" columns");
+            return c.finish();
+        }
+        for (std::size_t row = 1; row < root.items.size(); ++row) {
+            const JsonValue& cells = doc.at(root.items[row]);
+            if (cells.kind != JsonKind::Array) {
+                c.refuse("row " + std::to_string(row) + " is not a list");
+                break;
+            }
+            if (kpColumn >= cells.items.size() || timeColumn >= cells.items.size()) continue;
+            bool bad = false;
+            const std::optional<double> kp = kpOf(&doc.at(cells.items[kpColumn]), bad);
+            if (bad) {
+                c.refuse("row " + std::to_string(row) + " has a K-index that is not a number");
+                break;
+            }
+            if (!kp) continue;
+            const std::optional<UnixSeconds> time = timeOf(&doc.at(cells.items[timeColumn]));
+            if (!time) {
+                c.refuse("row " + std::to_string(row) + " has no readable time");
+                break;
+            }
+            if (!c.add(*kp, *time)) break;
+        }
+        return c.finish();
+    }
+    if (first.kind != JsonKind::Object) {
+        c.refuse("JSON that is not a list of K-index rows");
+        return c.finish();
+    }
+    c.read.format = doc.member(first, "kp_index") || doc.member(first, "estimated_kp") ? KpFormat::NoaaOneMinute
+                                                                                       : KpFormat::NoaaObjects;
+    for (std::size_t row = 0; row < root.items.size(); ++row) {
+        const JsonValue& object = doc.at(root.items[row]);
+        if (object.kind != JsonKind::Object) {
+            c.refuse("row " + std::to_string(row + 1) + " is not an object");
+            break;
+        }
+        bool bad = false;
+        std::optional<double> kp;
+        if (c.read.format == KpFormat::NoaaOneMinute) {
+            kp = kpOf(doc.member(object, "estimated_kp"), bad);
+            if (!kp && !bad) kp = kpOf(doc.member(object, "kp_index"), bad);
+        } else {
+            const JsonValue* member = doc.member(object, "Kp");
+            kp = kpOf(member ? member : doc.member(object, "kp"), bad);
+        }
+        if (bad) {
+            c.refuse("row " + std::to_string(row + 1) + " has a K-index that is not a number");
+            break;
+        }
+        if (!kp) continue;
+        const std::optional<UnixSeconds> time = timeOf(doc.member(object, "time_tag"));
+        if (!time) {
+            c.refuse("row " + std::to_string(row + 1) + " has no readable time");
+            break;
+        }
+        if (!c.add(*kp, *time)) break;
+    }
+    if (c.read.error.empty() && !c.have && c.read.format == KpFormat::NoaaObjects &&
+        doc.member(first, "Kp") == nullptr && doc.member(first, "kp") == nullptr) {
+        c.refuse("objects without a \"Kp\" member");
+    }
+    return c.finish();
+}
+
+std::vector<std::string_view> tokens(std::string_view line) {
+    std::vector<std::string_view> out;
+    std::size_t at = 0;
+    while (at < line.size()) {
+        while (at < line.size() && (line[at] == ' ' || line[at] == '\t' || line[at] == '\r')) ++at;
+        const std::size_t start = at;
+        while (at < line.size() && line[at] != ' ' && line[at] != '\t' && line[at] != '\r') ++at;
+        if (at > start) out.push_back(line.substr(start, at - start));
+    }
+    return out;
+}
+
+std::optional<int> wholeFrom(std::string_view text) {
+    if (text.empty() || text.size() > 6) return std::nullopt;
+    int value = 0;
+    for (char ch : text) {
+        if (ch < '0' || ch > '9') return std::nullopt;
+        value = value * 10 + (ch - '0');
+    }
+    return value;
+}
+
+// A value of the text formats: nullopt when missing (negative), `bad` when
+// not a number.
+std::optional<double> textKp(std::string_view token, bool& bad) {
+    const std::optional<double> n = numberFrom(token);
+    if (!n) {
+        bad = true;
+        return std::nullopt;
+    }
+    if (*n < 0 && std::fabs(*n + 1) < 1e-9) return std::nullopt;  // -1, -1.000: missing
+    return n;
+}
+
+KpRead readText(std::span<const std::uint8_t> bytes, UnixSeconds now) {
+    Collector c{now, {}, false};
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::size_t lineNumber = 0;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view line = text.substr(at, end - at);
+        at = end + 1;
+        ++lineNumber;
+        const std::vector<std::string_view> t = tokens(line);
+        if (t.empty() || t[0][0] == '#' || t[0][0] == ':') continue;
+        const std::string where = "line " + std::to_string(lineNumber);
+        KpFormat shape = KpFormat::Unknown;
+        if (t.size() == 10 && t[3].find('.') != std::string_view::npos) shape = KpFormat::GfzNowcast;
+        else if (t.size() >= 28 && t.size() <= 32) shape = KpFormat::DailyIndices;
+        if (shape == KpFormat::Unknown || (c.read.format != KpFormat::Unknown && shape != c.read.format)) {
+            c.refuse(where + " is not K-index data");
+            break;
+        }
+        c.read.format = shape;
+        const std::optional<int> year = wholeFrom(t[0]), month = wholeFrom(t[1]), day = wholeFrom(t[2]);
+        if (!year || !month || !day || t[0].size() != 4) {
+            c.refuse(where + " has no readable date");
+            break;
+        }
+        bool bad = false;
+        if (shape == KpFormat::GfzNowcast) {
+            const std::optional<double> hour = numberFrom(t[3]);
+            const std::optional<double> kp = textKp(t[7], bad);
+            std::optional<UnixSeconds> time;
+            if (hour && *hour >= 0 && *hour < 24) {
+                time = utcSeconds(*year, *month, *day, 0, 0, 0);
+                if (time) *time += static_cast<UnixSeconds>(std::lround(*hour * 3600.0));
+            }
+            if (bad || !time) {
+                c.refuse(where + " is not K-index data");
+                break;
+            }
+            if (kp && !c.add(*kp, *time)) break;
+        } else {
+            const std::optional<UnixSeconds> midnight = utcSeconds(*year, *month, *day, 0, 0, 0);
+            if (!midnight) {
+                c.refuse(where + " has no readable date");
+                break;
+            }
+            bool stop = false;
+            for (std::size_t k = 0; k < 8 && !stop; ++k) {
+                const std::optional<double> kp = textKp(t[t.size() - 8 + k], bad);
+                if (bad) {
+                    c.refuse(where + " has a K-index that is not a number");
+                    stop = true;
+                } else if (kp && !c.add(*kp, *midnight + static_cast<UnixSeconds>(k) * 3 * 3600)) {
+                    stop = true;
+                }
+            }
+            if (stop) break;
+        }
+    }
+    if (c.read.error.empty() && c.read.format == KpFormat::Unknown) c.refuse("no K-index data in it");
+    return c.finish();
+}
+
+}  // namespace
+
+const char* kpFormatName(KpFormat format) {
+    switch (format) {
+    case KpFormat::NoaaArrays: return "SWPC planetary K-index (table)";
+    case KpFormat::NoaaObjects: return "SWPC planetary K-index";
+    case KpFormat::NoaaOneMinute: return "SWPC 1-minute K-index";
+    case KpFormat::DailyIndices: return "SWPC daily geomagnetic indices";
+    case KpFormat::GfzNowcast: return "GFZ Kp nowcast";
+    case KpFormat::Unknown: break;
+    }
+    return "unknown";
+}
+
+bool looksLikeHtml(std::span<const std::uint8_t> bytes) {
+    const std::size_t at = firstNonBlank(bytes);
+    if (at < bytes.size() && bytes[at] == '<') return true;
+    std::string head;
+    for (std::size_t k = at; k < bytes.size() && k < at + 1024; ++k)
+        head.push_back(static_cast<char>(std::tolower(bytes[k])));
+    return head.find("<html") != std::string::npos || head.find("<!doctype") != std::string::npos;
+}
+
+KpRead readKpIndex(std::span<const std::uint8_t> bytes, UnixSeconds now) {
+    const std::size_t at = firstNonBlank(bytes);
+    if (at >= bytes.size()) {
+        KpRead read;
+        read.error = "empty";
+        return read;
+    }
+    if (looksLikeHtml(bytes)) {
+        KpRead read;
+        read.error = "an HTML page, not K-index data";
+        return read;
+    }
+    if (bytes[at] == '[' || bytes[at] == '{') return readJson(bytes, now);
+    return readText(bytes, now);
+}
+
+}  // namespace spaceweather

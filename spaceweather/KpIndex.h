@@ -1,0 +1,53 @@
+// The planetary K-index from the feeds of the space-weather services, read
+// from their bytes alone (a file and a download take the same way). The
+// format is recognised from the content:
+//   - SWPC noaa-planetary-k-index.json, as an array of arrays (a header row
+//     naming the columns, values as strings) or as an array of objects
+//     ("time_tag", "Kp" a number or null);
+//   - SWPC planetary_k_index_1m.json (objects with "time_tag", "kp_index",
+//     "estimated_kp");
+//   - SWPC daily-geomagnetic-indices.txt (the last eight columns, the
+//     planetary K of the day's 3-hour intervals; -1 is missing);
+//   - GFZ Kp_ap_nowcast.txt (fixed columns, "#" header lines; -1.000 is
+//     missing).
+// The newest real value by time wins, wherever it stands in the file; a null
+// or missing value is skipped, never taken for 0. A file is refused as a
+// whole, with a one-line reason, when it is empty, an HTML page, not one of
+// these formats, or holds a K-index outside 0 to 9 or a time in the future.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "spaceweather/Time.h"
+
+namespace spaceweather {
+
+enum class KpFormat { Unknown, NoaaArrays, NoaaObjects, NoaaOneMinute, DailyIndices, GfzNowcast };
+
+// "SWPC 3-hour Kp" and so on, for notices.
+const char* kpFormatName(KpFormat format);
+
+struct KpValue {
+    double kp = 0;        // 0 to 9
+    UnixSeconds time = 0; // the time tag of the value (a 3-hour interval's start)
+};
+
+struct KpRead {
+    bool ok = false;
+    KpValue value;
+    KpFormat format = KpFormat::Unknown;
+    std::string error;  // one line, when not ok
+};
+
+// A time up to this far ahead of `now` is still taken (clocks differ).
+constexpr UnixSeconds futureTolerance = 15 * 60;
+
+KpRead readKpIndex(std::span<const std::uint8_t> bytes, UnixSeconds now);
+
+// True when the bytes look like an HTML page (an error page served in place
+// of the data), judged from their start.
+bool looksLikeHtml(std::span<const std::uint8_t> bytes);
+
+}  // namespace spaceweather

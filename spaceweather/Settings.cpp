@@ -1,0 +1,143 @@
+#include "spaceweather/Settings.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+
+namespace spaceweather {
+
+namespace {
+
+std::string_view trim(std::string_view text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+    return text;
+}
+
+std::string lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// Calls `take(key, value, lineNumber)` for every "key = value" line, `junk`
+// for the others; blank lines and "#" comments are skipped.
+template <typename Take, typename Junk>
+void eachLine(std::string_view text, Take take, Junk junk) {
+    std::size_t at = 0, number = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view line = trim(text.substr(at, end - at));
+        at = end + 1;
+        ++number;
+        if (line.empty() || line.front() == '#') continue;
+        const std::size_t equals = line.find('=');
+        const std::string_view key = equals == std::string_view::npos ? std::string_view{} : trim(line.substr(0, equals));
+        if (key.empty()) {
+            junk(number);
+            continue;
+        }
+        take(lower(key), std::string(trim(line.substr(equals + 1))), number);
+    }
+}
+
+std::optional<long long> wholeNumber(const std::string& text) {
+    if (text.empty() || text.size() > 18) return std::nullopt;
+    std::size_t k = text[0] == '-' ? 1 : 0;
+    if (k == text.size()) return std::nullopt;
+    for (std::size_t j = k; j < text.size(); ++j) {
+        if (!std::isdigit(static_cast<unsigned char>(text[j]))) return std::nullopt;
+    }
+    return std::strtoll(text.c_str(), nullptr, 10);
+}
+
+}  // namespace
+
+SettingsRead parseSettings(std::string_view text) {
+    SettingsRead read;
+    std::set<std::string> warned;
+    bool junkWarned = false;
+    eachLine(
+        text,
+        [&](const std::string& key, const std::string& value, std::size_t line) {
+            const std::string where = " (line " + std::to_string(line) + ")";
+            if (key == "kp") {
+                read.settings.kpSource = value;
+            } else if (key == "aurora") {
+                read.settings.auroraSource = value;
+            } else if (key == "refresh") {
+                const std::optional<long long> minutes = wholeNumber(value);
+                if (minutes && *minutes >= 5 && *minutes <= 1440) {
+                    read.settings.refreshMinutes = static_cast<int>(*minutes);
+                } else if (warned.insert("refresh").second) {
+                    read.warnings.push_back("refresh takes whole minutes from 5 to 1440" + where);
+                }
+            } else if (warned.insert(key).second) {
+                std::string shown;
+                for (char c : key) shown.push_back(std::isprint(static_cast<unsigned char>(c)) ? c : '?');
+                if (shown.size() > 40) shown = shown.substr(0, 40) + "...";
+                read.warnings.push_back("unknown setting \"" + shown + "\"" + where + " skipped");
+            }
+        },
+        [&](std::size_t line) {
+            if (!junkWarned) read.warnings.push_back("line " + std::to_string(line) + " is not \"key = value\"; skipped");
+            junkWarned = true;
+        });
+    return read;
+}
+
+SourceKind sourceKind(std::string_view source) {
+    const std::string head = lower(source.substr(0, 8));
+    if (head.rfind("http://", 0) == 0 || head.rfind("https://", 0) == 0) return SourceKind::Url;
+    const std::size_t scheme = source.find("://");
+    if (scheme != std::string_view::npos && scheme > 0) {
+        bool letters = true;
+        for (char c : source.substr(0, scheme)) {
+            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') letters = false;
+        }
+        if (letters) return SourceKind::BadUrl;
+    }
+    return SourceKind::File;
+}
+
+std::string formatKpCache(const CachedKp& cached) {
+    char kp[32];
+    std::snprintf(kp, sizeof kp, "%.2f", cached.value.kp);
+    return "# The last good K-index Quorvane fetched; safe to delete.\n"
+           "source = " + cached.source + "\n" +
+           "kp = " + kp + "\n" +
+           "time = " + std::to_string(cached.value.time) + "\n" +
+           "fetched = " + std::to_string(cached.fetched) + "\n";
+}
+
+std::optional<CachedKp> parseKpCache(std::string_view text) {
+    CachedKp cached;
+    int seen = 0;
+    bool bad = false;
+    eachLine(
+        text,
+        [&](const std::string& key, const std::string& value, std::size_t) {
+            if (key == "source") {
+                cached.source = value;
+                seen |= 1;
+            } else if (key == "kp") {
+                char* end = nullptr;
+                cached.value.kp = std::strtod(value.c_str(), &end);
+                if (value.empty() || *end != '\0' || !(cached.value.kp >= 0 && cached.value.kp <= 9)) bad = true;
+                seen |= 2;
+            } else if (key == "time" || key == "fetched") {
+                const std::optional<long long> n = wholeNumber(value);
+                if (!n) bad = true;
+                (key == "time" ? cached.value.time : cached.fetched) = n.value_or(0);
+                seen |= key == "time" ? 4 : 8;
+            }
+        },
+        [&](std::size_t) { bad = true; });
+    if (bad || seen != 15 || cached.source.empty()) return std::nullopt;
+    return cached;
+}
+
+}  // namespace spaceweather

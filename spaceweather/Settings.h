@@ -1,0 +1,60 @@
+// The settings file ($XDG_CONFIG_HOME/quorvane/quorvane.conf) and the cache
+// of the last good K-index, both plain "key = value" lines.
+//
+//   # comments and blank lines are skipped
+//   kp = https://services.swpc.noaa.gov/products/noaa-planetary-k-index.json
+//   aurora = /home/me/ovation_aurora_latest.json
+//   refresh = 30            (minutes between downloads in the window, 5 to 1440)
+//
+// A line that is not "key = value", an unknown key or a bad value is warned
+// about (each key once) and skipped; nothing in the file is ever fatal.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "spaceweather/KpIndex.h"
+#include "spaceweather/Time.h"
+
+namespace spaceweather {
+
+// The most bytes of the settings file that are read.
+constexpr std::size_t settingsMaxBytes = 64 * 1024;
+
+constexpr int defaultRefreshMinutes = 30;
+
+struct SkySettings {
+    std::string kpSource;      // URL or file; empty for none
+    std::string auroraSource;  // URL or file; empty for none
+    int refreshMinutes = defaultRefreshMinutes;
+};
+
+struct SettingsRead {
+    SkySettings settings;
+    std::vector<std::string> warnings;  // one line each, without the program's name
+};
+
+SettingsRead parseSettings(std::string_view text);
+
+enum class SourceKind { File, Url, BadUrl };
+
+// "http://..." and "https://..." (any case) are downloads; another
+// "scheme://" is refused; anything else names a file.
+SourceKind sourceKind(std::string_view source);
+
+// The cached K-index: the source it came from, the value and its time, and
+// when it was fetched.
+struct CachedKp {
+    std::string source;
+    KpValue value;
+    UnixSeconds fetched = 0;
+};
+
+std::string formatKpCache(const CachedKp& cached);
+// Nothing for a cache that is not whole and sound (a K-index outside 0 to 9
+// included).
+std::optional<CachedKp> parseKpCache(std::string_view text);
+
+}  // namespace spaceweather

@@ -1,0 +1,458 @@
+// What is drawn leaves the program as GeoJSON, KML and CSV, read back by
+// independent readers: GDAL's ogrinfo and Python's csv module. Every F2 mark
+// on the screen is in every file, at its pixel's position.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <png.h>
+#include <sys/wait.h>
+
+#include "../support/Golden.h"
+#include "../support/ScriptRun.h"
+#include "formats/ResultFiles.h"
+
+using testsupport::RunResult;
+using testsupport::runScript;
+
+namespace {
+
+const std::filesystem::path& dataDir = testsupport::bundledDataDir();
+const std::string binary = QUORVANE_BINARY;
+
+struct CommandOutput {
+    int status = -1;
+    std::string out;
+};
+
+CommandOutput run(const std::string& command) {
+    CommandOutput result;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return result;
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, n);
+    const int status = ::pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+std::string quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+
+struct Position {
+    double longitude = 0, latitude = 0;
+};
+
+// The F2 marks on the screen: map pixels that the run coloured 4 or 1 and
+// a run that only switched to typed entry did not.
+std::set<std::pair<int, int>> screenMarks(const RunResult& run, const RunResult& bare) {
+    std::set<std::pair<int, int>> marks;
+    for (const auto& [x, y, colour] : testsupport::changes(run, bare))
+        if (colour == 4 || colour == 1) marks.insert({x, y});
+    return marks;
+}
+
+// The pixel a position lies in, by the map frame (to the pixel's size: the
+// position is within half a pixel of the pixel's centre).
+bool inPixel(const map::MapFrame& frame, const Position& at, std::pair<int, int> pixel) {
+    const double px = frame.viewLeft + (at.longitude - frame.leftLongitude) * (frame.viewRight - frame.viewLeft) /
+                                           (frame.rightLongitude - frame.leftLongitude);
+    const double py = frame.viewTop + (frame.topLatitude - at.latitude) * (frame.viewBottom - frame.viewTop) /
+                                          (frame.topLatitude - frame.bottomLatitude);
+    return std::abs(px - pixel.first) <= 0.5 + 1e-6 && std::abs(py - pixel.second) <= 0.5 + 1e-6;
+}
+
+// Every reader's mark lies in a pixel of a mark's colour, and every pixel
+// the search coloured holds one (two marks can share a pixel).
+void expectSameMarks(const std::string& reader, const RunResult& run, const std::vector<Position>& read,
+                     const std::set<std::pair<int, int>>& onScreen) {
+    SCOPED_TRACE(reader);
+    const map::MapFrame& frame = run.state.mapFrame;
+    ASSERT_EQ(read.size(), run.state.results.marks.size());
+    std::set<std::pair<int, int>> covered;
+    for (const Position& at : read) {
+        const double px = frame.viewLeft + (at.longitude - frame.leftLongitude) * (frame.viewRight - frame.viewLeft) /
+                                               (frame.rightLongitude - frame.leftLongitude);
+        const double py = frame.viewTop + (frame.topLatitude - at.latitude) * (frame.viewBottom - frame.viewTop) /
+                                              (frame.topLatitude - frame.bottomLatitude);
+        const std::pair<int, int> pixel{static_cast<int>(std::lround(px)), static_cast<int>(std::lround(py))};
+        const int colour = run.pixel(pixel.first, pixel.second);
+        EXPECT_TRUE((colour == 4 || colour == 1) && inPixel(frame, at, pixel))
+            << "mark at " << at.longitude << ", " << at.latitude << " is on no marked pixel";
+        covered.insert(pixel);
+    }
+    for (const auto& pixel : onScreen) EXPECT_TRUE(covered.count(pixel)) << pixel.first << ", " << pixel.second;
+}
+
+// ogrinfo's features: each one's attributes and its geometry's text.
+struct OgrFeature {
+    std::string layer;
+    std::map<std::string, std::string> fields;
+    std::string geometry;
+};
+
+std::vector<OgrFeature> ogrFeatures(const std::filesystem::path& file) {
+    const CommandOutput out = run("ogrinfo -ro -al -q " + quoted(file) + " 2>&1");
+    EXPECT_EQ(out.status, 0) << out.out;
+    std::vector<OgrFeature> features;
+    std::istringstream lines(out.out);
+    std::string line, layer;
+    const std::regex field(R"(^  ([A-Za-z_0-9]+) \([A-Za-z0-9()]+\) = (.*)$)");
+    while (std::getline(lines, line)) {
+        std::smatch match;
+        if (line.rfind("Layer name: ", 0) == 0) {
+            layer = line.substr(12);
+        } else if (line.rfind("OGRFeature(", 0) == 0) {
+            features.push_back(OgrFeature{layer, {}, {}});
+        } else if (!features.empty() && std::regex_match(line, match, field)) {
+            features.back().fields[match[1]] = match[2];
+        } else if (!features.empty() && line.size() > 2 && line.rfind("  ", 0) == 0 && std::isupper(line[2])) {
+            features.back().geometry = line.substr(2);
+        }
+    }
+    return features;
+}
+
+// The position of a point geometry as ogrinfo writes it: "POINT (x y)" or "POINT Z (x y z)".
+Position pointOf(const std::string& geometry) {
+    std::smatch match;
+    const std::regex point(R"(^POINT (?:Z )?\(([-0-9.e]+) ([-0-9.e]+).*\)$)");
+    EXPECT_TRUE(std::regex_match(geometry, match, point)) << geometry;
+    if (match.empty()) return {};
+    return Position{std::stod(match[1]), std::stod(match[2])};
+}
+
+// The rows of a CSV file as Python's csv module reads them: one line a row,
+// fields joined by a tab, the header first.
+std::vector<std::vector<std::string>> csvRows(const std::filesystem::path& file) {
+    const CommandOutput out = run(
+        "python3 -c 'import csv,sys\nfor r in csv.reader(open(sys.argv[1], newline=\"\")): print(\"\\t\".join(r))' " +
+        quoted(file) + " 2>&1");
+    EXPECT_EQ(out.status, 0) << out.out;
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(out.out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::vector<std::string> fields;
+        std::size_t start = 0;
+        for (;;) {
+            const std::size_t tab = line.find('\t', start);
+            fields.push_back(line.substr(start, tab - start));
+            if (tab == std::string::npos) break;
+            start = tab + 1;
+        }
+        rows.push_back(fields);
+    }
+    return rows;
+}
+
+// Rows as maps from the header's names.
+std::vector<std::map<std::string, std::string>> csvRecords(const std::filesystem::path& file) {
+    const auto rows = csvRows(file);
+    std::vector<std::map<std::string, std::string>> records;
+    if (rows.empty()) return records;
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        EXPECT_EQ(rows[r].size(), rows[0].size()) << "row " << r;
+        std::map<std::string, std::string> record;
+        for (std::size_t i = 0; i < rows[0].size() && i < rows[r].size(); ++i) record[rows[0][i]] = rows[r][i];
+        records.push_back(record);
+    }
+    return records;
+}
+
+std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class ResultFiles : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_EQ(run("ogrinfo --version >/dev/null 2>&1").status, 0) << "ogrinfo (gdal-bin) is needed";
+        bare = new RunResult(runScript("key k\n", dataDir));
+    }
+    static void TearDownTestSuite() { delete bare; }
+    static RunResult* bare;
+
+    std::filesystem::path dir = testsupport::makeTempDir("results");
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    // A run without a mouse (typed grid squares) in `dir` with the bundled data files beside it.
+    RunResult runHere(const std::string& body, kernel::FieldRequest field = {}, const std::string& mapName = {}) {
+        for (const char* name : {"map.esp", "magdipv2.dat", "europe.esp", "australia.esp"})
+            std::filesystem::copy_file(dataDir / name, dir / name, std::filesystem::copy_options::skip_existing);
+        testsupport::RunOptions options;
+        options.mouse = false;
+        options.field = field;
+        options.mapName = mapName;
+        return runScript(body, dir, options);
+    }
+};
+RunResult* ResultFiles::bare = nullptr;
+
+const std::string f2 = "key F2\ntype FN31PR\nenter\ntype EM79UT\nenter\n";
+
+TEST_F(ResultFiles, EveryF2MarkIsInTheGeoJsonTheKmlAndTheCsvAtItsPixel) {
+    const RunResult result = runHere(f2 + "export out.geojson\nexport out.kml\nexport out.csv\n");
+    ASSERT_EQ(result.status, 0);
+    EXPECT_EQ(result.state.exportFailure, "");
+    const auto onScreen = screenMarks(result, *bare);
+    ASSERT_GT(onScreen.size(), 40u);
+    const map::MapFrame& frame = result.state.mapFrame;
+
+    // GeoJSON: the two stations and one point a mark.
+    std::vector<Position> geojsonMarks;
+    int stations = 0;
+    for (const OgrFeature& feature : ogrFeatures(dir / "out.geojson")) {
+        if (feature.fields.at("kind") == "station") {
+            ++stations;
+            EXPECT_EQ(feature.geometry.rfind("POINT", 0), 0u);
+        }
+        if (feature.fields.at("kind") != "fai_mark") continue;
+        geojsonMarks.push_back(pointOf(feature.geometry));
+        const double deviation = std::stod(feature.fields.at("deviation_sum_deg"));
+        EXPECT_LT(deviation, 0.75);
+        EXPECT_EQ(feature.fields.at("class"), deviation < 0.25 ? "within 0.25 deg" : "within 0.75 deg");
+        EXPECT_EQ(feature.fields.at("height_km"), "110");
+        EXPECT_EQ(feature.fields.count("aspect_loss_db_estimate"), 0u) << "an estimate of the exact model only";
+    }
+    EXPECT_EQ(stations, 2);
+    expectSameMarks("GeoJSON", result, geojsonMarks, onScreen);
+
+    // KML: a folder (layer) a kind.
+    std::vector<Position> kmlMarks;
+    std::map<std::string, int> kmlLayers;
+    for (const OgrFeature& feature : ogrFeatures(dir / "out.kml")) {
+        ++kmlLayers[feature.layer];
+        if (feature.layer == "FAI marks") kmlMarks.push_back(pointOf(feature.geometry));
+    }
+    EXPECT_EQ(kmlLayers["stations"], 2);
+    expectSameMarks("KML", result, kmlMarks, onScreen);
+
+    // CSV: a row a station or mark, the pixel as drawn.
+    std::vector<Position> csvMarks;
+    for (const auto& row : csvRecords(dir / "out.csv")) {
+        if (row.at("kind") != "fai_mark") continue;
+        const Position at{std::stod(row.at("longitude_deg")), std::stod(row.at("latitude_deg"))};
+        csvMarks.push_back(at);
+        EXPECT_TRUE(inPixel(frame, at, {std::stoi(row.at("pixel_x")), std::stoi(row.at("pixel_y"))}));
+        EXPECT_EQ(row.at("field_model"), "dip table");
+    }
+    expectSameMarks("CSV", result, csvMarks, onScreen);
+}
+
+TEST_F(ResultFiles, GdalSeesTheGeometryTypesAndCounts) {
+    // F1's loci are lines; F4's isocline points are points; K is kept.
+    const RunResult result = runHere("key F1\ntype EN61\nenter\nexport loci.geojson\nexport loci.kml\nkey F5\n"
+                                     "key F4\ntype 5\nenter\ntype FN31PR\nenter\nexport au.csv\n");
+    ASSERT_EQ(result.status, 0);
+    // 13 loci traced (90 degrees and six pairs); those with a line on the map
+    // (two points or more in a branch) are features.
+    for (const auto& locus : result.state.results.loci) EXPECT_EQ(locus.kind, "au partner") << "F5 cleared F1's";
+    const RunResult loci = runHere("key F1\ntype EN61\nenter\n");
+    ASSERT_EQ(loci.state.results.loci.size(), 13u);
+    int lines = 0;
+    for (const auto& locus : loci.state.results.loci) {
+        bool line = false;
+        for (const auto& branch : locus.branches) line = line || branch.size() >= 2;
+        lines += line;
+    }
+    ASSERT_GT(lines, 10);
+    const std::string count = "Feature Count: " + std::to_string(lines) + "\n";
+    const CommandOutput summary = run("ogrinfo -ro -so -al " + quoted(dir / "loci.geojson"));
+    EXPECT_NE(summary.out.find("Geometry: Multi Line String"), std::string::npos) << summary.out;
+    EXPECT_NE(summary.out.find(count), std::string::npos) << summary.out;
+    for (const OgrFeature& feature : ogrFeatures(dir / "loci.geojson")) {
+        EXPECT_EQ(feature.fields.at("kind"), "isoflection_locus");
+        EXPECT_EQ(feature.geometry.rfind("MULTILINESTRING", 0), 0u) << feature.geometry.substr(0, 40);
+    }
+    const CommandOutput kml = run("ogrinfo -ro -so -al " + quoted(dir / "loci.kml"));
+    EXPECT_NE(kml.out.find("Layer name: loci"), std::string::npos) << kml.out;
+    EXPECT_NE(kml.out.find(count), std::string::npos) << kml.out;
+    for (const OgrFeature& feature : ogrFeatures(dir / "loci.kml"))
+        EXPECT_EQ(feature.geometry.rfind("MULTILINESTRING", 0), 0u) << feature.geometry.substr(0, 40);
+
+    // After F5, only F4 is in the record.
+    int isoclinePoints = 0, stations = 0;
+    for (const auto& row : csvRecords(dir / "au.csv")) {
+        EXPECT_NE(row.at("kind"), "isoflection_locus");
+        EXPECT_EQ(row.at("k_index"), "5");
+        isoclinePoints += row.at("kind") == "isocline_point";
+        stations += row.at("kind") == "station";
+    }
+    EXPECT_GT(isoclinePoints, 0);
+    EXPECT_EQ(stations, 1);
+}
+
+TEST_F(ResultFiles, ExactMarksCarryTheirAspectLossEstimate) {
+    kernel::FieldRequest exact;
+    exact.kindGiven = true;
+    exact.kind = scatter::FieldModelKind::Exact;
+    exact.epochGiven = true;
+    exact.epoch = 2026.0;
+    const RunResult result = runHere(f2 + "export exact.csv\n", exact);
+    ASSERT_EQ(result.status, 0);
+    int marks = 0;
+    for (const auto& row : csvRecords(dir / "exact.csv")) {
+        if (row.at("kind") != "fai_mark") continue;
+        ++marks;
+        const double deviation = std::stod(row.at("deviation_sum_deg"));
+        EXPECT_NEAR(std::stod(row.at("aspect_loss_db_estimate")), 10.0 * deviation / 2.0, 0.006);
+        EXPECT_EQ(row.at("field_model"), "WMM2025");
+        EXPECT_EQ(row.at("field_epoch_year"), "2026.00");
+    }
+    EXPECT_GT(marks, 0);
+}
+
+TEST_F(ResultFiles, BadNamesAndNothingDrawnWriteNoFile) {
+    std::filesystem::create_directory(dir / "folder.csv");
+    struct Case {
+        const char* script;
+        const char* file;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"export early.csv\n", "early.csv", "nothing drawn"},
+        {"key F2\ntype FN31PR\nenter\ntype EM79UT\nenter\nkey F5\nexport cleared.kml\n", "cleared.kml", "nothing drawn"},
+        {"key F2\ntype FN31PR\nenter\ntype EM79UT\nenter\nexport out.txt\n", "out.txt", "unknown format"},
+        {"key F2\ntype FN31PR\nenter\ntype EM79UT\nenter\nexport folder.csv\n", "folder.csv", "not saved"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const RunResult result = runHere(c.script);
+        EXPECT_NE(result.state.exportFailure.find(c.message), std::string::npos) << result.state.exportFailure;
+        EXPECT_NE(result.row(20).find(c.message), std::string::npos) << result.row(20);
+        if (std::string(c.file) != "folder.csv") {
+            EXPECT_FALSE(std::filesystem::exists(dir / c.file));
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "folder.csv"));
+}
+
+TEST_F(ResultFiles, TheMenuKeyEWritesUnderThePictureName) {
+    const RunResult result = runHere(f2 + "key E\nkey G\nkey e\nkey c\nkey E\nkey x\nkey Escape\n");
+    ASSERT_EQ(result.status, 0);
+    EXPECT_TRUE(std::filesystem::exists(dir / "FN31EM79.geojson"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "FN31EM79.csv"));
+    const std::string csv = readFile(dir / "FN31EM79.csv");
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'),
+              static_cast<long>(2 + 1 + result.state.results.marks.size()));
+}
+
+// E with nothing drawn says so and asks for no format: the letter typed next
+// is a menu key again, and no lost file is counted (the run ends with 0).
+TEST_F(ResultFiles, TheMenuKeyEWithNothingDrawnOnlySaysSo) {
+    const RunResult result = runHere("key E\ntext rows.txt\nkey G\n");
+    EXPECT_EQ(result.state.exportFailure, "");
+    EXPECT_NE(readFile(dir / "rows.txt").find("nothing drawn to export"), std::string::npos);
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        EXPECT_NE(entry.path().extension(), ".geojson") << entry.path();
+}
+
+// A scatterer clicked after F2's search is kept with the lines printed for it.
+TEST_F(ResultFiles, ClickedScatterersCarryTheirPrintedLines) {
+    const RunResult marks = runHere(f2);
+    ASSERT_FALSE(marks.state.results.marks.empty());
+    const formats::ResultMark& mark = marks.state.results.marks.front();
+    for (const char* name : {"map.esp", "magdipv2.dat"})
+        std::filesystem::copy_file(dataDir / name, dir / name, std::filesystem::copy_options::skip_existing);
+    const std::string click = "click " + std::to_string(mark.pixelX) + " " + std::to_string(mark.pixelY) + "\n";
+    const RunResult result = runScript("key k\n" + f2 + click + "text rows.txt\nrclick 10 10\nexport clicked.geojson\n", dir);
+    ASSERT_EQ(result.status, 0);
+    ASSERT_EQ(result.state.results.scatterers.size(), 1u);
+    const formats::ResultScatterer& scatterer = result.state.results.scatterers.front();
+    EXPECT_TRUE(scatterer.reflects);
+    ASSERT_EQ(scatterer.lines.size(), 2u);
+    EXPECT_NE(scatterer.lines[0].find("FN31PR bearing to scatterer:"), std::string::npos) << scatterer.lines[0];
+    EXPECT_NE(readFile(dir / "rows.txt").find(scatterer.lines[1].substr(0, 32)), std::string::npos);
+    int read = 0;
+    for (const OgrFeature& feature : ogrFeatures(dir / "clicked.geojson")) {
+        if (feature.fields.at("kind") != "scatterer") continue;
+        ++read;
+        EXPECT_EQ(feature.fields.at("reflects"), "1");
+        EXPECT_NE(feature.fields.at("lines").find("EM79UT bearing to scatterer:"), std::string::npos);
+    }
+    EXPECT_EQ(read, 1);
+}
+
+// A PNG file as RGB bytes, with its size.
+struct RgbPicture {
+    unsigned width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+};
+RgbPicture readPng(const std::filesystem::path& file) {
+    RgbPicture picture;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, file.c_str())) return picture;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return picture;
+    return RgbPicture{image.width, image.height, rgb};
+}
+
+// The captioned picture: the map stretched to 4:3, the caption and the
+// legend; compared with a golden picture (the time fixed by SOURCE_DATE_EPOCH).
+TEST_F(ResultFiles, TheCaptionedPictureShowsTheMapAt4To3WithCaptionAndLegend) {
+    ::setenv("SOURCE_DATE_EPOCH", "1797163200", 1);  // 2026-12-13 12:00 UTC
+    const RunResult result = runHere(f2 + "export fai.png\n");
+    ::unsetenv("SOURCE_DATE_EPOCH");
+    ASSERT_EQ(result.status, 0);
+    ASSERT_EQ(result.state.exportFailure, "");
+    const RgbPicture picture = readPng(dir / "fai.png");
+    ASSERT_EQ(picture.width, 640u);
+    const map::MapFrame& frame = result.state.mapFrame;
+    const unsigned mapHeight = static_cast<unsigned>(std::lround((frame.viewBottom - frame.viewTop + 1) * 480.0 / 350.0));
+    ASSERT_GT(picture.height, mapHeight + 40);
+    // Every screen row of the map is shown 480/350 times as high.
+    for (unsigned y = 0; y < mapHeight; y += 7) {
+        const int source = frame.viewTop + static_cast<int>(y * 350 / 480);
+        for (unsigned x = 0; x < 640; x += 5) {
+            const display::Rgb colour = display::palette[result.pixel(static_cast<int>(x), source)];
+            const unsigned char* at = &picture.rgb[(y * 640 + x) * 3];
+            ASSERT_EQ(std::vector<int>({at[0], at[1], at[2]}), std::vector<int>({colour.red, colour.green, colour.blue}))
+                << x << ", " << y;
+        }
+    }
+    const auto golden = testsupport::goldenPath("results_f2_fn31pr_em79ut_captioned.png");
+    if (const char* update = std::getenv("QUORVANE_UPDATE_GOLDEN"); update != nullptr && *update == '1') {
+        std::filesystem::copy_file(dir / "fai.png", golden, std::filesystem::copy_options::overwrite_existing);
+    }
+    const RgbPicture expected = readPng(golden);
+    EXPECT_EQ(expected.width, picture.width);
+    EXPECT_EQ(expected.height, picture.height);
+    EXPECT_TRUE(expected.rgb == picture.rgb) << "differs from " << golden;
+}
+
+// The command line computes what F2 draws on the same frame.
+TEST_F(ResultFiles, TheCommandLineGivesTheMarksOfTheScreen) {
+    const RunResult screen = runHere(f2 + "export screen.csv\n");
+    const CommandOutput cli = run("cd " + quoted(dir) + " && " + binary + " fai FN31PR EM79UT --format csv");
+    ASSERT_EQ(cli.status, 0);
+    EXPECT_EQ(cli.out, readFile(dir / "screen.csv"));
+
+    const CommandOutput text = run("cd " + quoted(dir) + " && " + binary + " fai fn31pr em79ut --height 120");
+    EXPECT_EQ(text.status, 0);
+    EXPECT_EQ(text.out.rfind("# height 120 km, field model dip table\n", 0), 0u) << text.out.substr(0, 80);
+
+    struct Case {
+        const char* arguments;
+        int status;
+    };
+    const Case cases[] = {
+        {"fai FN31PR", 2},           {"fai FN31PR ZZ99ZZ", 2},     {"fai FN31PR EM79UT --height 130", 2},
+        {"fai FN31PR EM79UT --height 85", 2}, {"fai FN31 EM79 --format pdf", 2}, {"loci EN61 --bogus", 2},
+        {"au FN31PR --k 2", 2},      {"fai FN31PR EM79UT nosuchmap", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        EXPECT_EQ(run("cd " + quoted(dir) + " && " + binary + " " + c.arguments + " >/dev/null 2>&1").status, c.status);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+#!/bin/bash
+# The window stays responsive while a download hangs: a server on 127.0.0.1
+# that accepts and never answers is the K-index source of a window run on a
+# virtual X display. Checked:
+#   - the menu appears at once, with "Kp --" on row 1 (no value yet);
+#   - F2 starts its entry while the download still waits (row 20);
+#   - the time limit (--download-time 6) ends the download with one line of
+#     notice, and the program goes on;
+#   - F10 ends the program with status 0.
+#
+#   sky_window_test.sh QUORVANE_BINARY DATA_DIR OUTPUT_DIR
+# Exits 77 (skipped) only when no X server can be started here.
+set -u
+
+binary=${1:?usage}
+data_dir=${2:?usage}
+out_dir=${3:?usage}
+mkdir -p "$out_dir"
+rm -f "$out_dir"/*.ppm "$out_dir"/*.log
+root_w=800
+root_h=600
+
+xvfb_pid= app_pid= server_pid=
+cleanup() {
+    for pid in "$app_pid" "$server_pid" "$xvfb_pid"; do
+        if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; fi
+    done
+}
+trap cleanup EXIT
+skip() { echo "SKIPPED: $*"; exit 77; }
+fail() {
+    echo "FAILED: $*"
+    [ -f "$out_dir/program.log" ] && { echo "--- program output ---"; cat "$out_dir/program.log"; }
+    exit 1
+}
+note() { echo "ok: $*"; }
+
+for tool in xdotool import python3; do
+    command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed"
+done
+command -v Xvfb >/dev/null 2>&1 || skip "Xvfb is not installed"
+binary=$(cd "$(dirname "$binary")" && pwd)/$(basename "$binary")
+
+# The silent server: accepts, reads, never answers; it ends itself after 60 s.
+port_file="$out_dir/port"
+: >"$port_file"
+python3 - "$port_file" <<'PY' >"$out_dir/server.log" 2>&1 &
+import socket, sys, time, threading
+s = socket.socket()
+s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+s.bind(("127.0.0.1", 0))
+s.listen(8)
+open(sys.argv[1], "w").write(str(s.getsockname()[1]))
+held = []
+s.settimeout(1)
+end = time.time() + 60
+while time.time() < end:
+    try:
+        c, _ = s.accept()
+        held.append(c)
+    except socket.timeout:
+        pass
+PY
+server_pid=$!
+for _ in $(seq 100); do [ -s "$port_file" ] && break; sleep 0.1; done
+[ -s "$port_file" ] || fail "the silent server did not start"
+port=$(cat "$port_file")
+
+run_dir="$out_dir/run"
+rm -rf "$run_dir"
+mkdir -p "$run_dir/config/quorvane" "$run_dir/cache"
+cp "$data_dir/map.esp" "$data_dir/magdipv2.dat" "$run_dir/"
+# The settings file names the source; a junk line is warned about, never fatal.
+printf 'kp = http://127.0.0.1:%s/kp.json\nthis is junk\n' "$port" >"$run_dir/config/quorvane/quorvane.conf"
+export XDG_RUNTIME_DIR="$out_dir/xdg-runtime"
+mkdir -p "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+
+display_file="$out_dir/display"
+: >"$display_file"
+Xvfb -displayfd 3 -screen 0 "${root_w}x${root_h}x24" -nolisten tcp -noreset 3>"$display_file" >"$out_dir/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.1; done
+[ -s "$display_file" ] || skip "Xvfb could not be started"
+export DISPLAY=":$(tr -d '[:space:]' <"$display_file")"
+for _ in $(seq 100); do timeout 5 xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+
+started=$SECONDS
+(
+    cd "$run_dir" || exit 99
+    XDG_CONFIG_HOME="$run_dir/config" XDG_CACHE_HOME="$run_dir/cache" SDL_RENDER_DRIVER=software \
+        SDL_AUDIODRIVER=dummy exec "$binary" --download-time 6
+) >"$out_dir/program.log" 2>&1 &
+app_pid=$!
+window=
+for _ in $(seq 100); do
+    window=$(xdotool search --onlyvisible --name '^Quorvane$' 2>/dev/null | head -n 1)
+    [ -n "$window" ] && break
+    kill -0 "$app_pid" 2>/dev/null || fail "the program ended before its window appeared"
+    sleep 0.2
+done
+[ -n "$window" ] || fail "no window appeared"
+timeout 10 xdotool windowfocus --sync "$window" || fail "the window could not be focused"
+
+measure_window() {
+    local X Y WIDTH HEIGHT
+    eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+    win_x=$X win_y=$Y win_w=$WIDTH win_h=$HEIGHT
+    if [ $((win_w * 3)) -gt $((win_h * 4)) ]; then box_h=$win_h; box_w=$((win_h * 4 / 3));
+    else box_w=$win_w; box_h=$((win_w * 3 / 4)); fi
+    box_x=$((win_x + (win_w - box_w) / 2))
+    box_y=$((win_y + (win_h - box_h) / 2))
+}
+screen_rect() {
+    rx0=$((box_x + ($1 * box_w + 639) / 640)); ry0=$((box_y + ($2 * box_h + 349) / 350))
+    rx1=$((box_x + $3 * box_w / 640)); ry1=$((box_y + $4 * box_h / 350))
+}
+cell_rect() { screen_rect $((8 * ($2 - 1))) $((14 * ($1 - 1))) $((8 * $3)) $((14 * $1)); }
+take_shot() {
+    current="$out_dir/shot-$1.ppm"
+    import -window root -depth 8 "ppm:$current" 2>/dev/null || fail "import could not take a screenshot"
+}
+count_pixels() {
+    local x0=$1 y0=$2 x1=$3 y1=$4 colour=$5 size header
+    size=$(stat -c %s "$current")
+    header=$((size - root_w * root_h * 3))
+    tail -c +$((header + y0 * root_w * 3 + 1)) "$current" | head -c $(((y1 - y0) * root_w * 3)) |
+        od -An -v -tu1 -w3 |
+        awk -v w="$root_w" -v x0="$x0" -v x1="$x1" -v colour="$colour" '
+            BEGIN { split(colour, c, " ") }
+            { x = (NR - 1) % w; if (x < x0 || x >= x1) next
+              if (colour == "nonblack") { if ($1 + $2 + $3 > 0) n++ }
+              else if ($1 == c[1] && $2 == c[2] && $3 == c[3]) n++ }
+            END { print n + 0 }'
+}
+wait_for() {
+    local seconds=$1 name=$2
+    shift 2
+    local deadline=$((SECONDS + seconds))
+    while :; do
+        kill -0 "$app_pid" 2>/dev/null || fail "the program ended early (while waiting for: $name)"
+        take_shot "$name"
+        "$@" && return 0
+        [ $SECONDS -ge $deadline ] && return 1
+        sleep 0.3
+    done
+}
+count=-
+menu_and_kp() {
+    screen_rect 0 300 640 350
+    count=$(count_pixels $rx0 $ry0 $rx1 $ry1 "0 170 170")
+    [ "$count" -ge 1000 ] || return 1
+    # "Kp --" in columns 42 to 46 of row 1.
+    cell_rect 1 42 46
+    count=$(count_pixels $rx0 $ry0 $rx1 $ry1 "170 170 170")
+    [ "$count" -ge 20 ]
+}
+row20_text() {
+    cell_rect 20 1 20
+    count=$(count_pixels $rx0 $ry0 $rx1 $ry1 nonblack)
+    [ "$count" -ge 20 ]
+}
+
+measure_window
+wait_for 5 menu menu_and_kp || fail "the menu with 'Kp --' on row 1 did not appear at once ($count pixels)"
+note "menu and 'Kp --' shown $((SECONDS - started)) s after the start, the download still waiting"
+grep -q "time limit" "$out_dir/program.log" && fail "the download ended before F2 could be tried"
+xdotool key F2
+wait_for 3 f2 row20_text || fail "F2 showed nothing on row 20 while the download waited ($count pixels)"
+grep -q "time limit" "$out_dir/program.log" && fail "F2 was not tried while the download waited"
+note "F2 answers while the download waits"
+xdotool key Escape Return
+for _ in $(seq 150); do grep -q "time limit" "$out_dir/program.log" && break; sleep 0.1; done
+grep -q "^quorvane: K-index from http://127.0.0.1:$port/kp.json: no answer within the time limit; the previous value is kept$" \
+    "$out_dir/program.log" || fail "no one-line notice of the time limit"
+grep -q "this is junk\|line 2 is not" "$out_dir/program.log" || fail "the junk line of the settings file was not warned about"
+note "the time limit ended the download with one line of notice"
+[ -e "$run_dir/cache/quorvane/kp.cache" ] && fail "something was cached without a good value"
+
+xdotool key F10
+for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app_pid" 2>/dev/null && fail "F10 did not end the program"
+wait "$app_pid"
+status=$?
+app_pid=
+[ "$status" -eq 0 ] || fail "the program ended with status $status"
+note "F10 ends the program with status 0"
+rm -f "$out_dir"/shot*.ppm
+echo "PASSED"

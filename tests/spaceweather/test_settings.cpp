@@ -1,0 +1,66 @@
+// The settings file, the K-index cache and the sources' kinds.
+#include <gtest/gtest.h>
+
+#include "spaceweather/Settings.h"
+
+namespace {
+
+TEST(SkySettings, KeysJunkAndUnknownKeys) {
+    const spaceweather::SettingsRead read = spaceweather::parseSettings(
+        "# sources\n"
+        "kp = https://example.invalid/kp.json\n"
+        "  AURORA=/tmp/oval.json  \n"
+        "this line is junk\n"
+        "= no key\n"
+        "colour = red\n"
+        "colour = blue\n"
+        "refresh = 2\n"
+        "\x01\x02 = \xff\n");
+    EXPECT_EQ(read.settings.kpSource, "https://example.invalid/kp.json");
+    EXPECT_EQ(read.settings.auroraSource, "/tmp/oval.json");
+    EXPECT_EQ(read.settings.refreshMinutes, spaceweather::defaultRefreshMinutes);
+    // One warning for the junk lines, one for "colour" (twice in the file),
+    // one for the refresh, one for the unprintable key.
+    ASSERT_EQ(read.warnings.size(), 4u);
+    EXPECT_NE(read.warnings[0].find("line 4 is not"), std::string::npos) << read.warnings[0];
+    EXPECT_NE(read.warnings[1].find("\"colour\" (line 6)"), std::string::npos) << read.warnings[1];
+    EXPECT_NE(read.warnings[2].find("refresh"), std::string::npos) << read.warnings[2];
+    EXPECT_NE(read.warnings[3].find("\"??\""), std::string::npos) << read.warnings[3];
+    EXPECT_EQ(spaceweather::parseSettings("refresh = 60\n").settings.refreshMinutes, 60);
+}
+
+TEST(SkySettings, SourceKinds) {
+    struct Case {
+        const char* source;
+        spaceweather::SourceKind kind;
+    };
+    const Case cases[] = {
+        {"https://services.example/kp.json", spaceweather::SourceKind::Url},
+        {"HTTP://127.0.0.1:8000/kp.json", spaceweather::SourceKind::Url},
+        {"ftp://example/kp.json", spaceweather::SourceKind::BadUrl},
+        {"file:///tmp/kp.json", spaceweather::SourceKind::BadUrl},
+        {"/tmp/kp.json", spaceweather::SourceKind::File},
+        {"data/a://b.json", spaceweather::SourceKind::File},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        EXPECT_EQ(spaceweather::sourceKind(c.source), c.kind);
+    }
+}
+
+TEST(SkySettings, CacheRoundTripAndRefusals) {
+    const spaceweather::CachedKp cached{"http://127.0.0.1:1/kp.json", {4.33, 1780002000}, 1780003000};
+    const std::optional<spaceweather::CachedKp> back = spaceweather::parseKpCache(spaceweather::formatKpCache(cached));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->source, cached.source);
+    EXPECT_DOUBLE_EQ(back->value.kp, 4.33);
+    EXPECT_EQ(back->value.time, 1780002000);
+    EXPECT_EQ(back->fetched, 1780003000);
+    for (const char* bad : {"", "source = x\nkp = 12\ntime = 1\nfetched = 1\n", "source = x\nkp = 3\ntime = 1\n",
+                            "source = x\nkp = 3\ntime = soon\nfetched = 1\n", "junk\n"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(spaceweather::parseKpCache(bad));
+    }
+}
+
+}  // namespace

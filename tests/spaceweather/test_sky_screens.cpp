@@ -1,0 +1,211 @@
+// The sky on the screen through whole headless runs: the K-index read-out,
+// F4's offered answer, and the aurora oval (a golden picture), drawn under
+// the analyses' marks, saved by F6 and taken off again.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/SkyFeed.h"
+#include "tests/export/PcxDecode.h"
+#include "tests/support/Golden.h"
+#include "tests/support/ScriptRun.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::RunResult;
+
+const fs::path fixtures = fs::path(QUORVANE_SOURCE_DIR) / "tests/spaceweather/fixtures";
+constexpr int mapTop = 14, mapBottom = 262;
+
+struct SkyRun {
+    RunResult run;
+    kernel::Sky sky;
+};
+
+// As testsupport::runScript, with the sources read before the script starts
+// (as `quorvane --script` does).
+SkyRun runWithSky(const std::string& script, const fs::path& dir, const std::string& mapName, const std::string& kp,
+                  const std::string& aurora) {
+    SkyRun result;
+    platform::ScriptParseResult parsed = platform::parseScript(script, "test-script");
+    EXPECT_EQ(parsed.error, "");
+    testsupport::InDirectory in(dir);
+    platform::ScriptPlatform io(parsed.commands, platform::ScriptOptions{false, 0});
+    io.mapArgument = mapName;
+    kernel::Program program(io);
+    app::SkyOptions options;
+    options.settings.kpSource = kp;
+    options.settings.auroraSource = aurora;
+    options.now = *spaceweather::parseTimeTag("2026-05-28T01:00:00");
+    app::startSky(program, options, true);
+    result.run.status = app::runProgram(program);
+    result.run.screen = io.screen;
+    result.run.beeps = io.beeps();
+    result.run.state = program.state;
+    result.sky = program.sky;
+    return result;
+}
+
+fs::path runFolder(const std::string& name) {
+    const fs::path dir = testsupport::makeTempDir("sky-" + name);
+    for (const char* file : {"map.esp", "europe.esp", "magdipv2.dat"})
+        fs::copy_file(fs::path(QUORVANE_DATA_DIR) / file, dir / file, fs::copy_options::overwrite_existing);
+    return dir;
+}
+
+bool sameMapArea(const display::Screen& a, const display::Screen& b) {
+    for (int y = mapTop; y <= mapBottom; ++y)
+        for (int x = 0; x < display::screenWidthPx; ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) return false;
+    return true;
+}
+
+const std::string oval = (fixtures / "ovation-aurora.json").string();
+const std::string kpFile = (fixtures / "gfz-kp-nowcast.txt").string();
+// F3: the AU loci lie in the north, among the oval.
+const std::string f3 = "key F3\ntype JO62\nenter\n";
+
+TEST(SkyScreens, TheAuroraOvalLiesUnderTheMarksAndF6SavesIt) {
+    const fs::path dir = runFolder("oval");
+    const SkyRun bare = runWithSky("", dir, "europe", "", oval);
+    const SkyRun marks = runWithSky(f3, dir, "europe", "", oval);
+    const SkyRun shown = runWithSky(f3 + "key A\nkey F6\n", dir, "europe", kpFile, oval);
+    ASSERT_EQ(shown.run.status, 0);
+    EXPECT_EQ(testsupport::compareWithGolden(shown.run.screen, "aurora_europe_f3_jo62.png"), "");
+    EXPECT_EQ(shown.run.text(1, 1, 40), "Aurora 2026-05-28 01:35 UTC             ");
+    EXPECT_EQ(shown.run.text(1, 41, 13), "WMM Kp4.3 4h ");
+    EXPECT_EQ(shown.run.text(1, 55, 25), "Scattering height: 110 km");
+
+    // Every mark of F3 is still there, those among the oval too; the oval is
+    // drawn in both levels.
+    int marksKept = 0, marksInOval = 0, low = 0, high = 0;
+    for (int y = mapTop; y <= mapBottom; ++y) {
+        for (int x = 0; x < display::screenWidthPx; ++x) {
+            const int mark = marks.run.pixel(x, y);
+            if (mark != bare.run.pixel(x, y)) {
+                EXPECT_EQ(shown.run.pixel(x, y), mark) << x << ", " << y;
+                ++marksKept;
+                marksInOval += y < 80;
+            } else {
+                low += shown.run.pixel(x, y) == 2 && mark != 2;
+                high += shown.run.pixel(x, y) == 10 && mark != 10;
+            }
+        }
+    }
+    EXPECT_GT(marksKept, 200);
+    EXPECT_GT(marksInOval, 50);
+    EXPECT_GT(low, 500);
+    EXPECT_GT(high, 500);
+    // The oval lies in the north: nothing south of 55 N on the map's rows.
+    for (int y = 180; y <= mapBottom; ++y)
+        for (int x = 0; x < display::screenWidthPx; ++x)
+            ASSERT_EQ(shown.run.pixel(x, y), marks.run.pixel(x, y)) << x << ", " << y;
+
+    // F6 saved the screen with the oval on it (named after F3's station).
+    const pcxtest::DecodedPcx pcx = pcxtest::decodePcx(pcxtest::readBytes(dir / "JO62MMau.PCX"));
+    ASSERT_EQ(pcx.error, "");
+    EXPECT_EQ(pcxtest::compareWithScreen(pcx, shown.run.screen, 0, mapTop), "");
+    fs::remove_all(dir);
+}
+
+TEST(SkyScreens, TheOvalComesOffAgainAndSurvivesAClearedMap) {
+    const fs::path dir = runFolder("off");
+    const SkyRun marks = runWithSky(f3, dir, "europe", "", oval);
+    const SkyRun onOff = runWithSky(f3 + "key A\nkey A\n", dir, "europe", "", oval);
+    EXPECT_TRUE(sameMapArea(onOff.run.screen, marks.run.screen));
+    EXPECT_EQ(onOff.run.text(1, 1, 40), std::string(40, ' '));
+    EXPECT_FALSE(onOff.sky.auroraShown);
+
+    // Shown before F3: the same picture as shown after it (F3 ends by
+    // combining the map with its drawing, the oval kept out of that).
+    const SkyRun before = runWithSky("key A\n" + f3, dir, "europe", "", oval);
+    const SkyRun after = runWithSky(f3 + "key A\n", dir, "europe", "", oval);
+    EXPECT_TRUE(sameMapArea(before.run.screen, after.run.screen));
+
+    // F5 clears the map: the oval stays on, drawn on the bare map again.
+    const SkyRun onlyOval = runWithSky("key A\n", dir, "europe", "", oval);
+    const SkyRun cleared = runWithSky(f3 + "key A\nkey F5\n", dir, "europe", "", oval);
+    EXPECT_TRUE(sameMapArea(cleared.run.screen, onlyOval.run.screen));
+    EXPECT_TRUE(cleared.sky.auroraShown);
+    fs::remove_all(dir);
+}
+
+TEST(SkyScreens, WithoutAnOvalTheKeyOnlySaysSo) {
+    const fs::path dir = runFolder("none");
+    const SkyRun bare = runWithSky("", dir, "europe", "", "");
+    struct Case {
+        std::string aurora;
+        const char* message;
+    };
+    for (const Case& c : {Case{"", "No aurora source (--aurora)."},
+                          Case{(fixtures / "error-page.html").string(), "No aurora oval yet."}}) {
+        SCOPED_TRACE(c.message);
+        const SkyRun run = runWithSky("key A\n", dir, "europe", "", c.aurora);
+        EXPECT_EQ(run.run.text(1, 1, std::string(c.message).size()), c.message);
+        EXPECT_EQ(run.run.beeps, 1);
+        EXPECT_TRUE(sameMapArea(run.run.screen, bare.run.screen));
+    }
+    fs::remove_all(dir);
+}
+
+TEST(SkyScreens, TheReadOutSharesRowOneWithTheFieldModelsLabel) {
+    const fs::path dir = runFolder("readout");
+    struct Case {
+        const char* kp;
+        const char* script;
+        int col;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"gfz-kp-nowcast.txt", "", 42, "Kp 4.33 4h  "},
+        {"gfz-kp-nowcast.txt", "key M\n", 41, "WMM Kp4.3 4h "},
+        {"gfz-kp-nowcast.txt", "key M\nkey M\n", 41, "Dip Kp4.3 4h "},
+        {"daily-geomagnetic-indices.txt", "", 42, "Kp 1.33 10h!"},
+        {"daily-geomagnetic-indices.txt", "key M\n", 41, "WMM Kp1.3 old"},
+        {"kp-1m.json", "", 42, "Kp 4.67 19m "},
+        {"error-page.html", "", 42, "Kp --       "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kp) + " " + c.script);
+        const SkyRun run = runWithSky(c.script, dir, "", (fixtures / c.kp).string(), "");
+        EXPECT_EQ(run.run.text(1, c.col, std::string(c.text).size()), c.text) << run.run.row(1);
+        EXPECT_EQ(run.run.text(1, 55, 25), "Scattering height: 110 km");
+        EXPECT_EQ(run.run.text(1, 1, 40), std::string(40, ' '));
+    }
+    fs::remove_all(dir);
+}
+
+TEST(SkyScreens, F4OffersTheLatestKIndex) {
+    const fs::path dir = runFolder("f4");
+    const std::string station = "type FN31\nenter\n";
+    const std::string gfz = (fixtures / "gfz-kp-nowcast.txt").string();     // 4.333: K 4
+    const std::string quiet = (fixtures / "noaa-kp-objects-newest-first.json").string();  // 0: none offered
+    const SkyRun prompt = runWithSky("key F4\n", dir, "", gfz, "");
+    EXPECT_EQ(prompt.run.text(20, 1, 18), "Enter K-index: ? 4");
+
+    struct Case {
+        const char* name;
+        std::string kp;
+        std::string keys;      // after F4
+        std::string typedAs;   // the same run without a source, typed
+    };
+    const Case cases[] = {
+        {"Enter takes it", gfz, "enter\n", "type 4\nenter\n"},
+        {"typing replaces it", gfz, "type 7\nenter\n", "type 7\nenter\n"},
+        {"Backspace edits it", gfz, "key Backspace\ntype 6\nenter\n", "type 6\nenter\n"},
+        {"none below K 3", quiet, "type 5\nenter\n", "type 5\nenter\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SkyRun offered = runWithSky("key F4\n" + c.keys + station, dir, "", c.kp, "");
+        const SkyRun typed = runWithSky("key F4\n" + c.typedAs + station, dir, "", "", "");
+        EXPECT_EQ(offered.run.row(20), typed.run.row(20));
+        EXPECT_TRUE(sameMapArea(offered.run.screen, typed.run.screen));
+    }
+    const SkyRun none = runWithSky("key F4\n", dir, "", quiet, "");
+    EXPECT_EQ(none.run.text(20, 1, 18), "Enter K-index: ?  ");
+    fs::remove_all(dir);
+}
+
+}  // namespace

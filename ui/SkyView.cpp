@@ -1,0 +1,88 @@
+#include "ui/SkyView.h"
+
+#include <memory>
+#include <string>
+
+#include "map/MapFrame.h"
+#include "spaceweather/AuroraOval.h"
+
+namespace ui {
+
+namespace {
+constexpr int upperImageTop = 14;
+constexpr int lowerImageTop = 229;
+
+// The map as drawn with nothing on it.
+std::unique_ptr<display::Screen> bareMap(const kernel::Program& program) {
+    auto bare = std::make_unique<display::Screen>();
+    const map::MapPicture& picture = program.state.mapPicture;
+    display::putImage(*bare, program.state.mapFrame.viewLeft, upperImageTop, picture.upperImage.bytes,
+                      display::PutMode::Copy);
+    display::putImage(*bare, program.state.mapFrame.viewLeft, lowerImageTop, picture.lowerImage.bytes,
+                      display::PutMode::Copy);
+    return bare;
+}
+}  // namespace
+
+void printKpReadout(kernel::Program& program) {
+    if (!program.sky.kpSource) return;
+    display::Screen& screen = program.screen();
+    const int row = screen.cursorRow, col = screen.cursorCol, fg = screen.foreground, bg = screen.background;
+    const bool shared = program.state.fieldModelShown;
+    std::string text = kernel::kpReadout(program.sky, shared);
+    program.sky.shownReadout = text;
+    if (shared) {
+        text = std::string(program.state.fieldModel == scatter::FieldModelKind::Exact ? "WMM " : "Dip ") + text;
+        text.resize(kpSharedWidth, ' ');  // covers the wide form's columns too
+        display::setTextPosition(screen, 1, kpSharedColumn);
+    } else {
+        text.resize(kpReadoutWidth, ' ');
+        display::setTextPosition(screen, 1, kpReadoutColumn);
+    }
+    display::setTextColor(screen, 7, 0);
+    display::printText(screen, text);
+    display::setTextColor(screen, fg, bg);
+    screen.cursorRow = row;
+    screen.cursorCol = col;
+}
+
+void drawAuroraOverlay(kernel::Program& program) {
+    kernel::Sky& sky = program.sky;
+    sky.overlayPixels.clear();
+    if (!sky.aurora) return;
+    const std::unique_ptr<display::Screen> bare = bareMap(program);
+    display::Screen& screen = program.screen();
+    const map::MapFrame& frame = program.state.mapFrame;
+    for (int y = frame.viewTop; y <= frame.viewBottom; ++y) {
+        for (int x = frame.viewLeft; x <= frame.viewRight; ++x) {
+            const bool high = (x + y) % 2 == 0;
+            const bool low = x % 2 == 0 && y % 2 == 0;
+            if (!high && !low) continue;
+            const std::size_t at = static_cast<std::size_t>(y) * display::screenWidthPx + static_cast<std::size_t>(x);
+            if (screen.pixels[at] != bare->pixels[at]) continue;  // a mark of an analysis
+            const map::ViewPosition where = map::viewPixelToGeo(frame, x, y);
+            const int percent = spaceweather::auroraProbabilityAt(*sky.aurora, where.latitude, where.longitude);
+            int colour = -1;
+            if (percent >= auroraHighPercent && high) colour = auroraHighColour;
+            else if (percent >= auroraLowPercent && low) colour = auroraLowColour;
+            if (colour < 0) continue;
+            screen.pixels[at] = static_cast<std::uint8_t>(colour);
+            sky.overlayPixels.push_back(static_cast<std::uint32_t>(at));
+        }
+    }
+    ++screen.generation;
+}
+
+void removeAuroraOverlay(kernel::Program& program) {
+    kernel::Sky& sky = program.sky;
+    const std::unique_ptr<display::Screen> bare = bareMap(program);
+    display::Screen& screen = program.screen();
+    for (std::uint32_t at : sky.overlayPixels) {
+        if (screen.pixels[at] == auroraLowColour || screen.pixels[at] == auroraHighColour)
+            screen.pixels[at] = bare->pixels[at];
+    }
+    sky.overlayPixels.clear();
+    ++screen.generation;
+}
+
+}  // namespace ui
