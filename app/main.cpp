@@ -194,7 +194,7 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
 
 // The bundled map names and the regions, for the message about an unknown map.
 std::string knownMaps() {
-    return "bundled maps: map, east, west, europe, australia; regions: " + map::regionNames();
+    return "bundled maps: " + kernel::bundledMapNames() + "; regions: " + map::regionNames();
 }
 
 // Turns --frame, --centre, --span, --region and a region's name into the map
@@ -413,6 +413,13 @@ int main(int argc, char** argv) {
     const std::unique_ptr<app::SkyFeed> feed = app::startSky(program, skyOptions(options, true), false);
     const int status = app::runProgram(program);
     if (status != 0) {
+        // The terminal that started the window gets the same lines, uncut.
+        if (!program.state.dataFileReport.empty()) {
+            for (const std::string& line : program.state.dataFileReport)
+                std::fprintf(stderr, "quorvane: %s\n", base::printableExcerpt(line, 2000).c_str());
+        } else if (!program.state.dataFileMessage.empty()) {
+            std::fprintf(stderr, "quorvane: %s\n", base::printableExcerpt(program.state.dataFileMessage, 200).c_str());
+        }
         // A missing or invalid data file: the window would close before the
         // message could be read, so it stays until a key, a click or closing.
         // Below the last line of the message (the searched folders may reach
