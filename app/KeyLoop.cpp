@@ -3,12 +3,16 @@
 #include <string>
 
 #include "app/SkyFeed.h"
+#include "ui/LocationEntry.h"
 
 namespace app {
 
 void keyLoop(kernel::Program& program) {
+    // The pointer where the menu found it: the read-out follows it from there.
+    platform::MouseState pointer = program.platform.mouseState();
     for (;;) {
         takeSkyReports(program);
+        ui::followPointerAtMenu(program, pointer);
         const std::string key = kernel::pollKey(program);
         const kernel::Feature* feature = kernel::featureForMenuKey(program.features, key);
         if (feature != nullptr && feature->handler != nullptr) {

@@ -1,5 +1,7 @@
 #include "features/MenuKeys.h"
 
+#include "formats/Results.h"
+
 #include "ui/MapView.h"
 #include "ui/Menu.h"
 
@@ -23,7 +25,13 @@ void clearMap(kernel::Program& program) {
 }
 
 void adjustScatteringHeight(kernel::Program& program) {
-    scatter::ScatterGeometry& geometry = program.state.scatterGeometry;
+    kernel::ProgramState& state = program.state;
+    scatter::ScatterGeometry& geometry = state.scatterGeometry;
+    // At the menu with a drawing on the map: the drawing keeps the height it
+    // was made at, and the status line says so until F5. During an analysis
+    // the new height holds for the rest of it.
+    if (!state.analysisRunning && state.drawnAtHeight == 0 && !formats::nothingDrawn(state.results))
+        state.drawnAtHeight = state.results.heightKm;
     geometry.height = geometry.height + 10;
     if (geometry.height > 120) geometry.height = 90;
     scatter::updateScatterGeometry(geometry);

@@ -76,6 +76,30 @@ platform::MouseState readPointer(kernel::Program& program, float& latitude, floa
     return mouse;
 }
 
+}  // namespace
+
+void followPointerAtMenu(kernel::Program& program, platform::MouseState& last) {
+    if (!program.state.mousePresent) return;
+    const platform::MouseState mouse = program.platform.mouseState();
+    if (mouse.x == last.x && mouse.y == last.y) return;
+    last = mouse;
+    const map::MapFrame& frame = program.state.mapFrame;
+    if (mouse.x < frame.viewLeft || mouse.x > frame.viewRight || mouse.y < frame.viewTop || mouse.y > frame.viewBottom)
+        return;
+    display::Screen& screen = program.screen();
+    // In the menu's colours, the text cursor put back where it was.
+    const int row = screen.cursorRow, col = screen.cursorCol;
+    const int foreground = screen.foreground, background = screen.background;
+    display::setTextColor(screen, 7, 0);
+    float latitude = 0, longitude = 0;
+    std::string gridSquare;
+    readPointer(program, latitude, longitude, gridSquare);
+    display::setTextColor(screen, foreground, background);
+    display::setTextPosition(screen, row, col);
+}
+
+namespace {
+
 // Waits, polling, until the left button is up: one press makes one pick.
 void waitForLeftRelease(kernel::Program& program) {
     while (program.platform.mouseState().left) kernel::waitStep(program);

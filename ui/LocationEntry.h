@@ -42,6 +42,11 @@ void pickLocation(kernel::Program& program, float& latitude, float& longitude, s
 void trackLocation(kernel::Program& program, float& latitude, float& longitude, std::string& gridSquare,
                    int* pixelX = nullptr, int* pixelY = nullptr);
 
+// At the menu: when the pointer has moved from `last` onto a place of the
+// map, the read-out on row 1 shows the position and grid square there.
+// `last` follows the pointer.
+void followPointerAtMenu(kernel::Program& program, platform::MouseState& last);
+
 // Ends a feature after a cancelled entry.
 [[noreturn]] void cancelEntry(kernel::Program& program, EntryFor who);
 
