@@ -407,6 +407,7 @@ int main(int argc, char** argv) {
     window->mapArgument = options.mapName;
     window->dataFolders = base::dataFolders(base::environmentOfThisProcess());
     window->fullPicturePaths = options.inPictures;
+    window->asksBeforeQuit = true;
     kernel::Program program(*window, options.field);
     program.mapRequest = mapRequest;
     // Downloads run in the background; the window never waits for them.

@@ -48,10 +48,34 @@ void endKeyHandler(kernel::Program& program) {
         state.analysisRunning = false;
         return;
     }
-    throw kernel::EndProgram{0};
+    endProgram(program);
 }
 
-void endProgram(kernel::Program&) { throw kernel::EndProgram{0}; }
+bool drawingUnsaved(const kernel::ProgramState& state) {
+    return state.drawnSinceSaved && !formats::nothingDrawn(state.results);
+}
+
+void endProgram(kernel::Program& program) {
+    // A window or a page asks first when the map holds a drawing that F6
+    // has not saved since it was drawn; a script never does.
+    if (!program.platform.asksBeforeQuit || !drawingUnsaved(program.state)) throw kernel::EndProgram{0};
+    display::Screen& screen = program.screen();
+    ui::clearPromptRows(program);
+    display::setTextColor(screen, 7, 0);
+    display::setTextPosition(screen, 20, 1);
+    display::printText(screen, "The drawing has not been saved (F6). End the program? (Y/N) ");
+    for (;;) {
+        const std::string key = kernel::pollKey(program);
+        if (key.empty()) {
+            kernel::waitStep(program);
+            continue;
+        }
+        if (key == "y" || key == "Y") throw kernel::EndProgram{0};
+        if (key == "n" || key == "N" || key.size() == 1) break;  // N, Esc, Enter or any other key: stay
+    }
+    ui::clearPromptRows(program);
+    kernel::returnToMenu();
+}
 
 void toggleEntryMode(kernel::Program& program) {
     program.state.keyboardEntry = !program.state.keyboardEntry;

@@ -34,6 +34,7 @@ struct ProgramState {
     std::string pictureBaseName = "F-A";       // next picture export, without ".PCX"
     std::string dataFileName;                  // the data file being opened
     std::string dataFileMessage;               // why a data file ended the run (shown on the screen too)
+    bool drawnSinceSaved = false;              // an analysis has drawn since the last F6 that saved
     float drawnAtHeight = 0;                   // F8 at the menu over a drawing: the height it was drawn at (0: none)
     std::vector<std::string> dataFileReport;   // a missing data file: every line of its screen, uncut
     std::string pictureSaveFailure;            // why the last F6 could not save its picture; empty when it did

@@ -79,6 +79,9 @@ public:
     // The picture export names the full path it writes instead of the file
     // name alone (the desktop launcher's choice).
     bool fullPicturePaths = false;
+    // Q and F10 at the menu ask before a drawing F6 has not saved is lost:
+    // set for the window and the browser page, never for a script.
+    bool asksBeforeQuit = false;
     // Set by readLine while it waits for a key.
     TextCursor textCursor;
 

@@ -4,6 +4,7 @@
 
 #include "../support/ScriptRun.h"
 #include "map/MapFrame.h"
+#include "platform/headless/ScriptPlatform.h"
 
 using testsupport::RunResult;
 using testsupport::runScript;
@@ -51,6 +52,60 @@ TEST(MenuStatus, ThePointerReadOutFollowsThePointerOverTheMapAtTheMenu) {
     EXPECT_EQ(run.text(1, 1, 5), "Lat.:");
     EXPECT_NE(run.row(1).substr(0, 40).find(there.gridSquare), std::string::npos) << run.row(1);
     EXPECT_EQ(run.text(24, 2, 21), "F2: FAI Path Analysis") << "the menu stays";
+}
+
+}  // namespace
+
+namespace {
+
+// A run on a platform that asks before quitting, as the window and the page do.
+RunResult askingRun(const std::string& script, bool asks = true) {
+    RunResult result;
+    const platform::ScriptParseResult parsed = platform::parseScript(script, "test-script");
+    testsupport::InDirectory in(testsupport::makeTempDir("quitquestion"));
+    for (const char* file : {"map.esp", "magdipv2.dat"})
+        std::filesystem::create_symlink(dataDir() / file, std::filesystem::current_path() / file);
+    platform::ScriptPlatform io(parsed.commands, platform::ScriptOptions{false, 0});
+    io.asksBeforeQuit = asks;
+    kernel::Program program(io);
+    result.status = app::runProgram(program);
+    result.screen = io.screen;
+    result.state = program.state;
+    return result;
+}
+
+TEST(QuitQuestion, QAndF10AskOnlyInAWindowWithADrawingF6HasNotSaved) {
+    const std::string f3 = "key F3\ntype FN31PR\nenter\n";
+    const std::string question = "The drawing has not been saved (F6). End the program? (Y/N)";
+    struct Case {
+        const char* what;
+        std::string script;
+        bool asks;
+        bool ended;  // before the last "key k"
+    };
+    const Case cases[] = {
+        {"Q, nothing drawn", "key q\n", true, true},
+        {"Q over a drawing, Y", f3 + "key q\nkey y\n", true, true},
+        {"Q over a drawing, N", f3 + "key q\nkey n\n", true, false},
+        {"F10 over a drawing, Esc", f3 + "key F10\nkey Esc\n", true, false},
+        {"F10 over a drawing, Y", f3 + "key F10\nkey Y\n", true, true},
+        {"saved with F6", f3 + "key F6\nkey q\n", true, true},
+        {"cleared with F5", f3 + "key F5\nkey q\n", true, true},
+        {"a script never asks", f3 + "key q\n", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Without a mouse typed entry is on; the last K at the menu turns it off.
+        const RunResult run = askingRun(c.script + "key k\n", c.asks);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.state.keyboardEntry, c.ended) << "the last K was read at the menu";
+        if (!c.ended) {
+            EXPECT_EQ(run.row(20).substr(0, 60), std::string(60, ' ')) << "the question is gone";
+            EXPECT_EQ(run.text(24, 2, 21), "F2: FAI Path Analysis");
+        }
+    }
+    const RunResult asking = askingRun(f3 + "key q\n");
+    EXPECT_EQ(asking.row(20).substr(0, question.size()), question);
 }
 
 }  // namespace
