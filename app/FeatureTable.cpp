@@ -65,7 +65,8 @@ std::vector<kernel::Feature> makeTable() {
     f3.legend = {LegendRow{"",
                            {{features::isoclinePointColour, "isocline points in range"},
                             {features::auLowDipColour, "loci below 71\xF8 of dip"},
-                            {features::auHighDipColour, "from 71\xF8"}}}};
+                            {features::auHighDipColour, "from 71\xF8"}},
+                           true}};
     f3.handler = features::plotAuWorkingArea;
     table.push_back(f3);
 
@@ -77,7 +78,8 @@ std::vector<kernel::Feature> makeTable() {
     f4.legendKey = "F4";
     f4.legend = {LegendRow{"",
                            {{features::isoclinePointColour, "isocline points in range"},
-                            {features::boundaryLocusColour, "loci of the K-index boundary"}}}};
+                            {features::boundaryLocusColour, "loci of the K-index boundary"}},
+                           true}};
     f4.handler = features::plotAuSouthernBoundary;
     table.push_back(f4);
 
@@ -124,7 +126,7 @@ std::vector<kernel::Feature> makeTable() {
     f10.functionKey = 10;
     f10.menuText = "F10: End Program";
     f10.menuRow = 25, f10.menuCol = 57;
-    f10.helpKey = "F10", f10.helpText = "stop an analysis; end at the menu";
+    f10.helpKey = "F10", f10.helpText = "end a feature; at the menu, quit";
     f10.handler = features::endKeyHandler;
     table.push_back(f10);
 

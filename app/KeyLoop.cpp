@@ -4,15 +4,27 @@
 
 #include "features/Rotator.h"
 #include "app/SkyFeed.h"
+#include "ui/LocationEntry.h"
 
 namespace app {
 
 void keyLoop(kernel::Program& program) {
+    // The pointer where the menu found it: the read-out follows it from there.
+    platform::MouseState pointer = program.platform.mouseState();
     for (;;) {
         takeSkyReports(program);
+        ui::followPointerAtMenu(program, pointer);
         const std::string key = kernel::pollKey(program);
         const kernel::Feature* feature = kernel::featureForMenuKey(program.features, key);
-        if (feature != nullptr && feature->handler != nullptr) feature->handler(program);
+        if (feature != nullptr && feature->handler != nullptr) {
+            // Reset however the feature ends (a return to the menu is thrown).
+            struct Running {
+                kernel::ProgramState& state;
+                explicit Running(kernel::ProgramState& s) : state(s) { state.letterFeatureRunning = true; }
+                ~Running() { state.letterFeatureRunning = false; }
+            } running(program.state);
+            feature->handler(program);
+        }
         features::rotatorIdle(program);
         if (key.empty()) kernel::waitStep(program);
         else kernel::stepBoundary(program);

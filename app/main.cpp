@@ -8,6 +8,7 @@
 //          --scale sharp|integer (the window's picture: sharp bilinear to
 //          any size, the default, or whole factors only); the whole list is
 //          app/Help.h.
+#include <algorithm>
 #include <cctype>
 #include <csignal>
 #include <cstdio>
@@ -406,6 +407,7 @@ int main(int argc, char** argv) {
     window->mapArgument = options.mapName;
     window->dataFolders = base::dataFolders(base::environmentOfThisProcess());
     window->fullPicturePaths = options.inPictures;
+    window->asksBeforeQuit = true;
     kernel::Program program(*window, options.field);
     const app::SkyOptions sky = skyOptions(options, true);
     setRotator(program, options, sky.settings);
@@ -414,9 +416,25 @@ int main(int argc, char** argv) {
     const std::unique_ptr<app::SkyFeed> feed = app::startSky(program, sky, false);
     const int status = app::runProgram(program);
     if (status != 0) {
+        // The terminal that started the window gets the same lines, uncut.
+        if (!program.state.dataFileReport.empty()) {
+            for (const std::string& line : program.state.dataFileReport)
+                std::fprintf(stderr, "quorvane: %s\n", base::printableExcerpt(line, 2000).c_str());
+        } else if (!program.state.dataFileMessage.empty()) {
+            std::fprintf(stderr, "quorvane: %s\n", base::printableExcerpt(program.state.dataFileMessage, 200).c_str());
+        }
         // A missing or invalid data file: the window would close before the
         // message could be read, so it stays until a key, a click or closing.
-        display::setTextPosition(window->screen, closeHintRow, 1);
+        // Below the last line of the message (the searched folders may reach
+        // row 23), never over it.
+        int hintRow = closeHintRow;
+        for (int row = display::textRows; row >= 1; --row) {
+            if (display::textRow(window->screen, row).find_first_not_of(' ') != std::string::npos) {
+                hintRow = std::max(closeHintRow, std::min(row + 1, display::textRows));
+                break;
+            }
+        }
+        display::setTextPosition(window->screen, hintRow, 1);
         display::setTextColor(window->screen, 7, 0);
         display::printText(window->screen, "Press any key to close.");
         for (;;) {

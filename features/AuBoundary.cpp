@@ -2,6 +2,8 @@
 
 #include <array>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "features/AuScan.h"
 #include "ui/MapView.h"
@@ -37,14 +39,31 @@ void plotAuSouthernBoundary(kernel::Program& program) {
     const float step = scanStepFor(state.timingSeconds);
     ui::clearPromptRows(program);
     display::setTextPosition(screen, 20, 1);
-    // With a K-index source, the latest value stands as the answer.
-    const float kIndex =
-        kernel::readLine(program, "Enter K-index: ", platform::ReplyKind::Number, kernel::kpDefaultAnswer(program.sky))
-            .number;
-    const std::optional<float> dip = boundaryDipFor(kIndex);
-    if (!dip) {
-        ui::clearPromptRows(program);
-        kernel::returnToMenu();  // never returns: *dip below is always set
+    float kIndex = 0;
+    std::optional<float> dip;
+    {
+        // A refused K-index is named on the prompt row and asked for again; an
+        // empty reply, F10 or Esc ends the feature.
+        const kernel::AwaitingEntry waiting(state);
+        std::string_view refusal;
+        for (;;) {
+            if (!refusal.empty()) {
+                display::setTextPosition(screen, 20, 1);
+                display::printText(screen, std::string(72, ' '));
+                display::setTextPosition(screen, 20, 1);
+                display::printText(screen, refusal);
+            }
+            const platform::Reply reply = kernel::readLine(program, "Enter K-index: ", platform::ReplyKind::Number,
+                                 refusal.empty() ? kernel::kpDefaultAnswer(program.sky) : std::string_view{});
+            if (reply.ended || reply.text.empty()) {
+                ui::clearPromptRows(program);
+                kernel::returnToMenu();
+            }
+            kIndex = reply.number;
+            dip = boundaryDipFor(kIndex);
+            if (dip) break;
+            refusal = "K-index must be a whole number from 3 to 9. ";
+        }
     }
     const float boundaryDip = *dip;
     // The boundary's isocline for a station (the live preview's too).

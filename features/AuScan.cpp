@@ -94,6 +94,7 @@ scatter::AuSweepEvents drawingEvents(kernel::Program& program, int locusColour) 
     events.point = [&program](float x, float y) {
         display::drawPixel(program.screen(), x, y, isoclinePointColour);
         program.state.results.isoclinePoints.push_back(formats::ResultIsoclinePoint{{y, x}, isoclinePointColour});
+        program.state.drawnSinceSaved = true;
     };
     events.locus = [&program, locusColour](const scatter::ScatterPoint& scatterPoint, float angleDeg) {
         program.state.scatterPoint = scatterPoint;

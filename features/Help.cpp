@@ -9,6 +9,7 @@
 #include "map/Atlas.h"
 #include "map/Frames.h"
 #include "map/MapFile.h"
+#include "map/Rasterise.h"
 #include "kernel/DataFiles.h"
 #include "display/PrintFormatted.h"
 
@@ -109,7 +110,11 @@ void drawHelpPage(kernel::Program& program, const std::string& mapFile, const st
             first = false;
             display::setTextColor(screen, textColour, 0);
             display::printText(screen, legendRow.text);
-            for (const kernel::LegendSwatch& swatch : legendRow.swatches) legend(screen, swatch.colour, swatch.meaning);
+            if (legendRow.overLand) display::printText(screen, "over land: ");
+            for (const kernel::LegendSwatch& swatch : legendRow.swatches) {
+                const int shown = legendRow.overLand ? (swatch.colour & map::landColour) : swatch.colour;
+                legend(screen, shown, swatch.meaning);
+            }
             ++row;
         }
     }

@@ -1,9 +1,15 @@
 #include "features/MenuKeys.h"
 
+#include "formats/Results.h"
+
 #include "ui/MapView.h"
 #include "ui/Menu.h"
 
 namespace features {
+
+namespace {
+constexpr int endKey = 10;
+}  // namespace
 
 void clearMap(kernel::Program& program) {
     kernel::ProgramState& state = program.state;
@@ -19,7 +25,13 @@ void clearMap(kernel::Program& program) {
 }
 
 void adjustScatteringHeight(kernel::Program& program) {
-    scatter::ScatterGeometry& geometry = program.state.scatterGeometry;
+    kernel::ProgramState& state = program.state;
+    scatter::ScatterGeometry& geometry = state.scatterGeometry;
+    // At the menu with a drawing on the map: the drawing keeps the height it
+    // was made at, and the status line says so until F5. During an analysis
+    // the new height holds for the rest of it.
+    if (!state.analysisRunning && state.drawnAtHeight == 0 && !formats::nothingDrawn(state.results))
+        state.drawnAtHeight = state.results.heightKm;
     geometry.height = geometry.height + 10;
     if (geometry.height > 120) geometry.height = 90;
     scatter::updateScatterGeometry(geometry);
@@ -28,14 +40,42 @@ void adjustScatteringHeight(kernel::Program& program) {
 }
 
 void endKeyHandler(kernel::Program& program) {
-    if (program.state.analysisRunning) {
-        program.state.analysisRunning = false;  // the analysis stops at its next check
+    kernel::ProgramState& state = program.state;
+    // A feature waiting for its entry ends at once; a running analysis stops
+    // at its next check. Inside a feature F10 never ends the program.
+    if (state.awaitingEntry) state.entryEnded = true;
+    if (state.analysisRunning || state.awaitingEntry || kernel::featureRunning(program, endKey)) {
+        state.analysisRunning = false;
         return;
     }
-    throw kernel::EndProgram{0};
+    endProgram(program);
 }
 
-void endProgram(kernel::Program&) { throw kernel::EndProgram{0}; }
+bool drawingUnsaved(const kernel::ProgramState& state) {
+    return state.drawnSinceSaved && !formats::nothingDrawn(state.results);
+}
+
+void endProgram(kernel::Program& program) {
+    // A window or a page asks first when the map holds a drawing that F6
+    // has not saved since it was drawn; a script never does.
+    if (!program.platform.asksBeforeQuit || !drawingUnsaved(program.state)) throw kernel::EndProgram{0};
+    display::Screen& screen = program.screen();
+    ui::clearPromptRows(program);
+    display::setTextColor(screen, 7, 0);
+    display::setTextPosition(screen, 20, 1);
+    display::printText(screen, "The drawing has not been saved (F6). End the program? (Y/N) ");
+    for (;;) {
+        const std::string key = kernel::pollKey(program);
+        if (key.empty()) {
+            kernel::waitStep(program);
+            continue;
+        }
+        if (key == "y" || key == "Y") throw kernel::EndProgram{0};
+        if (key == "n" || key == "N" || key.size() == 1) break;  // N, Esc, Enter or any other key: stay
+    }
+    ui::clearPromptRows(program);
+    kernel::returnToMenu();
+}
 
 void toggleEntryMode(kernel::Program& program) {
     program.state.keyboardEntry = !program.state.keyboardEntry;

@@ -14,7 +14,13 @@ void adjustScatteringHeight(kernel::Program& program);
 // F10: stops a running analysis (it notices at its next check), or ends the program.
 void endKeyHandler(kernel::Program& program);
 // Q at the menu: ends the program.
+// Q at the menu (and F10 there): ends the program. In a window or page
+// (Platform::asksBeforeQuit) with a drawing F6 has not saved, asks first;
+// any answer but Y returns to the menu.
 [[noreturn]] void endProgram(kernel::Program& program);
+
+// Whether the map holds a drawing that F6 has not saved since it was drawn.
+bool drawingUnsaved(const kernel::ProgramState& state);
 // K at the menu: typed grid squares ("kybd") or mouse clicks.
 void toggleEntryMode(kernel::Program& program);
 // M at the menu: the other field model, its label shown from then on.

@@ -66,6 +66,7 @@ void exportPicture(kernel::Program& program) {
     // unless a later F6 saves its picture.
     state.pictureSaveFailure = failure == 0 ? std::string() : baseName + ".PCX: " + failureText(failure);
     if (failure != 0) kernel::handleError(program, failure);
+    else state.drawnSinceSaved = false;
 
     ui::setMapView(program);
     if (state.mousePresent) kernel::mouseShow(program);

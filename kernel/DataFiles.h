@@ -19,4 +19,18 @@ std::string findDataFile(const std::vector<std::string>& folders, const std::str
 // characters with "..." at the end when longer.
 std::string searchedFoldersLine(const std::vector<std::string>& folders, std::size_t maxLength);
 
+// The maps that come with the program, by name: "map, east, west, ...".
+std::string bundledMapNames();
+
+// The maps (".esp" files, any case) in `folders`, by name without ".esp" in
+// lower case, sorted, each once; at most `limit` names. Folders that cannot
+// be read are passed over.
+std::vector<std::string> mapsInFolders(const std::vector<std::string>& folders, std::size_t limit);
+
+// What the data-file-not-found screen says, one line each and uncut: the file
+// not found, where it must be, the folders searched; for a map also the maps
+// found in those folders and the regions made from the world atlas.
+std::vector<std::string> notFoundLines(const std::string& shownName, const std::vector<std::string>& folders,
+                                       bool isMap);
+
 }  // namespace kernel

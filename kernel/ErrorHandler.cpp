@@ -41,7 +41,22 @@ void handleError(Program& program, int number) {
     switch (number) {
     case base::errorFileNotFound: {
         const std::string name = upperCased(program.state.dataFileName);
+        const bool isMap = name.size() > 4 && name.compare(name.size() - 4, 4, ".ESP") == 0;
+        program.state.dataFileReport = notFoundLines(name, program.platform.dataFolders, isMap);
         program.platform.beep();
+        // A missing map: the maps that are there and the regions, on the free
+        // rows above the message (two rows each at most).
+        if (isMap) {
+            const std::vector<std::string>& lines = program.state.dataFileReport;
+            display::setTextColor(screen, 7, 0);
+            for (std::size_t k = 3; k < lines.size() && k < 5; ++k) {
+                display::setTextPosition(screen, 17 + 2 * static_cast<int>(k - 3), 1);
+                std::string line = lines[k];
+                constexpr std::size_t room = 2 * display::textColumns - 1;
+                if (line.size() > room) line = line.substr(0, room - 3) + "...";
+                display::printText(screen, line);
+            }
+        }
         display::setTextPosition(screen, 21, 1);
         display::setTextColor(screen, errorColour, 0);
         display::printText(screen, name + " not found.");

@@ -25,6 +25,10 @@ struct LegendSwatch {
 struct LegendRow {
     const char* text = "";
     std::vector<LegendSwatch> swatches;
+    // The drawing is combined with the map (each pixel ANDed with the map's,
+    // land 7, sea 0): the swatches show the colours as they look over land,
+    // and the row says so.
+    bool overLand = false;
 };
 
 struct Feature {

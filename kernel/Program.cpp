@@ -105,6 +105,14 @@ platform::Reply readLine(Program& program, std::string_view prompt, platform::Re
 
 void removeLiveResult(Program& program) { removeLiveResult(program.live, program.screen()); }
 
+bool featureRunning(const Program& program, int exceptKey) {
+    if (program.state.letterFeatureRunning) return true;
+    for (std::size_t key = 1; key < program.handlerRunning.size(); ++key) {
+        if (static_cast<int>(key) != exceptKey && program.handlerRunning[key]) return true;
+    }
+    return false;
+}
+
 void returnToMenu() { throw ReturnToMenu{}; }
 
 void mouseShow(Program& program) {

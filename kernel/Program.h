@@ -99,10 +99,29 @@ void waitForInput(Program& program);
 std::string pollKey(Program& program);
 
 // Reads a typed line; see platform::readLine. Function keys pressed while it
-// is typed run at the step boundary right after Enter. Ends the program when
-// input has ended.
+// is typed run at the step boundary right after Enter; F10 ends the entry at
+// once (`ended`, see platform::readLine). Ends the program when input has
+// ended.
 platform::Reply readLine(Program& program, std::string_view prompt, platform::ReplyKind kind,
                          std::string_view defaultAnswer = {});
+
+// Marks a feature as waiting for an entry (a station, a scatterer, a K-index,
+// a grid square) for as long as it waits: F10 meanwhile ends the wait
+// (entryEnded) and with it the feature, instead of the program.
+struct AwaitingEntry {
+    ProgramState& state;
+    explicit AwaitingEntry(ProgramState& s) : state(s) {
+        state.awaitingEntry = true;
+        state.entryEnded = false;
+    }
+    ~AwaitingEntry() { state.awaitingEntry = false; }
+    AwaitingEntry(const AwaitingEntry&) = delete;
+    AwaitingEntry& operator=(const AwaitingEntry&) = delete;
+};
+
+// Whether a feature runs (a function key's handler other than `exceptKey`, or
+// a menu letter's feature): F10 then ends that feature, never the program.
+bool featureRunning(const Program& program, int exceptKey);
 
 // The three endings of a handler.
 [[noreturn]] void returnToMenu();

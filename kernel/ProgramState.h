@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "scatter/StationRecord.h"
 #include "formats/Results.h"
@@ -28,9 +29,15 @@ struct ProgramState {
     bool mousePresent = false;
     bool pointerShown = false;
     bool analysisRunning = false;              // F10 clears it to stop an analysis
+    bool letterFeatureRunning = false;         // a menu letter's feature (K, M, ...) runs
+    bool awaitingEntry = false;                // a feature waits for a station, scatterer, K-index or grid square
+    bool entryEnded = false;                   // F10 ended that wait: the feature ends
     std::string pictureBaseName = "F-A";       // next picture export, without ".PCX"
     std::string dataFileName;                  // the data file being opened
     std::string dataFileMessage;               // why a data file ended the run (shown on the screen too)
+    bool drawnSinceSaved = false;              // an analysis has drawn since the last F6 that saved
+    float drawnAtHeight = 0;                   // F8 at the menu over a drawing: the height it was drawn at (0: none)
+    std::vector<std::string> dataFileReport;   // a missing data file: every line of its screen, uncut
     std::string pictureSaveFailure;            // why the last F6 could not save its picture; empty when it did
     float timingSeconds = 0;                   // duration of the start-up timing loop
     std::array<scatter::StationRecord, 2> stations;

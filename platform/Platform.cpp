@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 namespace platform {
 
@@ -48,10 +49,20 @@ bool parseNumber(const std::string& text, float& number) {
     return true;
 }
 
-// The next key, waiting for one; throws InputClosed when none will come.
+constexpr int endKey = 10;  // F10 ends an entry
+
+bool endKeyWaiting(const Platform& platform) {
+    for (const int key : platform.input.functionKeys)
+        if (key == endKey) return true;
+    return false;
+}
+
+// The next key, waiting for one; empty when F10 was pressed meanwhile. Throws
+// InputClosed when none will come.
 std::string nextKey(Platform& platform) {
     for (;;) {
         if (platform.input.quitRequested) throw InputClosed{};
+        if (endKeyWaiting(platform)) return {};
         if (!platform.input.keys.empty()) {
             std::string key = platform.input.keys.front();
             platform.input.keys.pop_front();
@@ -85,8 +96,8 @@ struct ShownTextCursor {
 };
 
 // Reads one line at the cursor, echoing and editing it; the cursor ends
-// behind the text.
-std::string readRawLine(Platform& platform, std::string_view defaultAnswer) {
+// behind the text. Nothing when the entry was ended (F10, Esc on an empty line).
+std::optional<std::string> readRawLine(Platform& platform, std::string_view defaultAnswer) {
     display::Screen& screen = platform.screen;
     std::string line;
     ShownTextCursor cursor(platform);
@@ -101,6 +112,7 @@ std::string readRawLine(Platform& platform, std::string_view defaultAnswer) {
     for (;;) {
         cursor.follow();
         const std::string key = nextKey(platform);
+        if (key.empty()) return std::nullopt;
         if (key.size() != 1) continue;  // keys without a character code
         const char ch = key[0];
         if (ch == enterKey || ch == '\n') return line;
@@ -111,7 +123,8 @@ std::string readRawLine(Platform& platform, std::string_view defaultAnswer) {
             continue;
         }
         if (ch == escapeKey) {
-            // Esc wipes what has been typed so far.
+            // Esc wipes what has been typed so far; on an empty line it ends the entry.
+            if (line.empty()) return std::nullopt;
             while (!line.empty()) eraseLastTyped(screen, line);
             continue;
         }
@@ -158,7 +171,16 @@ Reply readLine(Platform& platform, std::string_view prompt, ReplyKind kind, std:
         display::printText(screen, prompt);
         display::printText(screen, "? ");
         // A refused reply is asked for again without the default.
-        const std::string raw = readRawLine(platform, redoRow == 0 ? defaultAnswer : std::string_view{});
+        const std::optional<std::string> typed =
+            readRawLine(platform, redoRow == 0 ? defaultAnswer : std::string_view{});
+        if (!typed) {
+            display::newLine(screen);
+            Reply ended;
+            ended.redoRow = redoRow;
+            ended.ended = true;
+            return ended;
+        }
+        const std::string& raw = *typed;
         const int endCol = screen.cursorCol;
         Reply reply;
         reply.text = trimBlanks(raw);

@@ -79,6 +79,9 @@ public:
     // The picture export names the full path it writes instead of the file
     // name alone (the desktop launcher's choice).
     bool fullPicturePaths = false;
+    // Q and F10 at the menu ask before a drawing F6 has not saved is lost:
+    // set for the window and the browser page, never for a script.
+    bool asksBeforeQuit = false;
     // Set by readLine while it waits for a key.
     TextCursor textCursor;
 
@@ -119,6 +122,9 @@ struct Reply {
     // reply was taken at once. The message is left there: the caller decides
     // when it goes.
     int redoRow = 0;
+    // The entry was ended without a reply: F10 was pressed, or Esc on an
+    // empty line. The text is empty; the F10 stays queued for its handler.
+    bool ended = false;
 };
 
 // Prints the prompt and "? " at the cursor and reads a line ended by Enter,
@@ -126,7 +132,8 @@ struct Reply {
 // text holding a comma; for a number anything that is not a number) is
 // refused with "Redo from start" on the next row and the prompt is shown
 // again. Function keys pressed meanwhile stay queued: they are acted on once
-// the entry has been ended. Throws InputClosed when input has ended.
+// the entry has been ended. F10, and Esc on an empty line, end the entry at
+// once (Reply::ended). Throws InputClosed when input has ended.
 // A default answer stands typed after "? ": Enter takes it, Backspace edits
 // it, and the first character typed replaces it.
 Reply readLine(Platform& platform, std::string_view prompt, ReplyKind kind, std::string_view defaultAnswer = {});

@@ -167,22 +167,86 @@ struct LiveLayerForgotten {
     }
 };
 
+}  // namespace
+
+void followPointerAtMenu(kernel::Program& program, platform::MouseState& last) {
+    if (!program.state.mousePresent) return;
+    const platform::MouseState mouse = program.platform.mouseState();
+    if (mouse.x == last.x && mouse.y == last.y) return;
+    last = mouse;
+    const map::MapFrame& frame = program.state.mapFrame;
+    if (mouse.x < frame.viewLeft || mouse.x > frame.viewRight || mouse.y < frame.viewTop || mouse.y > frame.viewBottom)
+        return;
+    display::Screen& screen = program.screen();
+    // In the menu's colours, the text cursor put back where it was.
+    const int row = screen.cursorRow, col = screen.cursorCol;
+    const int foreground = screen.foreground, background = screen.background;
+    display::setTextColor(screen, 7, 0);
+    float latitude = 0, longitude = 0;
+    std::string gridSquare;
+    readPointer(program, latitude, longitude, gridSquare);
+    display::setTextColor(screen, foreground, background);
+    display::setTextPosition(screen, row, col);
+}
+
+namespace {
+
 // Waits, polling, until the left button is up: one press makes one pick.
 void waitForLeftRelease(kernel::Program& program) {
     while (program.platform.mouseState().left) kernel::waitStep(program);
+}
+
+// Why a typed square of 4 or 6 characters is refused, or nothing. Other
+// texts, and squares on the map, are converted by the usual arithmetic even
+// when their characters are unusual.
+// The user's own location (F7) may lie off the map: only what cannot be a grid
+// square is refused there.
+std::string refusalFor(const kernel::ProgramState& state, EntryFor who, const std::string& typed) {
+    const std::string text = upperCased(typed);
+    if (text.size() != 4 && text.size() != 6) return {};
+    std::string converted = text;
+    geodesy::GridSquareCodes codes = state.gridSquareCodes;
+    const geodesy::GeoPoint radian = geodesy::gridSquareToGeo(converted, codes, {});
+    const double latitude = static_cast<float>(radian.latitude * geodesy::radToDeg);
+    const double longitude = static_cast<float>(radian.longitude * geodesy::radToDeg);
+    const map::MapFrame& frame = state.mapFrame;
+    // A map across 180 degrees has its right edge beyond 180: a square east of
+    // 180 lies on it one turn further east.
+    const auto acrossMap = [&frame](double lon) {
+        return lon >= std::min(frame.leftLongitude, frame.rightLongitude) &&
+               lon <= std::max(frame.leftLongitude, frame.rightLongitude);
+    };
+    const bool inside = latitude >= std::min(frame.topLatitude, frame.bottomLatitude) &&
+                        latitude <= std::max(frame.topLatitude, frame.bottomLatitude) &&
+                        (acrossMap(longitude) || acrossMap(longitude + 360));
+    if (inside) return {};
+    auto within = [](char ch, char first, char last) { return ch >= first && ch <= last; };
+    bool square = within(text[0], 'A', 'R') && within(text[1], 'A', 'R') && within(text[2], '0', '9') &&
+                  within(text[3], '0', '9');
+    if (text.size() == 6) square = square && within(text[4], 'A', 'X') && within(text[5], 'A', 'X');
+    if (square && who == EntryFor::UserLocation) return {};
+    return text + (square ? " is outside this map. " : " is not a grid square. ");
 }
 
 EntryResult typedEntry(kernel::Program& program, EntryFor who, const EntryTexts& texts) {
     display::Screen& screen = program.screen();
     kernel::ProgramState& state = program.state;
     display::setTextColor(screen, 7, 0);
-    if (texts.promptRow == 20) {
-        display::setTextPosition(screen, 20, 1);
-        display::printText(screen, std::string(79, ' '));
+    std::string typed;
+    std::string refusal;  // why the last reply was refused: shown before the prompt
+    for (;;) {
+        if (texts.promptRow == 20 || !refusal.empty()) {
+            display::setTextPosition(screen, texts.promptRow, 1);
+            display::printText(screen, std::string(79, ' '));
+        }
+        display::setTextPosition(screen, texts.promptRow, 1);
+        if (!refusal.empty()) display::printText(screen, refusal);
+        const platform::Reply reply = kernel::readLine(program, texts.prompt, platform::ReplyKind::Text);
+        typed = reply.text;
+        if (typed.empty() || reply.ended) cancelEntry(program, who);
+        refusal = refusalFor(state, who, typed);
+        if (refusal.empty()) break;
     }
-    display::setTextPosition(screen, texts.promptRow, 1);
-    std::string typed = kernel::readLine(program, texts.prompt, platform::ReplyKind::Text).text;
-    if (typed.empty()) cancelEntry(program, who);
 
     auto raiseError = [&program](int number) { kernel::handleError(program, number); };
     EntryResult result;
@@ -257,6 +321,7 @@ EntryResult clickedEntry(kernel::Program& program, EntryFor who, const EntryText
 
 EntryResult askLocation(kernel::Program& program, EntryFor who, const LivePreview& preview) {
     const EntryTexts texts = textsFor(who);
+    const kernel::AwaitingEntry waiting(program.state);
     return program.state.keyboardEntry ? typedEntry(program, who, texts) : clickedEntry(program, who, texts, preview);
 }
 
@@ -343,6 +408,12 @@ void pickLocation(kernel::Program& program, float& latitude, float& longitude, s
             break;
         }
         kernel::stepBoundary(program);
+        if (program.state.awaitingEntry && program.state.entryEnded) {
+            // F10: as a cancel
+            kernel::removeLiveResult(program);
+            gridSquare.clear();
+            return;
+        }
         // A handler that ran there (F6, F8, F9) took the live result away
         // and returned: it is drawn again at once, for the height as it is now.
         if (live && !program.live.shown) showLiveResult(program, preview, mouse.x, mouse.y);

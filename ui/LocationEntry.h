@@ -61,6 +61,11 @@ void trackLocation(kernel::Program& program, float& latitude, float& longitude, 
                    int* pixelX = nullptr, int* pixelY = nullptr,
                    const std::function<void(const std::string&)>& onKey = {});
 
+// At the menu: when the pointer has moved from `last` onto a place of the
+// map, the read-out on row 1 shows the position and grid square there.
+// `last` follows the pointer.
+void followPointerAtMenu(kernel::Program& program, platform::MouseState& last);
+
 // Ends a feature after a cancelled entry.
 [[noreturn]] void cancelEntry(kernel::Program& program, EntryFor who);
 

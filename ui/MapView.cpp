@@ -38,7 +38,11 @@ void drawMap(kernel::Program& program, display::PutMode mode) {
     if (oval) drawAuroraOverlay(program);
     setMapView(program);
     // A fresh map: nothing of the analyses is drawn any more.
-    if (mode == display::PutMode::Copy) program.state.results = formats::ResultRecord{};
+    if (mode == display::PutMode::Copy) {
+        program.state.results = formats::ResultRecord{};
+        program.state.drawnAtHeight = 0;
+        program.state.drawnSinceSaved = false;
+    }
 }
 
 void drawMarker(kernel::Program& program, float latitude, float longitude, int colour) {

@@ -39,8 +39,16 @@ void printStatusLine(kernel::Program& program) {
     if (program.state.fieldModelShown && !program.sky.kpSource) printFieldModelLabel(program);
     printKpReadout(program);
     display::setTextPosition(screen, 1, 55);
-    display::printFormatted(screen, "Scattering height: ### km", {double(program.state.scatterGeometry.height)},
-                            true);
+    const kernel::ProgramState& state = program.state;
+    const float height = state.scatterGeometry.height;
+    // A drawing made at another height stays on the map until F5: say so in
+    // the same place, as long as it is there.
+    if (state.drawnAtHeight != 0 && state.drawnAtHeight != height) {
+        display::printFormatted(screen, "Height ### (drawn at ###)", {double(height), double(state.drawnAtHeight)},
+                                true);
+        return;
+    }
+    display::printFormatted(screen, "Scattering height: ### km", {double(height)}, true);
 }
 
 void printFieldModelLabel(kernel::Program& program) {

@@ -18,6 +18,7 @@ scatter::FieldModel fieldModelOf(kernel::ProgramState& state) {
 
 void noteConditions(kernel::ProgramState& state) {
     state.results.heightKm = state.scatterGeometry.height;
+    state.drawnSinceSaved = true;  // Q and F10 at the menu of a window ask before it is lost
     state.results.exactField = state.fieldModel == scatter::FieldModelKind::Exact;
     state.results.epoch = state.fieldEpoch;
 }

@@ -165,16 +165,26 @@ TEST_F(AuFeatures, F4ScansTheBoundaryIsoclineOfK) {
     EXPECT_LT(meanLatitude[2], meanLatitude[0]) << "K = 9 lies south of K = 7";
 }
 
-TEST_F(AuFeatures, F4RefusesOtherKIndicesWithoutAskingForAStation) {
-    for (const char* reply : {"7.5", "2", "10", "", "0", "-7", "3.5"}) {
+TEST_F(AuFeatures, F4RefusesOtherKIndicesSaysWhyAndAsksAgain) {
+    // A number that is no K-index is named on the prompt row and asked for
+    // again; what is typed next is the second chance, never a menu key.
+    for (const char* reply : {"7.5", "2", "10", "0", "-7", "3.5"}) {
         SCOPED_TRACE(reply);
         const RunResult run = keyboard(std::string("key F4\ntype ") + reply + "\nenter\n");
         EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.row(20).substr(0, 40), std::string(40, ' ')) << "no station prompt";
-        EXPECT_EQ(run.text(23, 30, 26), "F4: AU (S. bound. @ K-idx)");
+        EXPECT_EQ(run.text(20, 1, 61), "K-index must be a whole number from 3 to 9. Enter K-index: ? ");
         EXPECT_EQ(run.state.pictureBaseName, "F-A");
-        EXPECT_FALSE(run.state.analysisRunning);
+        const RunResult second = keyboard(std::string("key F4\ntype ") + reply + "\nenter\ntype 8\nenter\ntype EN61\nenter\n");
+        EXPECT_EQ(second.text(20, 1, 36), "Grid Square: EN61MM  and K-index = 8");
     }
+}
+
+TEST_F(AuFeatures, F4WithAnEmptyKIndexReturnsToTheMenu) {
+    const RunResult run = keyboard("key F4\nenter\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.row(20).substr(0, 40), std::string(40, ' ')) << "no station prompt";
+    EXPECT_EQ(run.text(23, 30, 26), "F4: AU (S. bound. @ K-idx)");
+    EXPECT_FALSE(run.state.analysisRunning);
 }
 
 TEST_F(AuFeatures, F4RefusesLettersWithRedoFromStart) {
@@ -190,14 +200,38 @@ TEST_F(AuFeatures, F4RefusesLettersWithRedoFromStart) {
 }
 
 TEST_F(AuFeatures, StationOutsideTheMagneticDataEndsTheFeature) {
-    for (const char* script : {"key F3\ntype JO62\nenter\n", "key F4\ntype 5\nenter\ntype JO62\nenter\n",
-                               "key F3\ntype 1N31PR\nenter\n", "key F4\ntype 5\nenter\ntype RR99XX\nenter\n"}) {
+    // An own location off the map (F7 takes it) is used by F3 and F4 as it is.
+    for (const char* script : {"key F7\ntype JO62\nenter\nkey F3\n", "key F7\ntype JO62\nenter\nkey F4\ntype 5\nenter\n"}) {
         SCOPED_TRACE(script);
         const RunResult run = keyboard(script);
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.text(21, 1, 39), "Station outside the magnetic data area.");
         EXPECT_EQ(run.text(25, 2, 26), "F3: AU (max. working area)");
         EXPECT_FALSE(run.state.analysisRunning);
+    }
+}
+
+TEST_F(AuFeatures, ATypedStationOffTheMapOrNoSquareIsRefusedAndAskedAgain) {
+    struct Case {
+        const char* script;
+        const char* row20;
+    };
+    const Case cases[] = {
+        {"key F3\ntype JO62\nenter\n", "JO62 is outside this map. Enter Grid Square of station location: ? "},
+        {"key F3\ntype 1N31PR\nenter\n", "1N31PR is not a grid square. Enter Grid Square of station location: ? "},
+        {"key F4\ntype 5\nenter\ntype RR99XX\nenter\n", "RR99XX is outside this map. Enter Grid Square of station location: ? "},
+        {"key F4\ntype 5\nenter\ntype zz99\nenter\n", "ZZ99 is not a grid square. Enter Grid Square of station location: ? "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const RunResult run = keyboard(c.script);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.row(20).substr(0, std::string(c.row20).size()), c.row20);
+        EXPECT_TRUE(run.state.analysisRunning) << "still in the entry";
+        const RunResult second = keyboard(std::string(c.script) + "type EN61\nenter\n");
+        EXPECT_EQ(second.state.entryText, "EN61MM") << "the second chance was taken";
+        const RunResult cancelled = keyboard(std::string(c.script) + "enter\nkey k\n");
+        EXPECT_FALSE(cancelled.state.keyboardEntry) << "an empty reply returns to the menu, where K is read";
     }
 }
 

@@ -464,9 +464,10 @@ TEST(ExactField, F1AroundAEuropeanAndAnAustralianScatterer) {
 // --- Bad input ----------------------------------------------------------------------
 
 TEST(ExactField, StationAtAPoleOrAFrameWiderThanTheGlobeEndSoundly) {
-    // "AS00" lies at 90 N (no validation: the field letter S is 90 degrees).
-    for (const char* script : {"key F2\ntype AS00\nenter\ntype JO62\nenter\n", "key F3\ntype AS00\nenter\n",
-                               "key F4\ntype 3\nenter\ntype AS00\nenter\n", "key F1\ntype AS00\nenter\n"}) {
+    // "AS00" would lie at 90 N (the field letter S is 90 degrees): off this
+    // map, so it is refused and an empty reply ends the entry.
+    for (const char* script : {"key F2\ntype AS00\nenter\nenter\n", "key F3\ntype AS00\nenter\nenter\n",
+                               "key F4\ntype 3\nenter\ntype AS00\nenter\nenter\n", "key F1\ntype AS00\nenter\nenter\n"}) {
         SCOPED_TRACE(script);
         const RunResult run = runScript(script, dataDir(), exactOptions("europe"));
         EXPECT_EQ(run.status, 0);

@@ -161,17 +161,16 @@ TEST(LiveMode, F1OverThreePositionsThenCancelledLeavesTheMapAsBefore) {
     }
 }
 
-TEST(LiveMode, F10DuringTheLivePickStopsOnlyTheAnalysisAfterTheClick) {
-    // F10 in the pick: the live drawing stays whole; the click's analysis
-    // stops where it does without live mode (F1: after the 90 degree locus).
+TEST(LiveMode, F10DuringTheLivePickEndsTheFeatureAndTakesTheLiveDrawingAway) {
+    // F10 while the pick waits ends F1, as it does without live mode: the
+    // live drawing goes with it, the screen is the plain run's and nothing
+    // is recorded.
     const std::string pick = "key F1\nmove 388 132\nkey F10\nmove 392 134\n";
-    const RunResult hover = runScript("key L\n" + pick, dataDir());
-    const RunResult whole = runScript("key L\nkey F1\nmove 392 134\n", dataDir());
-    EXPECT_EQ(wholeScreenDifferences(hover.screen, whole.screen), 0);
-    const RunResult live = runScript("key L\n" + pick + "click 392 134\n", dataDir());
-    const RunResult plain = runScript(pick + "click 392 134\n", dataDir());
+    const RunResult live = runScript("key L\n" + pick, dataDir());
+    const RunResult plain = runScript(pick, dataDir());
     EXPECT_EQ(differences(live.screen, plain.screen, Area{0, 349, 0, 639}, &liveMark), 0);
-    EXPECT_EQ(live.state.results.loci.size(), 1u);
+    EXPECT_TRUE(nothingRecorded(live));
+    EXPECT_TRUE(live.state.results.loci.empty());
 }
 
 TEST(LiveMode, F6DuringAHoverSavesOnlyWhatWasFixed) {

@@ -16,10 +16,13 @@
 #     window is made wider, where the picture is letterboxed between black bars;
 #   - in keyboard mode F7's typed entry shows a blinking text cursor where
 #     the next character goes;
+#   - at the menu the read-out on row 1 follows the pointer over the map;
 #   - F7 in mouse mode shows the live position readout on text row 1 and a
 #     click puts the white marker exactly at the screen pixel under the pointer;
 #   - after F1, Ctrl+S saves the captioned picture F-A.png;
-#   - F10 ends the program with exit status 0 within a few seconds.
+#   - F10 ends the program with exit status 0 within a few seconds;
+#   - in a second run, Q after F3 has drawn asks before ending: the program
+#     stays after Q and after N, and ends with status 0 after Q and Y.
 # Exits 77 (skipped) only when no X server can be started here; screenshots
 # and the program's output are left in OUTPUT_DIR for a look after a failure.
 set -u
@@ -330,7 +333,10 @@ xdotool key k
 wait_for 20 kybd-off-again kybd_blank || fail "K did not blank 'kybd' after the typed entry ($kybd pixels left)"
 
 # --- F7 with the mouse: readout and a marker where the click was -------------------
-readout_blank || fail "row 1 shows text before any mouse entry ($readout pixels)"
+# At the menu the read-out follows the pointer over the map.
+xdotool mousemove --window "$window" $((box_x - win_x + box_w / 2)) $((box_y - win_y + box_h / 3))
+wait_for 20 menu-readout readout_shown || fail "the pointer over the map at the menu showed no read-out on row 1 ($readout pixels)"
+note "the read-out follows the pointer over the map at the menu"
 xdotool key F7
 # A point inside the map (pixel rows 14 to 262, columns 20 to 619).
 target_x=320
@@ -410,6 +416,41 @@ status=$?
 app_pid=
 [ "$status" -eq 0 ] || fail "the program ended with status $status after F10"
 note "F10 ends the program with status 0"
+
+# --- Q over a drawing F6 has not saved asks first ---------------------------------------
+start_program || fail "the program did not start a second time"
+timeout 10 xdotool windowfocus --sync "$window" || fail "the second window could not be given the keyboard focus"
+sleep 3  # the start-up timing and the menu
+xdotool key k
+xdotool key F3
+xdotool type FN31PR
+xdotool key Return
+sleep 8  # F3 draws its working area and comes back to the menu
+xdotool key q
+sleep 2
+if ! kill -0 "$app_pid" 2>/dev/null; then
+    app_pid=
+    fail "Q over an unsaved drawing ended the program without asking"
+fi
+xdotool key n
+sleep 1
+kill -0 "$app_pid" 2>/dev/null || { app_pid=; fail "N to the question ended the program"; }
+xdotool key q
+sleep 1
+xdotool key y
+for _ in $(seq 200); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$app_pid" 2>/dev/null; then
+    take_shot still-asking
+    fail "Y to the question did not end the program within 20 s"
+fi
+wait "$app_pid"
+status=$?
+app_pid=
+[ "$status" -eq 0 ] || fail "the program ended with status $status after Q, Y"
+note "Q over an unsaved drawing asks; N stays, Y ends with status 0"
 
 # The raw screenshots are large: kept only when something failed.
 rm -f "$out_dir"/shot*.ppm

@@ -95,15 +95,54 @@ TEST(EventModel, F5DuringATypedEntryRunsOnceTheEntryIsEnded) {
     EXPECT_FALSE(run.state.analysisRunning);
 }
 
-TEST(EventModel, F10DuringATypedEntryStopsOnlyTheFeatureThatAskedForIt) {
-    // F10 acted on right after Enter finds F7 running: it only clears the
-    // flag, F7 (which has no check left) completes, and the program goes on
-    // to read the K at the menu.
-    const RunResult run = keyboard("key F7\ntype FN3\nkey F10\ntype 1PR\nenter\nkey k\n");
-    EXPECT_EQ(run.status, 0);
-    EXPECT_FLOAT_EQ(run.state.userLocation.latitude, 41.724998f);
-    EXPECT_FALSE(run.state.keyboardEntry) << "the K after F7 was read at the menu";
-    EXPECT_EQ(run.text(20, 76, 4), "    ");
+TEST(EventModel, F10WhileAFeatureWaitsForItsEntryEndsTheFeatureNotTheProgram) {
+    // Every wait for an entry, picked or typed: F10 ends the feature at once
+    // (typed text is not waited out), the prompt rows are cleared, and the K
+    // after it is read at the menu, so the program is still running.
+    struct Case {
+        const char* what;
+        std::string script;
+        bool mouse;
+    };
+    const Case cases[] = {
+        {"F2's first pick", "key F2\nmove 300 100\nkey F10\n", true},
+        {"F2's second pick", "key F2\nclick 300 100\nkey F10\n", true},
+        {"F1's pick", "key F1\nkey F10\n", true},
+        {"F3's pick", "key F3\nkey F10\n", true},
+        {"F7's pick", "key F7\nkey F10\n", true},
+        {"F2's first typed square", "key F2\ntype FN3\nkey F10\n", false},
+        {"F7's typed square", "key F7\ntype FN3\nkey F10\n", false},
+        {"F4's K-index", "key F4\ntype 5\nkey F10\n", false},
+        {"F4's typed station", "key F4\ntype 5\nenter\nkey F10\n", false},
+        {"Esc on an empty typed line", "key F1\nkey Esc\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::RunOptions options;
+        options.mouse = c.mouse;
+        const RunResult before = runScript(c.script, dataDir(), options);
+        const RunResult run = runScript(c.script + "key k\n", dataDir(), options);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_NE(run.state.keyboardEntry, before.state.keyboardEntry) << "the K after F10 was read at the menu";
+        EXPECT_FALSE(run.state.analysisRunning);
+        EXPECT_EQ(run.row(21), std::string(80, ' '));
+        EXPECT_EQ(run.row(20).substr(0, 60), std::string(60, ' ')) << "no prompt left";
+        EXPECT_FALSE(run.pointerVisible);
+    }
+}
+
+TEST(EventModel, F10TwiceDuringF2sFirstPickEndsF2ThenTheProgramAtTheMenu) {
+    // The first F10 ends F2 and its pick: a click after it is no station.
+    // The second lands at the menu, where F10 ends the program.
+    const RunResult first = runScript("key F2\nmove 300 100\nkey F10\nclick 300 100\nclick 400 120\nkey k\n", dataDir());
+    EXPECT_EQ(first.status, 0);
+    EXPECT_EQ(first.state.stations[0].gridSquare, "      ") << "no station was taken";
+    EXPECT_EQ(first.state.pictureBaseName, "F-A");
+    EXPECT_TRUE(first.state.keyboardEntry) << "the K was read at the menu";
+    const RunResult twice = runScript("key F2\nmove 300 100\nkey F10\nkey F10\nkey k\n", dataDir());
+    EXPECT_EQ(twice.status, 0);
+    EXPECT_FALSE(twice.state.keyboardEntry) << "the program ended at the second F10, before the K";
+    EXPECT_EQ(twice.text(24, 2, 21), "F2: FAI Path Analysis") << "the menu was back";
 }
 
 TEST(EventModel, F10StopsAnAnalysisThenEndsTheProgram) {
@@ -113,13 +152,6 @@ TEST(EventModel, F10StopsAnAnalysisThenEndsTheProgram) {
     EXPECT_FALSE(stopped.state.keyboardEntry) << "the K after it was read at the menu";
     EXPECT_EQ(stopped.text(20, 76, 4), "    ");
     EXPECT_FALSE(stopped.pointerVisible);
-}
-
-TEST(EventModel, F10DuringAPickDoesNotStopThePick) {
-    // The pick of F7 does not look at the flag: it keeps waiting, and the
-    // click after F10 is still taken.
-    const RunResult run = runScript("key F7\nkey F10\nclick 420 120\n", dataDir());
-    EXPECT_NE(run.state.userLocation.latitude, 0);
 }
 
 TEST(EventModel, DrawMapAndKeepsOnlySharedColourBits) {

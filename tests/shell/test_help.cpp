@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
+#include "../support/Golden.h"
 #include "../support/ScriptRun.h"
 
 using testsupport::RunResult;
@@ -91,6 +93,98 @@ TEST_F(Help, F9DuringTheF2SearchLetsTheSearchGoOnToTheSameMarks) {
     EXPECT_NE(readText(during).find("Quorvane help"), std::string::npos);
     expectSameScreen(helped.screen, plain.screen);
     EXPECT_EQ(helped.state.pictureBaseName, "FN31EM79") << "the search ran to its end";
+}
+
+}  // namespace
+
+namespace {
+
+// The colours of the map area (the map's pixel rectangle) of a screen.
+std::set<int> mapColours(const display::Screen& screen) {
+    std::set<int> colours;
+    for (int y = 14; y <= 262; ++y) {
+        for (int x = 20; x <= 619; ++x) colours.insert(screen.pixel(x, y));
+    }
+    return colours;
+}
+
+// The palette colour of each pixel of a screenshot the program wrote; empty when it cannot be read.
+std::vector<int> screenshotColours(const std::filesystem::path& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+    image.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
+    std::vector<int> colours;
+    for (std::size_t k = 0; k + 2 < rgb.size(); k += 3) {
+        int found = -1;
+        for (int c = 0; c < 16; ++c) {
+            const display::Rgb& p = display::palette[c];
+            if (p.red == rgb[k] && p.green == rgb[k + 1] && p.blue == rgb[k + 2]) found = c;
+        }
+        colours.push_back(found);
+    }
+    return colours;
+}
+
+TEST_F(Help, SwatchesOfTheAuFeaturesAreTheColoursTheirPicturesShow) {
+    // F3 and F4 combine their drawing with the map: the help page shows each
+    // swatch in a colour the finished picture has on the map, and says "over land".
+    testsupport::RunOptions keyboard;
+    keyboard.mouse = false;
+    const std::filesystem::path page = out / "page.txt";
+    const std::filesystem::path shot = out / "page.png";
+    const RunResult help =
+        runScript("key ?\ntext " + page.string() + "\nscreenshot " + shot.string() + "\n", dataDir(), keyboard);
+    ASSERT_EQ(help.status, 0);
+    const std::vector<int> helpPixels = screenshotColours(shot);
+    ASSERT_EQ(helpPixels.size(), std::size_t(display::screenWidthPx) * display::screenHeightPx);
+    std::vector<std::string> rows;
+    {
+        std::istringstream text(readText(page));
+        for (std::string line; std::getline(text, line);) rows.push_back(line);
+    }
+    const RunResult bare = runScript("", dataDir(), keyboard);
+    const std::set<int> before = mapColours(bare.screen);
+    struct Case {
+        const char* key;
+        std::string script;
+        std::size_t swatches;
+    };
+    const Case cases[] = {
+        {" F3 ", "key F3\ntype FN31PR\nenter\n", 3},
+        {" F4 ", "key F4\ntype 5\nenter\ntype FN31PR\nenter\n", 2},
+    };
+    const std::string block = "\u2588";  // the swatch as the text file writes it
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const RunResult picture = runScript(c.script, dataDir(), keyboard);
+        ASSERT_EQ(picture.status, 0);
+        const std::set<int> shown = mapColours(picture.screen);
+        int legendRow = 0;
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            if (rows[r].rfind(c.key, 0) == 0 && rows[r].find(block) != std::string::npos) legendRow = int(r) + 1;
+        }
+        ASSERT_NE(legendRow, 0) << readText(page);
+        const std::string& row = rows[legendRow - 1];
+        EXPECT_NE(row.find("over land: "), std::string::npos) << row;
+        std::size_t swatches = 0;
+        int col = 1;  // columns counted in characters, not bytes
+        for (std::size_t k = 0; k < row.size(); ++col) {
+            const bool isBlock = row.compare(k, block.size(), block) == 0;
+            k += isBlock ? block.size() : (static_cast<unsigned char>(row[k]) < 0x80 ? 1 : row[k] & 0x20 ? 3 : 2);
+            if (!isBlock) continue;
+            ++swatches;
+            const int x = (col - 1) * 8 + 3, y = (legendRow - 1) * 14 + 7;
+            const int colour = helpPixels[std::size_t(y) * display::screenWidthPx + x];
+            SCOPED_TRACE("swatch in column " + std::to_string(col) + ", colour " + std::to_string(colour));
+            EXPECT_TRUE(shown.count(colour)) << "a colour the picture shows";
+            EXPECT_FALSE(before.count(colour)) << "and one the drawing brought";
+        }
+        EXPECT_EQ(swatches, c.swatches);
+        EXPECT_FALSE(shown.count(11)) << "no bright cyan in the picture";
+    }
 }
 
 }  // namespace

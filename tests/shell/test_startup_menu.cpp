@@ -5,6 +5,7 @@
 #include <set>
 
 #include "../support/ScriptRun.h"
+#include "kernel/DataFiles.h"
 
 using testsupport::RunResult;
 using testsupport::runScript;
@@ -145,6 +146,24 @@ TEST(StartUpFiles, MissingMapFileIsReportedAndEndsTheRun) {
     EXPECT_EQ(run.text(22, 1, 51), "MAP.ESP must be in the same directory as TULVEN.EXE");
     EXPECT_TRUE(cellColours(run, 21, 1).count(4)) << "the message is red";
     EXPECT_EQ(run.text(5, 36, 8), "Quorvane") << "over the title screen";
+    // The maps that could be named instead, and the regions.
+    EXPECT_EQ(run.row(17).substr(0, 50), "Bundled maps: map, east, west, europe, australia  ");
+    EXPECT_EQ(run.text(19, 1, 42), "Regions (made from the world atlas): world");
+    EXPECT_EQ(run.state.dataFileReport.size(), 5u);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(StartUpFiles, NotFoundLinesNameTheUsersOwnMapsAndEveryFolder) {
+    const auto dir = testsupport::makeTempDir("ownmaps");
+    for (const char* name : {"Alps.ESP", "map.esp", "notes.txt", "zz.esp"}) testsupport::writeFile(dir / name, {1});
+    std::filesystem::create_directory(dir / "folder.esp");
+    const std::string longFolder = "/nowhere/" + std::string(300, 'x');
+    const std::vector<std::string> lines = kernel::notFoundLines("EAST.ESP", {dir.string(), longFolder}, true);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "EAST.ESP not found.");
+    EXPECT_EQ(lines[2], "Searched: " + dir.string() + ", " + longFolder) << "uncut";
+    EXPECT_EQ(lines[3], "Bundled maps: map, east, west, europe, australia; also found: alps, zz");
+    EXPECT_EQ(kernel::notFoundLines("MAGDIPV2.DAT", {dir.string()}, false).size(), 3u) << "no maps for the dip table";
     std::filesystem::remove_all(dir);
 }
 
