@@ -90,6 +90,7 @@ TEST(QuitQuestion, QAndF10AskOnlyInAWindowWithADrawingF6HasNotSaved) {
         {"F10 over a drawing, Esc", f3 + "key F10\nkey Esc\n", true, false},
         {"F10 over a drawing, Y", f3 + "key F10\nkey Y\n", true, true},
         {"saved with F6", f3 + "key F6\nkey q\n", true, true},
+        {"drawn again after F6, N", f3 + "key F6\n" + f3 + "key q\nkey n\n", true, false},
         {"cleared with F5", f3 + "key F5\nkey q\n", true, true},
         {"a script never asks", f3 + "key q\n", false, true},
     };
