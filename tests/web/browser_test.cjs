@@ -381,9 +381,11 @@ async function runCase(browser, c, downloads) {
         { move: [5, 340] }, { check: 'pick-held-in-range' }, { pointerAt: [20, 262] },
         { click: [452, 201] }, { check: 'pick-click' }, { pointerHidden: true }],
     });
-    // Save PNG: the screen as the page saves it.
+    // Save PNG: the screen as the page shows it when saved (going to the
+    // button moves the pointer, and the read-out on row 1 follows it at the menu).
     await pick.page.click('#save-png');
-    compare('pick: Save PNG', readPng(await downloaded('quorvane-screen.png')), readPng(path.join(pick.dir, 'pick-click.png')));
+    const shownWhenSaved = await canvasColours(pick.page);
+    compare('pick: Save PNG', readPng(await downloaded('quorvane-screen.png')), shownWhenSaved);
     await pick.page.close();
 
     // The map chosen in the URL.
