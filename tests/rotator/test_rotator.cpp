@@ -83,7 +83,7 @@ struct Daemon {
         pid = -1;
     }
     ~Daemon() { kill(); }
-    std::string spec() const { return "2,127.0.0.1:" + std::to_string(port); }
+    std::string address() const { return "2,127.0.0.1:" + std::to_string(port); }
 };
 
 // The independent reader: Hamlib's rotctl through the daemon.
@@ -176,7 +176,7 @@ TEST(Rotator, F2ClickAndRTurnsTheDaemonsRotatorToThePrintedAim) {
     Daemon daemon;
     ASSERT_TRUE(listening(daemon.port));
     const std::string script = std::string(f2Script) + "click " + std::to_string(x) + " " + std::to_string(y) + "\nkey r\n";
-    const BinaryRun run = runBinary(script, {"--field", "exact", "--rotator", daemon.spec(), "europe"}, "f2");
+    const BinaryRun run = runBinary(script, {"--field", "exact", "--rotator", daemon.address(), "europe"}, "f2");
     ASSERT_FALSE(run.hung);
     EXPECT_EQ(run.status, 0);
     double bearing = 0, elevation = 0;
@@ -253,7 +253,7 @@ TEST(Rotator, DaemonKilledMidTurnGivesANotice) {
     options.before = [&](kernel::Program& program) {
         program.rotator.configured = true;
         std::string error;
-        rotator::parseRequest(daemon.spec(), program.rotator.request, error);
+        rotator::parseRequest(daemon.address(), program.rotator.request, error);
         program.rotator.link.limit = 2000ms;
     };
     std::string notice;
