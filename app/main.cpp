@@ -37,6 +37,7 @@
 #include "rotator/Rotator.h"
 #include "app/SkyFeed.h"
 #include "app/SavedState.h"
+#include "map/Frames.h"
 #include "map/MapFile.h"
 
 namespace {
@@ -355,13 +356,16 @@ void takeRememberedMap(Remembering& remembering, Options& options, kernel::MapRe
     const app::MapChoice asSaved = choice;
     kernel::MapRequest remembered;
     std::string error;
-    bool usable = app::resolveMapChoice(choice, remembered, error);
-    if (usable && !remembered.fromAtlas &&
+    bool usable = true;
+    // A map file's name: found, or a region's name (never one with a folder).
+    if (choice.frame.empty() && choice.centre.empty() && choice.region.empty() &&
         kernel::findDataFile(base::dataFolders(base::environmentOfThisProcess()),
-                             map::mapFileNameFor(choice.mapName)).empty()) {
+                             map::mapFileNameFor(choice.mapName)).empty() &&
+        (choice.mapName.find('/') != std::string::npos || map::findRegion(choice.mapName) == nullptr)) {
         usable = false;
         error = map::mapFileNameFor(choice.mapName) + " is not found";
     }
+    if (usable) usable = app::resolveMapChoice(choice, remembered, error);
     if (!usable) {
         std::fprintf(stderr, "quorvane: the remembered map cannot be shown (%s); the default map instead\n",
                      base::printableExcerpt(error, 200).c_str());

@@ -6,6 +6,7 @@
 
 #include <png.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -186,8 +187,8 @@ TEST_F(Remembered, TheNextRunStartsWhereTheLastEnded) {
     EXPECT_EQ(rows()[0].find("WMM "), std::string::npos) << rows()[0];
     EXPECT_EQ(stateText(),
               "# Quorvane's remembered settings, written when it ends; safe to delete.\n"
-              "height = 90\nfield = table\nlive = off\n")
-        << "no location; no mouse in a script: the entry mode is no choice";
+              "height = 90\nfield = table\nentry = mouse\nlive = off\n")
+        << "no location";
 }
 
 TEST_F(Remembered, ADamagedFileIsIgnoredWithOneLine) {
@@ -223,7 +224,7 @@ TEST_F(Remembered, TheMapIsRememberedWhileItCanBeShown) {
     const auto gone = run("steps 1\n", "--state", testsupport::ProgramRun::Capture::Errors);
     EXPECT_EQ(gone.status, 0);
     EXPECT_EQ(gone.output,
-              "quorvane: the remembered map cannot be shown (OTHER.ESP is not found); the default map instead\n");
+              "quorvane: the remembered map cannot be shown (OTHER.esp is not found); the default map instead\n");
     EXPECT_EQ(stateText().find("map ="), std::string::npos) << stateText();
 }
 
