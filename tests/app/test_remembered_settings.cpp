@@ -6,6 +6,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -210,6 +211,49 @@ TEST_F(Remembered, ADamagedFileIsIgnoredWithOneLine) {
     EXPECT_NE(folder.output.find(" is not a regular file; starting without remembered settings\n"),
               std::string::npos)
         << folder.output;
+}
+
+TEST_F(Remembered, WhatIsTakenAndWhatStays) {
+    struct Case {
+        const char* what;
+        std::string file;     // the state file before the run
+        std::string options;  // besides --state
+        int row, column;      // where the screen shows it (1-based)
+        std::string shown;
+        std::string kept;     // a line of the state file after the run
+    };
+    const Case cases[] = {
+        {"live mode", "live = on\n", "", 20, 71, "live", "live = on\n"},
+        {"without a mouse every entry is typed; the remembered mode stays", "entry = mouse\n", "--no-mouse", 20,
+         76, "kybd", "entry = mouse\n"},
+        {"--field wins over the remembered model", "field = exact\n", "--field table", 1, 1, "", "field = table\n"},
+        {"the remembered table: only where it covers the map", "field = table\n", "--frame 60,30,-20,40", 1, 1,
+         "", "field = exact\n"},
+    };
+    std::error_code linked;
+    fs::create_symlink(testsupport::sourceDataDir() / "world.atlas", dir / "world.atlas", linked);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(stateFile.parent_path());
+        fs::create_directories(stateFile.parent_path());
+        testsupport::writeFile(stateFile, std::vector<std::uint8_t>(c.file.begin(), c.file.end()));
+        const auto outcome = run("steps 1\n", "--state " + c.options);
+        ASSERT_EQ(outcome.status, 0) << outcome.output;
+        if (!c.shown.empty()) {
+            EXPECT_EQ(rows()[c.row - 1].substr(c.column - 1, c.shown.size()), c.shown);
+        }
+        EXPECT_NE(stateText().find(c.kept), std::string::npos) << stateText();
+    }
+}
+
+TEST_F(Remembered, AFolderThatCannotBeMadeIsOneLine) {
+    // XDG_STATE_HOME under a regular file: nothing can be kept; the run ends as it would.
+    testsupport::writeFile(dir / "state-home", {'x'});
+    const auto outcome = run("key F8\n", "--state", testsupport::ProgramRun::Capture::Errors);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.output.rfind("quorvane: cannot remember the settings in " + stateFile.string() + ": ", 0), 0u)
+        << outcome.output;
+    EXPECT_EQ(std::count(outcome.output.begin(), outcome.output.end(), '\n'), 1);
 }
 
 TEST_F(Remembered, TheMapIsRememberedWhileItCanBeShown) {
