@@ -381,7 +381,8 @@ void takeRememberedMap(Remembering& remembering, Options& options, kernel::MapRe
 // data file ended keeps what it had, without a remembered map that failed).
 void keepSettings(const Remembering& remembering, const kernel::Program& program, int status,
                   const platform::Platform* window) {
-    if (!remembering.on) return;
+    // Without a home (neither HOME nor XDG_STATE_HOME) there is nowhere to keep them.
+    if (!remembering.on || remembering.path.empty()) return;
     base::SavedSettings settings = remembering.loaded.value_or(base::SavedSettings{});
     if (status != 0) {
         if (!remembering.mapFromState) return;
