@@ -42,6 +42,8 @@ inline constexpr const char* optionLines[] = {
     "  --region NAME           a named region made from the atlas (also as MAP)",
     "  --in-pictures           work in the Pictures folder (home when none) and name",
     "                          saved pictures by their full path (the menu entry's way)",
+    "  --fresh                 start without the remembered settings (see below)",
+    "  --state                 script: read and write the remembered settings too",
     "  --help                  show this help and end",
     "  --version               show the version and end",
 };
@@ -91,6 +93,13 @@ inline constexpr const char* helpBody =
     "  ~/.local/share/quorvane), then share/quorvane of the installation\n"
     "  (beside the bin/ folder that holds the program).\n"
     "Pictures are written to the current directory.\n"
+    "\n"
+    "Remembered settings: when a window run ends, own location (F7), height,\n"
+    "field model, entry mode (K), live mode (L), the map and the window's size\n"
+    "are kept in $XDG_STATE_HOME/quorvane/state (default ~/.local/state/quorvane)\n"
+    "and taken at the next start; a map on the command line and --field win.\n"
+    "--fresh starts without them (the settings of its end are kept). A script run\n"
+    "uses them only with --state. A damaged file is ignored with one line.\n"
     "\n"
     "Space weather: without a source the program never goes on the network.\n"
     "A window run also reads $XDG_CONFIG_HOME/quorvane/quorvane.conf (default\n"

@@ -17,6 +17,7 @@
 #include "ui/Menu.h"
 #include "app/FeatureTable.h"
 #include "app/KeyLoop.h"
+#include "app/SavedState.h"
 #include "features/Rotator.h"
 
 namespace app {
@@ -171,6 +172,7 @@ void startUp(kernel::Program& program) {
                                                                   : scatter::FieldModelKind::Exact;
         state.fieldModelShown = state.fieldModel == scatter::FieldModelKind::Exact;
     }
+    applyRemembered(program);
     state.startRect = state.mapRect;
     state.startFrame = state.mapFrame;
     state.startPicture = state.mapPicture;
@@ -180,6 +182,14 @@ void startUp(kernel::Program& program) {
     display::setGraphicsMode(program.screen());
     ui::drawMap(program, display::PutMode::Copy);
     ui::setMapView(program);
+    if (program.remembered) {
+        // The remembered own location in white, as F5 draws it, and the
+        // entry and live marks.
+        if (state.userLocation.latitude != 0)
+            ui::drawMarker(program, state.userLocation.latitude, state.userLocation.longitude, 15);
+        if (state.keyboardEntry) ui::showKeyboardMark(program);
+        if (state.liveMode) ui::showLiveMark(program);
+    }
     program.platform.mouseSetRange(state.mapFrame.viewLeft, state.mapFrame.viewTop, state.mapFrame.viewRight,
                              state.mapFrame.viewBottom);
     loadDipTable(program);

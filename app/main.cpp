@@ -36,6 +36,9 @@
 #include "app/StartUp.h"
 #include "rotator/Rotator.h"
 #include "app/SkyFeed.h"
+#include "app/SavedState.h"
+#include "map/Frames.h"
+#include "map/MapFile.h"
 
 namespace {
 
@@ -76,6 +79,8 @@ struct Options {
     std::string auroraSource;  // --aurora URL|FILE
     std::optional<spaceweather::UnixSeconds> now;  // --now TIME
     long downloadSeconds = 30;                     // --download-time SECONDS
+    bool fresh = false;      // --fresh: start without the remembered settings
+    bool useState = false;   // --state: a script run reads and writes them too
 };
 
 std::optional<float> parseRotatorOffset(const std::string& text) {
@@ -111,6 +116,10 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
             options.version = true;
         } else if (arg == "--in-pictures") {
             options.inPictures = true;
+        } else if (arg == "--fresh") {
+            options.fresh = true;
+        } else if (arg == "--state") {
+            options.useState = true;
         } else if (arg == "--no-mouse") {
             options.noMouse = true;
         } else if (arg == "--exit-text") {
@@ -294,8 +303,117 @@ app::SkyOptions skyOptions(const Options& options, bool readSettings) {
     return sky;
 }
 
+// The remembered settings of a run (app/SavedState.h): a window's always, a
+// script's only with --state; --fresh starts without them but still keeps
+// the settings of its end.
+struct Remembering {
+    bool on = false;
+    std::string path;
+    std::optional<base::SavedSettings> loaded;  // what the file held; none with --fresh
+    app::MapChoice map;                         // the map of this run, as it is to be remembered
+    bool mapFromState = false;
+};
 
-int runHeadless(const Options& options, const kernel::MapRequest& mapRequest) {
+Remembering startRemembering(const Options& options, bool scriptRun) {
+    Remembering remembering;
+#ifdef __EMSCRIPTEN__
+    // The page keeps no files from one visit to the next.
+    if (!scriptRun) return remembering;
+#endif
+    remembering.on = !scriptRun || options.useState;
+    if (!remembering.on) return remembering;
+    remembering.path = app::stateFilePath(environmentValue("XDG_STATE_HOME"), environmentValue("HOME"));
+    if (options.fresh) return remembering;
+    std::string warning;
+    remembering.loaded = app::readStateFile(remembering.path, warning);
+    if (!warning.empty()) std::fprintf(stderr, "quorvane: %s\n", warning.c_str());
+    return remembering;
+}
+
+bool mapNamed(const Options& options) {
+    return !options.mapName.empty() || !options.frame.empty() || !options.centre.empty() || !options.span.empty() ||
+           !options.region.empty();
+}
+
+// The map of the command line as it is to be remembered: a path made absolute.
+app::MapChoice choiceToRemember(const Options& options) {
+    app::MapChoice choice{options.mapName, options.frame, options.centre, options.span, options.region};
+    if (choice.mapName.find('/') != std::string::npos) {
+        std::error_code absoluteError;
+        const std::filesystem::path path = std::filesystem::absolute(choice.mapName, absoluteError);
+        if (!absoluteError) choice.mapName = path.string();
+    }
+    return choice;
+}
+
+// Without a map on the command line, the remembered one, when it can be
+// shown; else one line and the default map.
+void takeRememberedMap(Remembering& remembering, Options& options, kernel::MapRequest& request) {
+    if (!remembering.loaded || mapNamed(options)) return;
+    const base::SavedSettings& saved = *remembering.loaded;
+    app::MapChoice choice{saved.map, saved.frame, saved.centre, saved.span, saved.region};
+    if (choice.mapName.empty() && choice.frame.empty() && choice.centre.empty() && choice.region.empty()) return;
+    const app::MapChoice asSaved = choice;
+    kernel::MapRequest remembered;
+    std::string error;
+    bool usable = true;
+    // A map file's name: found, or a region's name (never one with a folder).
+    if (choice.frame.empty() && choice.centre.empty() && choice.region.empty() &&
+        kernel::findDataFile(base::dataFolders(base::environmentOfThisProcess()),
+                             map::mapFileNameFor(choice.mapName)).empty() &&
+        (choice.mapName.find('/') != std::string::npos || map::findRegion(choice.mapName) == nullptr)) {
+        usable = false;
+        error = map::mapFileNameFor(choice.mapName) + " is not found";
+    }
+    if (usable) usable = app::resolveMapChoice(choice, remembered, error);
+    if (!usable) {
+        std::fprintf(stderr, "quorvane: the remembered map cannot be shown (%s); the default map instead\n",
+                     base::printableExcerpt(error, 200).c_str());
+        return;
+    }
+    options.mapName = choice.mapName;
+    request = remembered;
+    remembering.map = asSaved;
+    remembering.mapFromState = true;
+}
+
+// Keeps the settings of the run's end (a normal end only: a run that a
+// data file ended keeps what it had, without a remembered map that failed).
+void keepSettings(const Remembering& remembering, const kernel::Program& program, int status,
+                  const platform::Platform* window) {
+    // Without a home (neither HOME nor XDG_STATE_HOME) there is nowhere to keep them.
+    if (!remembering.on || remembering.path.empty()) return;
+    base::SavedSettings settings = remembering.loaded.value_or(base::SavedSettings{});
+    if (status != 0) {
+        if (!remembering.mapFromState) return;
+        settings.map.clear();
+        settings.frame.clear();
+        settings.centre.clear();
+        settings.span.clear();
+        settings.region.clear();
+    } else {
+        settings = app::settingsToRemember(program, settings);
+        settings.map = remembering.map.mapName;
+        settings.frame = remembering.map.frame;
+        settings.centre = remembering.map.centre;
+        settings.span = remembering.map.span;
+        settings.region = remembering.map.region;
+#ifndef __EMSCRIPTEN__
+        int width = 0, height = 0;
+        const auto* sdl = dynamic_cast<const platform::sdl::SdlPlatform*>(window);
+        if (sdl != nullptr && sdl->windowedSize(width, height)) {
+            settings.windowWidth = width;
+            settings.windowHeight = height;
+        }
+#else
+        (void)window;
+#endif
+    }
+    std::string error;
+    if (!app::writeStateFile(remembering.path, settings, error)) std::fprintf(stderr, "quorvane: %s\n", error.c_str());
+}
+
+int runHeadless(const Options& options, const kernel::MapRequest& mapRequest, Remembering remembering = {}) {
     const platform::ScriptParseResult parsed = platform::loadScript(options.script);
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "quorvane: %s\n", parsed.error.c_str());
@@ -311,9 +429,11 @@ int runHeadless(const Options& options, const kernel::MapRequest& mapRequest) {
     kernel::Program program(io, options.field);
     setRotator(program, options);
     program.mapRequest = mapRequest;
+    program.remembered = remembering.loaded;
     // Read before the first script command is taken: the same screens every run.
     app::startSky(program, skyOptions(options, false), true);
     int status = app::runProgram(program);
+    keepSettings(remembering, program, status, nullptr);
     // Without a window the message of a missing or invalid data file is
     // also said where a script's user sees it.
     if (!program.state.dataFileMessage.empty())
@@ -374,12 +494,17 @@ int main(int argc, char** argv) {
         if (!folder.empty()) std::filesystem::current_path(folder, changeError);
         if (changeError) std::fprintf(stderr, "quorvane: cannot work in %s\n", base::printableExcerpt(folder, 200).c_str());
     }
+    Remembering remembering = startRemembering(options, !options.script.empty());
+    remembering.map = choiceToRemember(options);
     kernel::MapRequest mapRequest;
     if (!resolveMap(options, mapRequest, error)) {
         std::fprintf(stderr, "quorvane: %s\n", error.c_str());
         return exitUsage;
     }
-    if (!options.script.empty()) return runHeadless(options, mapRequest);
+    if (!options.script.empty()) {
+        takeRememberedMap(remembering, options, mapRequest);
+        return runHeadless(options, mapRequest, remembering);
+    }
 
     std::string whyNot;
 #ifdef __EMSCRIPTEN__
@@ -388,13 +513,16 @@ int main(int argc, char** argv) {
     const platform::sdl::ScaleMode scale = options.scale == ScaleChoice::Integer
                                                ? platform::sdl::ScaleMode::Integer
                                                : platform::sdl::ScaleMode::SharpBilinear;
-    std::unique_ptr<platform::Platform> window = platform::sdl::openWindow(whyNot, scale);
+    const base::SavedSettings& saved = remembering.loaded ? *remembering.loaded : base::SavedSettings{};
+    std::unique_ptr<platform::Platform> window =
+        platform::sdl::openWindow(whyNot, scale, saved.windowWidth.value_or(0), saved.windowHeight.value_or(0));
 #endif
     if (!window) {
         std::fprintf(stderr, "quorvane: %s; running the demo script %s headless instead.\n",
                      whyNot.c_str(), demoScript);
         options.script = kernel::findDataFile(base::dataFolders(base::environmentOfThisProcess()), demoScript);
         if (options.script.empty()) options.script = demoScript;  // reported as a script that cannot be read
+        // The demo remembers nothing.
         const int status = runHeadless(options, mapRequest);
         if (status == 0) {
             std::error_code absoluteError;
@@ -404,17 +532,20 @@ int main(int argc, char** argv) {
         }
         return status;
     }
+    takeRememberedMap(remembering, options, mapRequest);
     window->mapArgument = options.mapName;
     window->dataFolders = base::dataFolders(base::environmentOfThisProcess());
     window->fullPicturePaths = options.inPictures;
     window->asksBeforeQuit = true;
     kernel::Program program(*window, options.field);
+    program.remembered = remembering.loaded;
     const app::SkyOptions sky = skyOptions(options, true);
     setRotator(program, options, sky.settings);
     program.mapRequest = mapRequest;
     // Downloads run in the background; the window never waits for them.
     const std::unique_ptr<app::SkyFeed> feed = app::startSky(program, sky, false);
     const int status = app::runProgram(program);
+    keepSettings(remembering, program, status, window.get());
     if (status != 0) {
         // The terminal that started the window gets the same lines, uncut.
         if (!program.state.dataFileReport.empty()) {

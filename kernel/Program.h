@@ -12,8 +12,10 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "base/SavedSettings.h"
 #include "platform/Platform.h"
 #include "kernel/Feature.h"
 #include "kernel/LiveLayer.h"
@@ -78,6 +80,9 @@ struct Program {
     // a pick (ui/LocationEntry); taken away before any handler runs, so that
     // handlers (F6's picture above all) see only what was fixed.
     LiveLayer live;
+    // The settings remembered from the last run (app/SavedState.h), taken
+    // at start-up after the map; none in a script run without --state.
+    std::optional<base::SavedSettings> remembered;
 
     display::Screen& screen() { return platform.screen; }
 };

@@ -1,5 +1,6 @@
 // The single state of a run: set at start-up, read and written by every
-// feature, alive until the program ends. Nothing of it is saved.
+// feature, alive until the program ends. A few settings of it are
+// remembered for the next run (app/SavedState.h).
 #pragma once
 
 #include <array>

@@ -8,6 +8,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
@@ -112,7 +113,8 @@ bool initWindowingDriver(std::string& reasons) {
 
 }  // namespace
 
-std::unique_ptr<platform::Platform> openWindow(std::string& whyNot, ScaleMode scaleMode) {
+std::unique_ptr<platform::Platform> openWindow(std::string& whyNot, ScaleMode scaleMode, int wantedWidth,
+                                               int wantedHeight) {
     // With neither X11 nor Wayland named there is no display to open; SDL's
     // own probing would only add noise to the one line that says so.
     if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY") && !isSet("SDL_VIDEODRIVER")) {
@@ -144,7 +146,14 @@ std::unique_ptr<platform::Platform> openWindow(std::string& whyNot, ScaleMode sc
         desktopWidth = usable.w;
         desktopHeight = usable.h;
     }
-    const PixelRect size = initialWindowSize(desktopWidth, desktopHeight);
+    PixelRect size = initialWindowSize(desktopWidth, desktopHeight);
+    if (wantedWidth > 0 && wantedHeight > 0) {
+        // The last run's size, within the usable desktop and not below the smallest window.
+        const int smallestWidth = display::screenWidthPx / 2;
+        const int smallestHeight = smallestWidth * aspectHeight / aspectWidth;
+        size.w = std::max(smallestWidth, desktopWidth > 0 ? std::min(wantedWidth, desktopWidth) : wantedWidth);
+        size.h = std::max(smallestHeight, desktopHeight > 0 ? std::min(wantedHeight, desktopHeight) : wantedHeight);
+    }
     SDL_Window* window = SDL_CreateWindow("Quorvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {

@@ -78,6 +78,10 @@ public:
     void beep() override;
     float secondsSinceMidnight() override;
 
+    // The window's size when it is a window (not full screen), to be
+    // remembered for the next run; false in full screen.
+    bool windowedSize(int& width, int& height) const;
+
 private:
     static double now_ms();  // SDL's clock
 
@@ -126,7 +130,9 @@ private:
 // a display it returns nullptr and puts a one-line reason into whyNot: "no
 // display (...)" when neither DISPLAY nor WAYLAND_DISPLAY is set, "cannot
 // open display NAME: driver: reason; ..." when one is set but no windowing
-// video driver of SDL comes up, else what failed.
-std::unique_ptr<platform::Platform> openWindow(std::string& whyNot, ScaleMode scaleMode = ScaleMode::SharpBilinear);
+// video driver of SDL comes up, else what failed. A wanted size (the last
+// run's) is taken as far as the usable desktop allows; 0 for the default.
+std::unique_ptr<platform::Platform> openWindow(std::string& whyNot, ScaleMode scaleMode = ScaleMode::SharpBilinear,
+                                               int wantedWidth = 0, int wantedHeight = 0);
 
 }  // namespace platform::sdl

@@ -93,6 +93,12 @@ void SdlPlatform::repaint() {
     SDL_UpdateWindowSurfaceRects(window_, &area, 1);
 }
 
+bool SdlPlatform::windowedSize(int& width, int& height) const {
+    if (fullscreen()) return false;
+    SDL_GetWindowSize(window_, &width, &height);
+    return width > 0 && height > 0;
+}
+
 bool SdlPlatform::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
 
 void SdlPlatform::toggleFullscreen() {

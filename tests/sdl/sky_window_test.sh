@@ -89,7 +89,8 @@ for _ in $(seq 100); do timeout 5 xdotool getdisplaygeometry >/dev/null 2>&1 && 
 started=$SECONDS
 (
     cd "$run_dir" || exit 99
-    XDG_CONFIG_HOME="$run_dir/config" XDG_CACHE_HOME="$run_dir/cache" SDL_RENDER_DRIVER=software \
+    XDG_CONFIG_HOME="$run_dir/config" XDG_CACHE_HOME="$run_dir/cache" XDG_STATE_HOME="$run_dir/state" \
+        SDL_RENDER_DRIVER=software \
         SDL_AUDIODRIVER=dummy exec "$binary" --download-time 6
 ) >"$out_dir/program.log" 2>&1 &
 app_pid=$!

@@ -87,6 +87,10 @@ export XDG_RUNTIME_DIR="$out_dir/xdg-runtime"
 mkdir -p "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+# The remembered settings in a folder of the test's own, empty at the start:
+# never the user's, and the first run starts with the defaults.
+export XDG_STATE_HOME="$out_dir/state"
+rm -rf "$XDG_STATE_HOME"
 
 # Starts a fresh Xvfb and proves that it accepts clients (sets xvfb_pid and
 # DISPLAY); false when no server came up.
@@ -416,10 +420,18 @@ status=$?
 app_pid=
 [ "$status" -eq 0 ] || fail "the program ended with status $status after F10"
 note "F10 ends the program with status 0"
+state_file="$XDG_STATE_HOME/quorvane/state"
+grep -qx 'window = 1000 600' "$state_file" 2>/dev/null ||
+    fail "the window's size was not remembered in $state_file: $(cat "$state_file" 2>&1 | tr '\n' '|')"
+note "the window's size is remembered ($state_file)"
 
 # --- Q over a drawing F6 has not saved asks first ---------------------------------------
 start_program || fail "the program did not start a second time"
 timeout 10 xdotool windowfocus --sync "$window" || fail "the second window could not be given the keyboard focus"
+measure_window
+[ "$win_w" -eq 1000 ] && [ "$win_h" -eq 600 ] ||
+    fail "the second window opened ${win_w}x${win_h}, not at the remembered 1000x600"
+note "the second window opens at the remembered size"
 sleep 3  # the start-up timing and the menu
 xdotool key k
 xdotool key F3
