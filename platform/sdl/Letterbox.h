@@ -47,31 +47,39 @@ inline PixelRect letterbox(int widthPx, int heightPx) {
 // 4:3 box (SharpScale.h), or only by whole factors (--scale integer).
 enum class ScaleMode { SharpBilinear, Integer };
 
-// For whole-factor scaling: kx x 640 by ky x 350 pixels, centred, the largest
-// that fits the window while its shape stays within 20 % of 4:3 (the screen's
-// pixels are not square, so kx and ky differ); when no size fits within 20 %,
-// the fitting size nearest to 4:3. Empty when not even 640 x 350 fits.
+// For whole-factor scaling: kx x 640 by ky x 350 pixels, centred. The
+// screen's pixels are not square, so kx and ky differ: among the sizes that
+// fit the window with at least half the area of the largest one that fits,
+// the one whose shape is nearest to 4:3 (nearest as a ratio: twice too wide
+// is as far as twice too tall); of two equally near, the larger. Empty when
+// not even 640 x 350 fits.
 inline PixelRect integerBox(int widthPx, int heightPx) {
     constexpr double wanted = double(aspectWidth) / aspectHeight;
-    constexpr double tolerance = 0.2;
-    PixelRect best, nearest;
-    double nearestError = 1e9;
+    std::int64_t largest = 0;
+    for (int kx = 1; kx * display::screenWidthPx <= widthPx; ++kx)
+        for (int ky = 1; ky * display::screenHeightPx <= heightPx; ++ky)
+            largest = std::max(largest, std::int64_t{kx} * display::screenWidthPx * ky * display::screenHeightPx);
+    PixelRect best;
+    double bestDistance = 0;
     for (int kx = 1; kx * display::screenWidthPx <= widthPx; ++kx) {
         for (int ky = 1; ky * display::screenHeightPx <= heightPx; ++ky) {
             const int w = kx * display::screenWidthPx, h = ky * display::screenHeightPx;
-            const double error = std::abs(double(w) / h - wanted) / wanted;
-            if (error <= tolerance && std::int64_t{w} * h > std::int64_t{best.w} * best.h) best = {0, 0, w, h};
-            if (error < nearestError) {
-                nearestError = error;
-                nearest = {0, 0, w, h};
+            const std::int64_t area = std::int64_t{w} * h;
+            if (2 * area < largest) continue;
+            const double distance = std::abs(std::log(double(w) / h / wanted));
+            const bool nearer = best.w == 0 || distance < bestDistance - 1e-12;
+            const bool asNearButLarger =
+                std::abs(distance - bestDistance) <= 1e-12 && area > std::int64_t{best.w} * best.h;
+            if (nearer || asNearButLarger) {
+                best = {0, 0, w, h};
+                bestDistance = distance;
             }
         }
     }
-    PixelRect r = best.w > 0 ? best : nearest;
-    if (r.w == 0) return {};
-    r.x = (widthPx - r.w) / 2;
-    r.y = (heightPx - r.h) / 2;
-    return r;
+    if (best.w == 0) return {};
+    best.x = (widthPx - best.w) / 2;
+    best.y = (heightPx - best.h) / 2;
+    return best;
 }
 
 // Where the picture lies in a window of widthPx x heightPx. Whole-factor
@@ -106,17 +114,6 @@ inline ScreenPoint screenToWindow(const PixelRect& box, int x, int y) {
     p.x = box.x + static_cast<int>(std::floor((x + 0.5) * box.w / display::screenWidthPx));
     p.y = box.y + static_cast<int>(std::floor((y + 0.5) * box.h / display::screenHeightPx));
     return p;
-}
-
-// The window size to start with: 960 x 720, or the largest 4:3 size that fits
-// a smaller desktop (usable area given; 0 when unknown).
-inline PixelRect initialWindowSize(int desktopWidthPx, int desktopHeightPx) {
-    constexpr int preferredWidth = 960, preferredHeight = 720;
-    if (desktopWidthPx <= 0 || desktopHeightPx <= 0 ||
-        (desktopWidthPx >= preferredWidth && desktopHeightPx >= preferredHeight))
-        return {0, 0, preferredWidth, preferredHeight};
-    const PixelRect fit = letterbox(desktopWidthPx, desktopHeightPx);
-    return {0, 0, fit.w, fit.h};
 }
 
 }  // namespace platform::sdl

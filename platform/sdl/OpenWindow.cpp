@@ -17,6 +17,7 @@
 
 #include "base/Files.h"
 #include "platform/sdl/SdlPlatform.h"
+#include "platform/sdl/WindowSize.h"
 
 namespace platform::sdl {
 namespace {
@@ -111,6 +112,20 @@ bool initWindowingDriver(std::string& reasons) {
     return false;
 }
 
+// The frame the window manager put around the window: asked until it is
+// known, for at most 150 ms (all 0 without a window manager, or where SDL
+// cannot tell).
+FrameMargins waitForFrame(SDL_Window* window) {
+    for (int waited = 0; waited <= 150; waited += 10) {
+        SDL_PumpEvents();
+        FrameMargins f;
+        if (SDL_GetWindowBordersSize(window, &f.top, &f.left, &f.bottom, &f.right) != 0) return {};
+        if (f.top > 0 || f.left > 0 || f.bottom > 0 || f.right > 0) return f;
+        SDL_Delay(10);
+    }
+    return {};
+}
+
 }  // namespace
 
 std::unique_ptr<platform::Platform> openWindow(std::string& whyNot, ScaleMode scaleMode, int wantedWidth,
@@ -140,28 +155,37 @@ std::unique_ptr<platform::Platform> openWindow(std::string& whyNot, ScaleMode sc
     // The window surface straight on the display (X11: shared memory), not
     // through an OpenGL texture that Mesa may have to draw in software.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    int desktopWidth = 0, desktopHeight = 0;
+    // The usable desktop: the screen less panels and docks (the whole screen without a window manager).
     SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-        desktopWidth = usable.w;
-        desktopHeight = usable.h;
-    }
-    PixelRect size = initialWindowSize(desktopWidth, desktopHeight);
-    if (wantedWidth > 0 && wantedHeight > 0) {
-        // The last run's size, within the usable desktop and not below the smallest window.
-        const int smallestWidth = display::screenWidthPx / 2;
-        const int smallestHeight = smallestWidth * aspectHeight / aspectWidth;
-        size.w = std::max(smallestWidth, desktopWidth > 0 ? std::min(wantedWidth, desktopWidth) : wantedWidth);
-        size.h = std::max(smallestHeight, desktopHeight > 0 ? std::min(wantedHeight, desktopHeight) : wantedHeight);
-    }
-    SDL_Window* window = SDL_CreateWindow("Quorvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
+    PixelRect desktop;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
+        desktop = {usable.x, usable.y, usable.w, usable.h};
+    const bool desktopKnown = desktop.w > 0;
+    // The window manager's frame is known only once the window is shown: the
+    // size is chosen without one, placed for a frame as large as usual.
+    PixelRect size = firstWindowSize(desktop.w, desktop.h, FrameMargins{}, wantedWidth, wantedHeight);
+    const PixelRect place = framedWindowPlace(desktop, generousFrame, size.w, size.h);
+    SDL_Window* window = SDL_CreateWindow("Quorvane", desktopKnown ? place.x : SDL_WINDOWPOS_CENTERED,
+                                          desktopKnown ? place.y : SDL_WINDOWPOS_CENTERED, size.w, size.h,
                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         whyNot = "cannot open a window: " + sdlError();
         SDL_Quit();
         return nullptr;
     }
-    SDL_SetWindowMinimumSize(window, display::screenWidthPx / 2, display::screenWidthPx / 2 * aspectHeight / aspectWidth);
+    if (frameMayNotFit(desktop.w, desktop.h, size.w, size.h)) {
+        // A tight desktop: with its real frame the window may stick out (the
+        // menu rows below the screen's edge). Made smaller where it does, and
+        // centred with its frame on the desktop.
+        const FrameMargins frame = waitForFrame(window);
+        const PixelRect fitted = firstWindowSize(desktop.w, desktop.h, frame, wantedWidth, wantedHeight);
+        if (fitted.w != size.w || fitted.h != size.h) SDL_SetWindowSize(window, fitted.w, fitted.h);
+        size = fitted;
+        const PixelRect framed = framedWindowPlace(desktop, frame, size.w, size.h);
+        SDL_SetWindowPosition(window, framed.x, framed.y);
+    }
+    // The smallest window; on a desktop smaller than that, the size that fits it.
+    SDL_SetWindowMinimumSize(window, std::min(smallestWindowWidth, size.w), std::min(smallestWindowHeight, size.h));
     return std::make_unique<SdlPlatform>(window, scaleMode);
 }
 

@@ -117,22 +117,6 @@ TEST(Letterbox, RangeCornersInAnyOrderCutToScreen) {
     }
 }
 
-TEST(Letterbox, InitialWindowFitsTheDesktop) {
-    struct Case {
-        int desktopWidth, desktopHeight, width, height;
-    };
-    const Case cases[] = {
-        {1920, 1080, 960, 720}, {1024, 768, 960, 720}, {960, 720, 960, 720},
-        {800, 600, 800, 600},   {1366, 700, 933, 700}, {0, 0, 960, 720},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "desktop " << c.desktopWidth << " x " << c.desktopHeight);
-        const PixelRect r = initialWindowSize(c.desktopWidth, c.desktopHeight);
-        EXPECT_EQ(r.w, c.width);
-        EXPECT_EQ(r.h, c.height);
-    }
-}
-
 TEST(Beep, SquareWaveWithSoftEdges) {
     const int rate = 44100;
     const std::int16_t amplitude = 4000;

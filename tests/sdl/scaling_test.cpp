@@ -133,25 +133,37 @@ TEST(SharpBilinear, MixesChannelsByWeight) {
     EXPECT_EQ(mixPixels(0xFF00AA00u, 0xFF0000AAu, 64), 0xFF007F2Au);
 }
 
-TEST(IntegerScale, WholeFactorsNearest4To3) {
+TEST(IntegerScale, LargestWholeFactorsNearest4To3) {
     struct Case {
         int width, height;
         PixelRect expected;
         const char* why;
     };
+    // 640 x 350 is 1.83:1, 37 % wider than 4:3; 640 x 700 is 0.91:1, 46 % taller.
     const Case cases[] = {
-        {1920, 1080, {320, 15, 1280, 1050}, "2 x 3: within 20 % of 4:3"},
+        {1600, 1000, {160, 150, 1280, 700}, "2 x 2: not 1 x 2, which is as far from 4:3 the other way and half as large"},
+        {960, 720, {160, 185, 640, 350}, "the first window: 1 x 1 is nearer 4:3 than 1 x 2"},
+        {1920, 1080, {320, 15, 1280, 1050}, "2 x 3 is nearest 4:3 of the sizes at least half of 3 x 3"},
         {2560, 1440, {320, 20, 1920, 1400}, "3 x 4"},
-        {960, 720, {160, 10, 640, 700}, "nothing within 20 %: the nearest shape that fits"},
         {1280, 1050, {0, 0, 1280, 1050}, "exactly 2 x 3"},
+        {1920, 1050, {320, 0, 1280, 1050}, "2 x 3 has two thirds of 3 x 3's area: nearer 4:3 wins"},
+        {1366, 768, {43, 34, 1280, 700}, "wide laptop: 2 x 2"},
+        {1279, 1050, {319, 175, 640, 700}, "one column short of 2 x 3: 1 x 2, nearer 4:3 than the larger 1 x 3"},
+        {640, 350, {0, 0, 640, 350}, "exactly the screen"},
+        {3840, 2160, {640, 30, 2560, 2100}, "4K: 4 x 6"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.why);
+        SCOPED_TRACE(testing::Message() << c.why << " (" << c.width << " x " << c.height << ")");
         const PixelRect r = pictureBox(c.width, c.height, ScaleMode::Integer);
         EXPECT_EQ(r.x, c.expected.x);
         EXPECT_EQ(r.y, c.expected.y);
         EXPECT_EQ(r.w, c.expected.w);
         EXPECT_EQ(r.h, c.expected.h);
+        // Whole factors, inside the window.
+        EXPECT_EQ(r.w % 640, 0);
+        EXPECT_EQ(r.h % 350, 0);
+        EXPECT_LE(r.x + r.w, c.width);
+        EXPECT_LE(r.y + r.h, c.height);
     }
     // Too small for 640 x 350: the 4:3 box with sharp bilinear scaling.
     const PixelRect small = pictureBox(600, 450, ScaleMode::Integer);
