@@ -24,7 +24,7 @@ inline constexpr const char* optionLines[] = {
     "                          or table (the dip table); default table on maps it covers",
     "  --epoch YEAR            epoch of the exact model, 2025.0 to 2030.0 (default today)",
     "  --scale MODE            window: sharp (sharp bilinear to any size, the default)",
-    "                          or integer (whole factors only)",
+    "                          or integer (whole factors only, nearest 4:3)",
     "  --rotator MODEL[,PORT]  turn the antenna through Hamlib: MODEL as rotctl -l lists",
     "                          (2 = a rotctld, default localhost:4533; 1 = the dummy),",
     "                          PORT a serial device or HOST:PORT",
