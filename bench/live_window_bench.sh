@@ -15,36 +15,8 @@
 set -u
 binary=$(readlink -f "${1:?usage: live_window_bench.sh QUORVANE_BINARY DATA_DIR}")
 data_dir=$(readlink -f "${2:?usage: live_window_bench.sh QUORVANE_BINARY DATA_DIR}")
-work=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-live.XXXXXX")
-cp "$data_dir/map.esp" "$data_dir/magdipv2.dat" "$work/"
-cd "$work" || exit 1
-export XDG_RUNTIME_DIR="$work/xdg"
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+source "$(dirname "$(readlink -f "$0")")/xvfb_common.sh" live "$data_dir"
 
-xvfb_pid= app_pid=
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-: >display
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>display >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s display ] && break; sleep 0.1; done
-export DISPLAY=":$(tr -d '[:space:]' <display)"
-until xdotool getdisplaygeometry >/dev/null 2>&1; do sleep 0.1; done
-
-cpu_ns() {
-    local t s sum=0
-    for t in /proc/"$1"/task/*/schedstat; do read -r s _ <"$t" 2>/dev/null && sum=$((sum + s)); done
-    echo "$sum"
-}
-cpu_ms() { echo $(( $(cpu_ns "$1") / 1000000 )); }
-now_ms() { date +%s%3N; }
 # Waits until the process used under 1 ms of CPU in 100 ms; prints the ms waited.
 wait_idle() {
     local last now_cpu start deadline=$((SECONDS + 60))

@@ -113,10 +113,11 @@ bool initWindowingDriver(std::string& reasons) {
 }
 
 // The frame the window manager put around the window: asked until it is
-// known, for at most 150 ms (all 0 without a window manager, or where SDL
-// cannot tell).
+// known, for at most 60 ms (a window manager that reparents the window has
+// set it by the time the window is mapped). All 0 without a window manager,
+// or where SDL cannot tell.
 FrameMargins waitForFrame(SDL_Window* window) {
-    for (int waited = 0; waited <= 150; waited += 10) {
+    for (int waited = 0; waited <= 60; waited += 10) {
         SDL_PumpEvents();
         FrameMargins f;
         if (SDL_GetWindowBordersSize(window, &f.top, &f.left, &f.bottom, &f.right) != 0) return {};
