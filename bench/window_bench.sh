@@ -58,7 +58,7 @@ fi
 xdotool windowfocus --sync "$window" 2>/dev/null
 
 c0=$(cpu_ms "$app_pid"); sleep 5; c1=$(cpu_ms "$app_pid")
-echo "idle at the menu: $(( (c1 - c0) / 50 )).$(( (c1 - c0) % 50 * 2 )) % of a core ($((c1 - c0)) ms CPU in 5 s)"
+echo "idle at the menu: $(printf "%d.%02d" $(( (c1 - c0) / 50 )) $(( (c1 - c0) % 50 * 2 ))) % of a core ($((c1 - c0)) ms CPU in 5 s)"
 
 eval "$(xdotool getwindowgeometry --shell "$window")"
 xdotool key F7

@@ -3,7 +3,8 @@
 #   source bench/xvfb_common.sh NAME DATA_DIR
 #
 # makes a scratch folder ($work, named after NAME) with copies of the data
-# files and goes there, starts a virtual X display (Xvfb, 1024 x 768, DISPLAY
+# files and goes there (with remembered settings of its own, none at the
+# start), starts a virtual X display (Xvfb, 1024 x 768, DISPLAY
 # exported) that is stopped with the program ($app_pid) and the folder
 # removed when the bench ends, and gives the CPU clock of a process: cpu_ns,
 # cpu_ms (every thread, from /proc/PID/task/*/schedstat: /proc/PID/stat
@@ -15,6 +16,9 @@ cd "$work" || exit 1
 export XDG_RUNTIME_DIR="$work/xdg"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+# Remembered settings of the bench's own: it starts with the defaults (mouse
+# entry, live mode off) and never reads or changes the user's.
+export XDG_STATE_HOME="$work/state"
 
 xvfb_pid= app_pid=
 cleanup() {
