@@ -163,9 +163,9 @@ std::unique_ptr<platform::Platform> openWindow(std::string& whyNot, ScaleMode sc
         desktop = {usable.x, usable.y, usable.w, usable.h};
     const bool desktopKnown = desktop.w > 0;
     // The window manager's frame is known only once the window is shown: the
-    // size is chosen without one, placed for a frame as large as usual.
+    // size is chosen without one, and the window centred on the desktop.
     PixelRect size = firstWindowSize(desktop.w, desktop.h, FrameMargins{}, wantedWidth, wantedHeight);
-    const PixelRect place = framedWindowPlace(desktop, generousFrame, size.w, size.h);
+    const PixelRect place = framedWindowPlace(desktop, FrameMargins{}, size.w, size.h);
     SDL_Window* window = SDL_CreateWindow("Quorvane", desktopKnown ? place.x : SDL_WINDOWPOS_CENTERED,
                                           desktopKnown ? place.y : SDL_WINDOWPOS_CENTERED, size.w, size.h,
                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);

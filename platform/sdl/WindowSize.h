@@ -74,13 +74,16 @@ inline PixelRect framedWindowPlace(const PixelRect& desktop, FrameMargins frame,
     return r;
 }
 
-// Whether a window of width x height with a frame up to generousFrame could
-// stick out of a desktop of desktopWidthPx x desktopHeightPx: only then is its
-// real frame worth waiting for. False when the desktop is unknown.
+// Whether a window of width x height, centred on a desktop of
+// desktopWidthPx x desktopHeightPx, could have a frame up to generousFrame
+// stick out of it: only then is its real frame worth waiting for. A window
+// manager puts either the window's own corner or its frame's corner at the
+// place asked for, so half the room to spare on each axis must hold the whole
+// frame. False when the desktop is unknown.
 inline bool frameMayNotFit(int desktopWidthPx, int desktopHeightPx, int width, int height) {
     if (desktopWidthPx <= 0 || desktopHeightPx <= 0) return false;
-    return width + generousFrame.left + generousFrame.right > desktopWidthPx ||
-           height + generousFrame.top + generousFrame.bottom > desktopHeightPx;
+    return desktopWidthPx - width < 2 * (generousFrame.left + generousFrame.right) ||
+           desktopHeightPx - height < 2 * (generousFrame.top + generousFrame.bottom);
 }
 
 }  // namespace platform::sdl

@@ -106,7 +106,8 @@ TEST(WindowSize, FramedWindowIsCentredOnTheDesktop) {
 
 TEST(WindowSize, RealFrameIsAwaitedOnlyOnATightDesktop) {
     EXPECT_FALSE(frameMayNotFit(1920, 1080, 960, 720));
-    EXPECT_FALSE(frameMayNotFit(1280, 800, 960, 720)) << "80 rows to spare";
+    EXPECT_FALSE(frameMayNotFit(1280, 1024, 960, 720)) << "304 rows to spare";
+    EXPECT_TRUE(frameMayNotFit(1280, 800, 960, 720)) << "80 rows: a frame put at the centred corner could reach below";
     EXPECT_TRUE(frameMayNotFit(1024, 768, 960, 720)) << "48 rows to spare: a large title bar would not fit";
     EXPECT_TRUE(frameMayNotFit(1024, 600, 800, 600));
     EXPECT_TRUE(frameMayNotFit(1024, 768, 1000, 600)) << "too wide for the side edges";
