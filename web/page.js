@@ -391,6 +391,8 @@
     pauseAtNextTurn() { return new Promise((resolve) => { pauseRequest = resolve; }); },
     resume() { if (pausedTurn) { const r = pausedTurn; pausedTurn = null; r(); } },
     notice() { return $('notice').textContent; },
+    // The screen pixel the program reads as the pointer's.
+    pointer() { placePointer(); return [mouse.x, mouse.y]; },
   };
   let resolveFirst;
   hooks.firstSettle = new Promise((resolve) => { resolveFirst = resolve; });

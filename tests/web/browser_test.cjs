@@ -139,11 +139,15 @@ async function pagePoint(page, x, y) {
 // On a touch screen: tapKey taps an on-screen key, tap and longPress touch
 // the picture, phoneType and phoneErase come from the phone's keyboard (text
 // inserted into the focused field, with no key events).
+// Touches carry whole page pixels: the pixel's corner is given.
+async function touchPoint(page, x, y) {
+  return (await pagePoint(page, x, y)).map(Math.floor);
+}
 async function send(page, step) {
   if (step.tapKey) await page.tap('#keys button[data-key="' + step.tapKey + '"]');
-  else if (step.tap) await page.touchscreen.tap(...(await pagePoint(page, ...step.tap)));
+  else if (step.tap) await page.touchscreen.tap(...(await touchPoint(page, ...step.tap)));
   else if (step.longPress) {
-    const touch = await page.touchscreen.touchStart(...(await pagePoint(page, ...step.longPress)));
+    const touch = await page.touchscreen.touchStart(...(await touchPoint(page, ...step.longPress)));
     await new Promise((resolve) => setTimeout(resolve, 800));
     await touch.end();
   } else if (step.phoneType) {
@@ -462,7 +466,8 @@ async function runCase(browser, c, downloads) {
       const ended = within(page.evaluate(() => quorvane.ended()), 'end of the program after F10 and Y');
       await page.tap('#keys button[data-key="F10"]');
       const asked = await settled(page, 'F10 at the menu');
-      if (!asked.ended) {
+      if (asked.ended) fail('phone: F10 ended the program without asking about the unsaved drawing');
+      else {
         await page.tap('#key-typing');
         await page.keyboard.sendCharacter('y');
       }
