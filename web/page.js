@@ -258,6 +258,17 @@
   const keysRow = $('keys');
   const onScreenKeys = [['F1'], ['F2'], ['F3'], ['F4'], ['F5'], ['F6'], ['F7'], ['F8'], ['F9'], ['F10'],
     ['k', 'K'], ['l', 'L'], ['m', 'M'], ['q', 'Q'], ['?', '?'], ['Escape', 'Esc'], ['Enter', 'Enter']];
+  // A button acts when a finger leaves it, else on its click: the browser
+  // drops the click of a tap that comes soon after a finger was dragged.
+  const onPress = (button, action) => {
+    let touched = -Infinity;
+    button.addEventListener('pointerup', (e) => {
+      if (e.pointerType === 'mouse' || document.elementFromPoint(e.clientX, e.clientY) !== button) return;
+      touched = performance.now();
+      action();
+    });
+    button.addEventListener('click', () => { if (performance.now() - touched > 1000) action(); });
+  };
   const keyButton = (label, title, action) => {
     const button = document.createElement('button');
     button.type = 'button';
@@ -266,7 +277,7 @@
     // A key taken keeps the focus where it was (the phone's keyboard stays up).
     button.addEventListener('pointerdown', (e) => e.preventDefault());
     button.addEventListener('mousedown', (e) => e.preventDefault());
-    button.addEventListener('click', action);
+    onPress(button, action);
     keysRow.appendChild(button);
     return button;
   };
@@ -391,8 +402,6 @@
     pauseAtNextTurn() { return new Promise((resolve) => { pauseRequest = resolve; }); },
     resume() { if (pausedTurn) { const r = pausedTurn; pausedTurn = null; r(); } },
     notice() { return $('notice').textContent; },
-    // The screen pixel the program reads as the pointer's.
-    pointer() { placePointer(); return [mouse.x, mouse.y]; },
   };
   let resolveFirst;
   hooks.firstSettle = new Promise((resolve) => { resolveFirst = resolve; });
@@ -503,7 +512,7 @@
   Module.preRun.push(() => { try { FS.mkdir('/quorvane'); } catch (e) { /* made by the embedded files */ } FS.chdir('/quorvane'); });
   Module.printErr = (text) => { console.warn(text); showNotice(text.replace(/^quorvane: /, '')); };
   // Start again: the page loaded afresh, with the same choices in its address.
-  $('start-again').addEventListener('click', () => window.location.reload());
+  onPress($('start-again'), () => window.location.reload());
   if (touchScreen) showKeys(true);
   screenCanvas.focus();
 })();

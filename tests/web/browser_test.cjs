@@ -150,6 +150,11 @@ async function send(page, step) {
     const touch = await page.touchscreen.touchStart(...(await touchPoint(page, ...step.longPress)));
     await new Promise((resolve) => setTimeout(resolve, 800));
     await touch.end();
+  } else if (step.drag) {
+    // A finger put down, moved and lifted: the pointer follows, no click.
+    const touch = await page.touchscreen.touchStart(...(await touchPoint(page, ...step.drag[0])));
+    await touch.move(...(await touchPoint(page, ...step.drag[1])));
+    await touch.end();
   } else if (step.phoneType) {
     for (const ch of step.phoneType) await page.keyboard.sendCharacter(ch);
   } else if (step.phoneErase) await page.evaluate(() => document.execCommand('delete'));
@@ -165,6 +170,7 @@ function scriptLine(step) {
   if (step.tapKey) return scriptLine({ key: step.tapKey });
   if (step.tap) return 'click ' + step.tap.join(' ');
   if (step.longPress) return 'rclick ' + step.longPress.join(' ');
+  if (step.drag) return step.drag.map((at) => 'move ' + at.join(' ')).join('\n');
   if (step.phoneType) return 'type ' + step.phoneType;
   if (step.phoneErase) return 'key Backspace';
   if (step.key === 'Enter') return 'enter';
@@ -436,7 +442,8 @@ async function runCase(browser, c, downloads) {
     // A phone, 400 x 800: the toolbar wraps and the on-screen keys fit; F2
     // run with taps on the keys and the map, a long press as the right
     // click that ends F2's clicks; F7 typed on the phone's keyboard (its
-    // field focused for the entry); F10 at the menu, and Start again.
+    // field focused for the entry); live F1 with a finger dragged over the
+    // map; F10 at the menu, and Start again.
     // (The picture is 400 page pixels wide there: only screen pixels a page
     // pixel lands on can be touched, x = floor((p + 0.5) * 1.6).)
     {
@@ -446,7 +453,9 @@ async function runCase(browser, c, downloads) {
           { tapKey: 'F2' }, { tap: [511, 131] }, { tap: [418, 139] }, { check: 'phone-f2' },
           { tap: [442, 121] }, { check: 'phone-scatterer' }, { longPress: [60, 240] }, { check: 'phone-right' },
           { typingFocused: false }, { tapKey: 'k' }, { tapKey: 'F7' }, { typingFocused: true },
-          { phoneType: 'EM79UX' }, { phoneErase: true }, { phoneType: 'T' }, { tapKey: 'Enter' }, { check: 'phone-f7' }],
+          { phoneType: 'EM79UX' }, { phoneErase: true }, { phoneType: 'T' }, { tapKey: 'Enter' }, { check: 'phone-f7' },
+          { tapKey: 'k' }, { tapKey: 'l' }, { tapKey: 'F1' }, { drag: [[330, 160], [388, 132]] }, { check: 'phone-live-drag' },
+          { tapKey: 'Escape' }, { check: 'phone-live-cancelled' }],
       });
       const page = phone.page;
       const fits = await page.evaluate(() => {
