@@ -113,14 +113,19 @@
     const w = stage.clientWidth, h = stage.clientHeight;
     let boxW = w, boxH = Math.floor(w * 3 / 4);
     if (boxH > h) { boxH = h; boxW = Math.floor(h * 4 / 3); }
+    // On whole page pixels even where the toolbar's rows leave the stage a fraction off.
+    const at = stage.getBoundingClientRect();
+    const left = Math.floor(at.left + (w - boxW) / 2) - at.left, top = Math.floor(at.top + (h - boxH) / 2) - at.top;
     for (const c of [screenCanvas, pointerCanvas]) {
       c.style.width = boxW + 'px';
       c.style.height = boxH + 'px';
-      c.style.left = Math.floor((w - boxW) / 2) + 'px';
-      c.style.top = Math.floor((h - boxH) / 2) + 'px';
+      c.style.left = left + 'px';
+      c.style.top = top + 'px';
     }
   };
   window.addEventListener('resize', layout);
+  // The toolbar's rows and the on-screen keys change the room left for the picture.
+  if (window.ResizeObserver) new ResizeObserver(layout).observe(stage);
   layout();
 
   const context = screenCanvas.getContext('2d');
@@ -193,6 +198,20 @@
 
   // Keys typed faster than the program takes them wait here, up to a limit.
   const queueLimit = 256;
+  // One key by the browser's name for it (KeyboardEvent.key), from the
+  // keyboard, the on-screen keys or the phone's keyboard alike: false when
+  // the key is not the program's (the browser keeps it).
+  const pressKey = (key, repeat, modifiers) => {
+    const m = modifiers || {};
+    let code = -1;
+    if (takenKeys.has(key)) code = keyEvent + takenKeys.get(key);
+    else if (key.length === 1 && !(m.ctrlKey && !m.altKey) && !m.metaKey) code = key.charCodeAt(0);
+    if (code < 0) return false;
+    if (ended || queue.length >= queueLimit) return true;
+    push(code, repeat);
+    arrived();
+    return true;
+  };
   window.addEventListener('keydown', (e) => {
     if (e.target instanceof HTMLSelectElement) return;
     if ((e.ctrlKey || e.metaKey) && (e.key === 's' || e.key === 'S')) {
@@ -200,15 +219,80 @@
       saveScreenPng();
       return;
     }
-    let code = -1;
-    if (takenKeys.has(e.key)) code = keyEvent + takenKeys.get(e.key);
-    else if (e.key.length === 1 && !(e.ctrlKey && !e.altKey) && !e.metaKey) code = e.key.charCodeAt(0);
-    if (code < 0) return;  // the browser's own keys stay the browser's
+    if (!pressKey(e.key, e.repeat, e)) return;  // the browser's own keys stay the browser's
     e.preventDefault();
-    if (ended || queue.length >= queueLimit) return;
-    push(code, e.repeat);
-    arrived();
+    if (e.key === 'Enter' && e.target === typing) clearTyping();
   });
+
+  // ---- The phone's keyboard: a text field that is focused and never seen ----
+  // What is typed into it goes on as keys; it holds one blank of its own, so
+  // that Backspace on an empty entry still reaches it. While a keyboard
+  // composes a word, the program's line follows the word as it changes.
+  const typing = $('typing');
+  const blank = ' ';
+  let forwarded = '', composing = false;
+  const clearTyping = () => {
+    forwarded = '';
+    typing.value = blank;
+    typing.setSelectionRange(blank.length, blank.length);
+  };
+  const forwardTyping = () => {
+    const value = typing.value;
+    const now = value.replace(blank, '');
+    let same = 0;
+    while (same < forwarded.length && same < now.length && forwarded[same] === now[same]) same++;
+    let erased = forwarded.length - same;
+    if (value === '' && forwarded === '') erased = 1;  // Backspace with nothing typed here
+    for (let k = 0; k < erased; k++) pressKey('Backspace', false);
+    for (const ch of now.slice(same)) pressKey(ch, false);
+    forwarded = now;
+    if (!composing) clearTyping();
+  };
+  typing.addEventListener('input', (e) => { composing = e.isComposing === true; forwardTyping(); });
+  typing.addEventListener('compositionstart', () => { composing = true; });
+  typing.addEventListener('compositionend', () => { composing = false; forwardTyping(); });
+  const showTyping = () => { typing.focus({ preventScroll: true }); clearTyping(); };
+  let typingBlur = 0;
+
+  // ---- The on-screen keys: the keyboard's keys by their names ----
+  const keysRow = $('keys');
+  const onScreenKeys = [['F1'], ['F2'], ['F3'], ['F4'], ['F5'], ['F6'], ['F7'], ['F8'], ['F9'], ['F10'],
+    ['k', 'K'], ['l', 'L'], ['m', 'M'], ['q', 'Q'], ['?', '?'], ['Escape', 'Esc'], ['Enter', 'Enter']];
+  // A button acts when a finger leaves it, else on its click: the browser
+  // drops the click of a tap that comes soon after a finger was dragged.
+  const onPress = (button, action) => {
+    let touched = -Infinity;
+    button.addEventListener('pointerup', (e) => {
+      if (e.pointerType === 'mouse' || document.elementFromPoint(e.clientX, e.clientY) !== button) return;
+      touched = performance.now();
+      action();
+    });
+    button.addEventListener('click', () => { if (performance.now() - touched > 1000) action(); });
+  };
+  const keyButton = (label, title, action) => {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.textContent = label;
+    button.title = title;
+    // A key taken keeps the focus where it was (the phone's keyboard stays up).
+    button.addEventListener('pointerdown', (e) => e.preventDefault());
+    button.addEventListener('mousedown', (e) => e.preventDefault());
+    onPress(button, action);
+    keysRow.appendChild(button);
+    return button;
+  };
+  for (const entry of onScreenKeys) {
+    const key = entry[0], label = entry[1] || key;
+    keyButton(label, key, () => pressKey(key, false)).dataset.key = key;
+  }
+  keyButton('Abc', 'The keyboard for typed entry', () => {
+    clearTimeout(typingBlur);
+    if (document.activeElement === typing) typing.blur(); else showTyping();
+  }).id = 'key-typing';
+  const showKeys = (shown) => { keysRow.hidden = !shown; layout(); };
+  $('keys-toggle').addEventListener('click', (e) => { showKeys(keysRow.hidden); e.currentTarget.blur(); });
+  // A touch screen shows them from the start.
+  const touchScreen = (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) || navigator.maxTouchPoints > 0;
 
   const trackPointer = (e) => {
     mouse.clientX = e.clientX;
@@ -219,6 +303,7 @@
   const buttons = { 0: 0, 2: 1 };  // the browser's button numbers: left, right
   window.addEventListener('mousemove', (e) => { trackPointer(e); arrived(); });
   stage.addEventListener('mousedown', (e) => {
+    if (e.target.id === 'start-again') return;
     trackPointer(e);
     screenCanvas.focus();
     if (e.button in buttons) push(buttonEvent + 2 * buttons[e.button] + 1, false);
@@ -230,6 +315,40 @@
     arrived();
   });
   stage.addEventListener('contextmenu', (e) => e.preventDefault());
+  // A finger (or pen) on the picture: a tap is a left click at that pixel, a
+  // long press without moving a right click; a finger moved moves the
+  // pointer, with no click. The browser's mouse events for touches are
+  // suppressed (preventDefault on pointerdown), so nothing is felt twice.
+  const longPress_ms = 500, stillWithin_px = 10;
+  let touch = null;
+  const click = (button) => { push(buttonEvent + 2 * button + 1, false); push(buttonEvent + 2 * button, false); arrived(); };
+  stage.addEventListener('pointerdown', (e) => {
+    if (e.pointerType === 'mouse' || e.target.id === 'start-again') return;
+    e.preventDefault();
+    if (keysRow.hidden && !ended) showKeys(true);
+    if (touch) return;  // one finger at a time
+    trackPointer(e);
+    arrived();
+    touch = { id: e.pointerId, x: e.clientX, y: e.clientY, moved: false, held: false };
+    const t = touch;
+    t.timer = setTimeout(() => { t.held = true; click(1); }, longPress_ms);
+  });
+  stage.addEventListener('pointermove', (e) => {
+    if (!touch || e.pointerId !== touch.id) return;
+    if (Math.hypot(e.clientX - touch.x, e.clientY - touch.y) > stillWithin_px) {
+      touch.moved = true;
+      clearTimeout(touch.timer);
+    }
+    if (touch.moved) { trackPointer(e); arrived(); }
+  });
+  const touchEnd = (e, cancelled) => {
+    if (!touch || e.pointerId !== touch.id) return;
+    clearTimeout(touch.timer);
+    if (!cancelled && !touch.moved && !touch.held) click(0);
+    touch = null;
+  };
+  stage.addEventListener('pointerup', (e) => touchEnd(e, false));
+  stage.addEventListener('pointercancel', (e) => touchEnd(e, true));
   // Buttons released outside the page are never reported: both count as up.
   window.addEventListener('blur', () => { push(buttonEvent, false); push(buttonEvent + 2, false); arrived(); });
 
@@ -299,6 +418,14 @@
 
   Module.qv = {
     ready: () => true,
+    // Typed entry begins or ends: on a touch screen the phone's keyboard
+    // comes up for it, and goes once no entry follows soon.
+    textEntry(on) {
+      clearTimeout(typingBlur);
+      if (keysRow.hidden) return;
+      if (on) { if (document.activeElement !== typing) showTyping(); }
+      else typingBlur = setTimeout(() => { if (document.activeElement === typing) typing.blur(); }, 300);
+    },
     takeKeys(names) {
       takenKeys = new Map(names.split(' ').map((name, k) => [name, k]));
     },
@@ -343,7 +470,9 @@
       settleWaiters = [];
       mouse.shown = false;
       drawPointer();
-      showNotice('Quorvane has ended: reload the page to start again.');
+      showNotice('Quorvane has ended.');
+      $('start-again').hidden = false;
+      typing.blur();
       for (const resolve of endWaiters) resolve(ended);
       endWaiters = [];
     },
@@ -382,5 +511,8 @@
   Module.preRun = Module.preRun || [];
   Module.preRun.push(() => { try { FS.mkdir('/quorvane'); } catch (e) { /* made by the embedded files */ } FS.chdir('/quorvane'); });
   Module.printErr = (text) => { console.warn(text); showNotice(text.replace(/^quorvane: /, '')); };
+  // Start again: the page loaded afresh, with the same choices in its address.
+  onPress($('start-again'), () => window.location.reload());
+  if (touchScreen) showKeys(true);
   screenCanvas.focus();
 })();

@@ -36,6 +36,8 @@ EM_JS(void, qv_beep, (int frequency_Hz, int duration_ms), { Module.qv.beep(frequ
 EM_JS(void, qv_offer_file, (const char* name, const unsigned char* bytes, int size),
       { Module.qv.offerFile(UTF8ToString(name), bytes, size); });
 EM_JS(void, qv_program_ended, (), { Module.qv.programEnded(); });
+// Typed entry has begun (1) or ended (0): the page brings up a phone's keyboard for it.
+EM_JS(void, qv_text_entry, (int on), { Module.qv.textEntry(on != 0); });
 EM_JS(int, qv_has_page, (), { return (typeof Module.qv === 'object' && Module.qv.ready()) ? 1 : 0; });
 // A turn for the page: returns once the page has taken its input and painted.
 EM_ASYNC_JS(void, qv_turn, (), { await Module.qv.turn(); });
@@ -184,6 +186,10 @@ void WebPlatform::pump() {
 }
 
 bool WebPlatform::waitForInput() {
+    if (textCursor.shown != textEntryTold_) {
+        textEntryTold_ = textCursor.shown;
+        qv_text_entry(textEntryTold_ ? 1 : 0);
+    }
     paintIfChanged();
     offerWrittenPictures();
     takeEvents();

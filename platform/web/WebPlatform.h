@@ -49,6 +49,7 @@ public:
     void pump() override;
     // Paints, then sleeps until an event arrives or 100 ms pass; not at all
     // when input was taken at a step boundary since the last wait. Always true.
+    // Tells the page when typed entry begins and ends (its phone keyboard).
     bool waitForInput() override;
 
     bool mouseReset() override;  // true: a page always has a pointer; hides it
@@ -83,6 +84,7 @@ private:
     ShownScreen shown_;
     PaletteWords rgbaWords_{};
     std::vector<std::uint32_t> rgba_;  // what the canvas is given
+    bool textEntryTold_ = false;       // the page was last told that typed entry waits
 };
 
 // The browser front end on the page's canvas; nullptr (with the reason) when

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <png.h>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "../support/ProgramRun.h"
+#include "../support/PngFile.h"
 #include "../support/ScriptRun.h"
 #include "display/Screen.h"
 
@@ -79,20 +79,7 @@ void writeDip(const fs::path& folder) {
 }
 
 // The palette colour number of a screenshot pixel; -1 when it cannot be read.
-int screenshotColour(const fs::path& png, int x, int y) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, png.c_str())) return -1;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return -1;
-    const png_byte* at = &rgb[3 * (static_cast<std::size_t>(y) * image.width + x)];
-    for (int k = 0; k < 16; ++k) {
-        const display::Rgb& c = display::palette[k];
-        if (c.red == at[0] && c.green == at[1] && c.blue == at[2]) return k;
-    }
-    return -1;
-}
+int screenshotColour(const fs::path& png, int x, int y) { return testsupport::readPng(png).paletteColourAt(x, y); }
 
 std::vector<std::string> textRows(const fs::path& file) {
     std::ifstream in(file);

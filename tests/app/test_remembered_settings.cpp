@@ -4,7 +4,6 @@
 // damaged file; a script run without --state leaves them alone.
 #include <gtest/gtest.h>
 
-#include <png.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "../support/ProgramRun.h"
+#include "../support/PngFile.h"
 #include "../support/ScriptRun.h"
 #include "base/SavedSettings.h"
 
@@ -101,16 +101,7 @@ int columnOf(double longitude) { return 20 + static_cast<int>(std::lround((longi
 int rowOf(double latitude) { return 14 + static_cast<int>(std::lround((70.0 - latitude) * 248.0 / 60.0)); }
 
 // The colour of one pixel of a screenshot, as 0xRRGGBB; -1 when unreadable.
-long pixelOf(const fs::path& png, int x, int y) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, png.c_str())) return -1;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return -1;
-    const std::size_t at = (static_cast<std::size_t>(y) * image.width + static_cast<std::size_t>(x)) * 3;
-    return (long(rgb[at]) << 16) | (long(rgb[at + 1]) << 8) | long(rgb[at + 2]);
-}
+long pixelOf(const fs::path& png, int x, int y) { return testsupport::readPng(png).rgbAt(x, y); }
 
 std::vector<std::string> textRows(const fs::path& file) {
     std::ifstream in(file);

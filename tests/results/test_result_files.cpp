@@ -11,10 +11,10 @@
 #include <regex>
 #include <set>
 #include <sstream>
-#include <png.h>
 #include <sys/wait.h>
 
 #include "../support/Golden.h"
+#include "../support/PngFile.h"
 #include "../support/ProgramRun.h"
 #include "../support/ScriptRun.h"
 #include "display/StoredPng.h"
@@ -454,21 +454,8 @@ TEST_F(ResultFiles, ClickedScatterersCarryTheirPrintedLines) {
     EXPECT_EQ(read, 1);
 }
 
-// A PNG file as RGB bytes, with its size.
-struct RgbPicture {
-    unsigned width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-};
-RgbPicture readPng(const std::filesystem::path& file) {
-    RgbPicture picture;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, file.c_str())) return picture;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return picture;
-    return RgbPicture{image.width, image.height, rgb};
-}
+using testsupport::readPng;
+using testsupport::RgbPicture;
 
 // The captioned picture: the map stretched to 4:3, the caption and the
 // legend; compared with a golden picture (the time fixed by SOURCE_DATE_EPOCH).

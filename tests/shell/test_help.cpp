@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "../support/Golden.h"
+#include "../support/PngFile.h"
 #include "../support/ScriptRun.h"
 
 using testsupport::RunResult;
@@ -110,21 +111,10 @@ std::set<int> mapColours(const display::Screen& screen) {
 
 // The palette colour of each pixel of a screenshot the program wrote; empty when it cannot be read.
 std::vector<int> screenshotColours(const std::filesystem::path& path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-    image.format = PNG_FORMAT_RGB;
-    std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
+    const testsupport::RgbPicture picture = testsupport::readPng(path);
     std::vector<int> colours;
-    for (std::size_t k = 0; k + 2 < rgb.size(); k += 3) {
-        int found = -1;
-        for (int c = 0; c < 16; ++c) {
-            const display::Rgb& p = display::palette[c];
-            if (p.red == rgb[k] && p.green == rgb[k + 1] && p.blue == rgb[k + 2]) found = c;
-        }
-        colours.push_back(found);
-    }
+    for (unsigned y = 0; y < picture.height; ++y)
+        for (unsigned x = 0; x < picture.width; ++x) colours.push_back(picture.paletteColourAt(int(x), int(y)));
     return colours;
 }
 

@@ -136,8 +136,29 @@ async function pagePoint(page, x, y) {
 }
 
 // One input step, sent to the page as real events; its line for the headless script.
+// On a touch screen: tapKey taps an on-screen key, tap and longPress touch
+// the picture, phoneType and phoneErase come from the phone's keyboard (text
+// inserted into the focused field, with no key events).
+// Touches carry whole page pixels: the pixel's corner is given.
+async function touchPoint(page, x, y) {
+  return (await pagePoint(page, x, y)).map(Math.floor);
+}
 async function send(page, step) {
-  if (step.key) await page.keyboard.press(step.key);
+  if (step.tapKey) await page.tap('#keys button[data-key="' + step.tapKey + '"]');
+  else if (step.tap) await page.touchscreen.tap(...(await touchPoint(page, ...step.tap)));
+  else if (step.longPress) {
+    const touch = await page.touchscreen.touchStart(...(await touchPoint(page, ...step.longPress)));
+    await new Promise((resolve) => setTimeout(resolve, 800));
+    await touch.end();
+  } else if (step.drag) {
+    // A finger put down, moved and lifted: the pointer follows, no click.
+    const touch = await page.touchscreen.touchStart(...(await touchPoint(page, ...step.drag[0])));
+    await touch.move(...(await touchPoint(page, ...step.drag[1])));
+    await touch.end();
+  } else if (step.phoneType) {
+    for (const ch of step.phoneType) await page.keyboard.sendCharacter(ch);
+  } else if (step.phoneErase) await page.evaluate(() => document.execCommand('delete'));
+  else if (step.key) await page.keyboard.press(step.key);
   else if (step.type) await page.keyboard.type(step.type);
   else if (step.move || step.click) {
     const [x, y] = await pagePoint(page, ...(step.move || step.click));
@@ -146,6 +167,12 @@ async function send(page, step) {
   }
 }
 function scriptLine(step) {
+  if (step.tapKey) return scriptLine({ key: step.tapKey });
+  if (step.tap) return 'click ' + step.tap.join(' ');
+  if (step.longPress) return 'rclick ' + step.longPress.join(' ');
+  if (step.drag) return step.drag.map((at) => 'move ' + at.join(' ')).join('\n');
+  if (step.phoneType) return 'type ' + step.phoneType;
+  if (step.phoneErase) return 'key Backspace';
   if (step.key === 'Enter') return 'enter';
   const scriptKeys = { ArrowLeft: 'left', ArrowRight: 'right', ArrowUp: 'up', ArrowDown: 'down', PageUp: 'pgup', PageDown: 'pgdn', Home: 'home' };
   if (step.key) return 'key ' + (scriptKeys[step.key] || step.key);
@@ -162,7 +189,7 @@ async function runCase(browser, c, downloads) {
   const checks = [];
   for (const step of c.steps) {
     if (step.check) { checks.push(step.check); lines.push('screenshot ' + step.check + '.png'); }
-    else if (!step.pointerAt && !step.pointerHidden && !step.resetBusy && !step.busy) lines.push(scriptLine(step));
+    else if (!step.pointerAt && !step.pointerHidden && !step.resetBusy && !step.busy && !('typingFocused' in step)) lines.push(scriptLine(step));
   }
   const dir = runHeadless(c.name, lines, c.args);
   const { page, startToMenu } = await openPage(browser, c.query, c.viewport);
@@ -183,6 +210,13 @@ async function runCase(browser, c, downloads) {
       }, ...step.pointerAt);
       if (tip.shown > 0 && tip.tip) console.log('ok: ' + c.name + ': the pointer is drawn at ' + step.pointerAt.join(', '));
       else fail(c.name + ': pointer not drawn at ' + step.pointerAt.join(', ') + ' (' + tip.shown + ' pointer pixels)');
+      continue;
+    }
+    if ('typingFocused' in step) {
+      // The phone's keyboard is up (its field focused) while typed entry waits, and only then.
+      const focused = await page.evaluate(() => document.activeElement && document.activeElement.id === 'typing');
+      if (focused === step.typingFocused) console.log('ok: ' + c.name + ': the phone keyboard\'s field is ' + (focused ? '' : 'not ') + 'focused');
+      else fail(c.name + ': the phone keyboard\'s field is ' + (focused ? '' : 'not ') + 'focused');
       continue;
     }
     if (step.resetBusy) { await page.evaluate(() => quorvane.resetBusy()); continue; }
@@ -387,6 +421,80 @@ async function runCase(browser, c, downloads) {
     const shownWhenSaved = await canvasColours(pick.page);
     compare('pick: Save PNG', readPng(await downloaded('quorvane-screen.png')), shownWhenSaved);
     await pick.page.close();
+
+    // Live mode (L): the second station of F2 follows the pointer, with no
+    // click; elsewhere and back gives the same screen again.
+    {
+      const fn31 = [511, 131], em79 = [419, 139];
+      const live = await runCase(browser, {
+        name: 'live', steps: [{ key: 'l' }, { key: 'F2' }, { click: fn31 }, { move: em79 }, { check: 'live-hover' },
+          { move: [330, 160] }, { check: 'live-elsewhere' }, { move: em79 }, { check: 'live-back' }],
+      });
+      compare('live: elsewhere and back is the first hover\'s screen', await canvasColours(live.page), readPng(path.join(live.dir, 'live-hover.png')));
+      const hover = readPng(path.join(live.dir, 'live-hover.png')), elsewhere = readPng(path.join(live.dir, 'live-elsewhere.png'));
+      let moved = 0;
+      for (let k = 0; k < W * H; k++) if (hover[k] !== elsewhere[k]) moved++;
+      if (moved > 50) console.log('ok: live: the drawing follows the pointer (' + moved + ' pixels change)');
+      else fail('live: only ' + moved + ' pixels change when the pointer moves');
+      await live.page.close();
+    }
+
+    // A phone, 400 x 800: the toolbar wraps and the on-screen keys fit; F2
+    // run with taps on the keys and the map, a long press as the right
+    // click that ends F2's clicks; F7 typed on the phone's keyboard (its
+    // field focused for the entry); live F1 with a finger dragged over the
+    // map; F10 at the menu, and Start again.
+    // (The picture is 400 page pixels wide there: only screen pixels a page
+    // pixel lands on can be touched, x = floor((p + 0.5) * 1.6).)
+    {
+      const phoneView = { width: 400, height: 800, isMobile: true, hasTouch: true };
+      const phone = await runCase(browser, {
+        name: 'phone', query: '?field=exact', args: ['--field', 'exact'], viewport: phoneView, steps: [
+          { tapKey: 'F2' }, { tap: [511, 131] }, { tap: [418, 139] }, { check: 'phone-f2' },
+          { tap: [442, 121] }, { check: 'phone-scatterer' }, { longPress: [60, 240] }, { check: 'phone-right' },
+          { typingFocused: false }, { tapKey: 'k' }, { tapKey: 'F7' }, { typingFocused: true },
+          { phoneType: 'EM79UX' }, { phoneErase: true }, { phoneType: 'T' }, { tapKey: 'Enter' }, { check: 'phone-f7' },
+          { tapKey: 'k' }, { tapKey: 'l' }, { tapKey: 'F1' }, { drag: [[330, 160], [388, 132]] }, { check: 'phone-live-drag' },
+          { tapKey: 'Escape' }, { check: 'phone-live-cancelled' }],
+      });
+      const page = phone.page;
+      const fits = await page.evaluate(() => {
+        const outside = [];
+        for (const e of document.querySelectorAll('#bar button, #bar select, #keys button, #screen')) {
+          const r = e.getBoundingClientRect();
+          if (r.left < 0 || r.right > 400 || r.width === 0) outside.push((e.id || e.textContent) + ' ' + r.left + '..' + r.right);
+        }
+        return { width: document.documentElement.scrollWidth, outside, keys: document.querySelectorAll('#keys button').length,
+          keysShown: !document.getElementById('keys').hidden };
+      });
+      if (fits.width <= 400 && fits.outside.length === 0 && fits.keysShown && fits.keys >= 18)
+        console.log('ok: phone: the page is ' + fits.width + ' px wide, the toolbar and ' + fits.keys + ' on-screen keys lie within it');
+      else fail('phone: page ' + fits.width + ' px wide, keys shown ' + fits.keysShown + ', outside: ' + fits.outside.join('; '));
+      // F10 at the menu: the drawing is not saved, so the program asks; Y
+      // from the phone's keyboard ends it, and Start again gives the menu back.
+      const ended = within(page.evaluate(() => quorvane.ended()), 'end of the program after F10 and Y');
+      await page.tap('#keys button[data-key="F10"]');
+      const asked = await settled(page, 'F10 at the menu');
+      if (asked.ended) fail('phone: F10 ended the program without asking about the unsaved drawing');
+      else {
+        await page.tap('#key-typing');
+        await page.keyboard.sendCharacter('y');
+      }
+      await ended;
+      const again = await page.evaluate(() => {
+        const b = document.getElementById('start-again'), r = b.getBoundingClientRect();
+        return { shown: !b.hidden && r.width > 0, inside: r.left >= 0 && r.right <= 400 };
+      });
+      if (again.shown && again.inside) console.log('ok: phone: the ended program offers Start again');
+      else fail('phone: Start again ' + (again.shown ? 'lies outside the page' : 'is not shown'));
+      await Promise.all([within(page.waitForNavigation(), 'page started again'), page.tap('#start-again')]);
+      await within(page.evaluate(() => quorvane.firstSettle), 'menu after Start again');
+      const search = await page.evaluate(() => window.location.search);
+      if (search !== '?field=exact') fail('phone: Start again lost the address\'s choices ("' + search + '")');
+      compare('phone: Start again gives the menu back', await canvasColours(page),
+        readPng(path.join(runHeadless('phone-again', [], ['--field', 'exact']), 'exit.png')));
+      await page.close();
+    }
 
     // The map chosen in the URL.
     const europe = await runCase(browser, { name: 'europe', query: '?map=europe', args: ['europe'], steps: [{ check: 'europe' }] });
