@@ -49,23 +49,26 @@ enum class ScaleMode { SharpBilinear, Integer };
 
 // For whole-factor scaling: kx x 640 by ky x 350 pixels, centred. The
 // screen's pixels are not square, so kx and ky differ: among the sizes that
-// fit the window with at least half the area of the largest one that fits,
-// the one whose shape is nearest to 4:3 (nearest as a ratio: twice too wide
-// is as far as twice too tall); of two equally near, the larger. Empty when
-// not even 640 x 350 fits.
+// fit the window with at least half the window's area, the one whose shape is
+// nearest to 4:3 (nearest as a ratio: twice too wide is as far as twice too
+// tall); of two equally near, the larger. When no size fills half the window,
+// the same choice among those with at least half the area of the largest one
+// that fits. Empty when not even 640 x 350 fits.
 inline PixelRect integerBox(int widthPx, int heightPx) {
     constexpr double wanted = double(aspectWidth) / aspectHeight;
     std::int64_t largest = 0;
     for (int kx = 1; kx * display::screenWidthPx <= widthPx; ++kx)
         for (int ky = 1; ky * display::screenHeightPx <= heightPx; ++ky)
             largest = std::max(largest, std::int64_t{kx} * display::screenWidthPx * ky * display::screenHeightPx);
+    const std::int64_t windowArea = std::int64_t{widthPx} * heightPx;
+    const std::int64_t enough = 2 * largest >= windowArea ? windowArea : largest;
     PixelRect best;
     double bestDistance = 0;
     for (int kx = 1; kx * display::screenWidthPx <= widthPx; ++kx) {
         for (int ky = 1; ky * display::screenHeightPx <= heightPx; ++ky) {
             const int w = kx * display::screenWidthPx, h = ky * display::screenHeightPx;
             const std::int64_t area = std::int64_t{w} * h;
-            if (2 * area < largest) continue;
+            if (2 * area < enough) continue;
             const double distance = std::abs(std::log(double(w) / h / wanted));
             const bool nearer = best.w == 0 || distance < bestDistance - 1e-12;
             const bool asNearButLarger =

@@ -142,13 +142,17 @@ TEST(IntegerScale, LargestWholeFactorsNearest4To3) {
     // 640 x 350 is 1.83:1, 37 % wider than 4:3; 640 x 700 is 0.91:1, 46 % taller.
     const Case cases[] = {
         {1600, 1000, {160, 150, 1280, 700}, "2 x 2: not 1 x 2, which is as far from 4:3 the other way and half as large"},
-        {960, 720, {160, 185, 640, 350}, "the first window: 1 x 1 is nearer 4:3 than 1 x 2"},
+        {960, 720, {160, 10, 640, 700}, "the first window: 1 x 1 has less than half its area"},
+        {1000, 700, {180, 0, 640, 700}, "1 x 2 exactly fills the height"},
+        {1600, 690, {480, 170, 640, 350}, "nothing fills half the window: of 1 x 1 and 2 x 1, nearer 4:3"},
+        {700, 690, {30, 170, 640, 350}, "only 1 x 1 fits"},
         {1920, 1080, {320, 15, 1280, 1050}, "2 x 3 is nearest 4:3 of the sizes at least half of 3 x 3"},
         {2560, 1440, {320, 20, 1920, 1400}, "3 x 4"},
         {1280, 1050, {0, 0, 1280, 1050}, "exactly 2 x 3"},
         {1920, 1050, {320, 0, 1280, 1050}, "2 x 3 has two thirds of 3 x 3's area: nearer 4:3 wins"},
         {1366, 768, {43, 34, 1280, 700}, "wide laptop: 2 x 2"},
-        {1279, 1050, {319, 175, 640, 700}, "one column short of 2 x 3: 1 x 2, nearer 4:3 than the larger 1 x 3"},
+        {1279, 1050, {319, 0, 640, 1050}, "one column short of 2 x 3: 1 x 3, the only size filling half the window"},
+        {1279, 1400, {319, 0, 640, 1400}, "1 x 4 is the only size filling half"},
         {640, 350, {0, 0, 640, 350}, "exactly the screen"},
         {3840, 2160, {640, 30, 2560, 2100}, "4K: 4 x 6"},
     };
