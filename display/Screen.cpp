@@ -173,6 +173,13 @@ void drawScreenLine(Screen& screen, double x0, double y0, double x1, double y1, 
     // numbers inside the clip (a NaN or an infinity is never inside), where
     // rounding and clamping them to pixels would leave them as they are.
     if (clip.holds(x0, y0) && clip.holds(x1, y1)) {
+        if (x0 == x1 && y0 == y1) {
+            // One pixel (the fine steps of a locus, mostly): what the raster gives.
+            screen.pixels[pixelIndex(static_cast<int>(x0), static_cast<int>(y0))] =
+                static_cast<std::uint8_t>(colour & colourMask);
+            ++screen.generation;
+            return;
+        }
         rasterLine(screen, static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x0 + (x1 - x0)),
                    static_cast<int>(y0 + (y1 - y0)), static_cast<std::uint8_t>(colour & colourMask));
         ++screen.generation;
@@ -452,15 +459,22 @@ void drawLine(Screen& screen, double x1, double y1, double x2, double y2, int co
     if (last.screen == &screen && last.x == bitsOf(x1) &&
         last.y == bitsOf(y1) && sameViewport(last.viewport, screen.viewport) &&
         sameWindow(last.world, screen.world)) {
+        // The window and viewport kept are those of now: only the end changes.
         px1 = last.px;
         py1 = last.py;
     } else {
         px1 = toPixelX(screen, x1);
         py1 = toPixelY(screen, y1);
+        last.screen = &screen;
+        last.viewport = screen.viewport;
+        last.world = screen.world;
     }
     const double px2 = toPixelX(screen, x2), py2 = toPixelY(screen, y2);
-    last = LineEnd{&screen, bitsOf(x2), bitsOf(y2), screen.viewport,
-                   screen.world, px2, py2};
+    last.x = bitsOf(x2);
+    last.y = bitsOf(y2);
+    last.px = px2;
+    last.py = py2;
+    last.shiftedX = 0;
     drawScreenLine(screen, px1, py1, px2, py2, colour);
 }
 

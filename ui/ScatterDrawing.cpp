@@ -29,6 +29,7 @@ void traceLocus(kernel::Program& program, float angleDeg, int colour, const char
     std::vector<formats::ResultLocus>& loci = program.state.results.loci;
     loci.push_back(formats::ResultLocus{kind, angleDeg, colour, {}});
     const std::size_t locusIndex = loci.size() - 1;
+    const bool live = program.live.drawing;
     scatter::traceLocus(
         program.state.scatterPoint, angleDeg, program.state.scatterGeometry,
         [&program] {
@@ -43,6 +44,8 @@ void traceLocus(kernel::Program& program, float angleDeg, int colour, const char
             }
             lastX = point.x;
             lastY = point.y;
+            // A live result's record is thrown away when it is drawn: not kept.
+            if (live) return;
             auto& branches = program.state.results.loci[locusIndex].branches;
             if (!point.joined || branches.empty()) branches.emplace_back();
             branches.back().push_back(formats::ResultPoint{point.y, point.x});
