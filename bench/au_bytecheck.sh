@@ -50,10 +50,13 @@ runlive() {  # name map field keys...
     done
     (cd "$data" && "$prog" --script "$script" --field "$field" $mapname > /dev/null 2>&1) || true
 }
+runlive live_f1 "" table 'key F1\n'
 runlive live_f3 "" table 'key F3\n'
 runlive live_f3_exact "" exact 'key F3\n'
 runlive live_f3_eu europe exact 'key F3\n'
 runlive live_f3_au australia exact 'key F3\n'
 runlive live_f4_k5 "" table 'key F4\ntype 5\nenter\n'
 runlive live_f4_k5_exact "" exact 'key F4\ntype 5\nenter\n'
+runlive live_f1_pacific "--frame 75,35,150,-130" exact 'key F1\n'
+runlive live_f3_pacific "--frame 75,35,150,-130" exact 'key F3\n'
 ls "$out" | wc -l
