@@ -151,7 +151,7 @@ bool clipSegment(const Clip& clip, double& x0, double& y0, double& x1, double& y
 int clampedPixel(double v, int low, int high) { return std::clamp(static_cast<int>(nearestWhole(std::clamp(v, double(low), double(high)))), low, high); }
 
 // Bresenham between two points that both lie inside the clip rectangle.
-void rasterLine(Screen& screen, int x0, int y0, int x1, int y1, std::uint8_t colour) {
+[[gnu::always_inline]] inline void rasterLine(Screen& screen, int x0, int y0, int x1, int y1, std::uint8_t colour) {
     const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
     const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
     int error = dx + dy;

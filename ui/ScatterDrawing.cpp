@@ -45,8 +45,9 @@ void traceLocus(kernel::Program& program, float angleDeg, int colour, const char
     };
     scatter::traceLocus(
         program.state.scatterPoint, angleDeg, program.state.scatterGeometry,
-        [&program] {
-            kernel::stepBoundary(program);
+        [&program, live] {
+            // A live result's step boundaries pass nothing.
+            if (!live) kernel::stepBoundary(program);
             return true;
         },
         [&](const scatter::LocusPoint& point) {
