@@ -497,31 +497,61 @@ void drawPolyline(Screen& screen, const double* x, const double* y, std::size_t 
         return;
     }
     // The pixel of every point as drawPixel and drawLine take it (a line's
-    // start is the pixel of the point before), a batch at a time.
+    // start is the pixel of the point before), a batch at a time: the
+    // arithmetic of toPixelX and toPixelY with the window's terms read once.
+    const Viewport& v = screen.viewport;
+    const WorldWindow& w = screen.world;
+    const double spanX = w.right - w.left, spanY = w.top - w.bottom;
+    const double widthX = v.x2 - v.x1, heightY = v.y2 - v.y1;
+    const Clip clip = clipOf(screen);
+    const auto ink = static_cast<std::uint8_t>(colour & colourMask);
     constexpr std::size_t batch = 64;
     double px[batch], py[batch];
     double lastX = 0, lastY = 0;
+    bool lastWritten = false;  // the last line (or the first pixel) wrote the pixel it ended on
     for (std::size_t first = 0; first < count; first += batch) {
         const std::size_t n = std::min(batch, count - first);
-        for (std::size_t k = 0; k < n; ++k) {
-            px[k] = toPixelX(screen, x[first + k]);
-            py[k] = toPixelY(screen, y[first + k]);
+        if (!w.set) {
+            for (std::size_t k = 0; k < n; ++k) {
+                px[k] = v.x1 + nearestWhole(x[first + k]);
+                py[k] = v.y1 + nearestWhole(y[first + k]);
+            }
+        } else {
+            for (std::size_t k = 0; k < n; ++k) {
+                px[k] = v.x1 + nearestWhole(spanX != 0 ? (x[first + k] - w.left) * widthX / spanX : 0.0);
+                py[k] = v.y1 + nearestWhole(spanY != 0 ? (w.top - y[first + k]) * heightY / spanY : 0.0);
+            }
         }
         std::size_t k = 0;
         if (first == 0) {
-            if (clipOf(screen).holds(px[0], py[0])) {
-                screen.pixels[pixelIndex(static_cast<int>(px[0]), static_cast<int>(py[0]))] =
-                    static_cast<std::uint8_t>(colour & colourMask);
+            if (clip.holds(px[0], py[0])) {
+                screen.pixels[pixelIndex(static_cast<int>(px[0]), static_cast<int>(py[0]))] = ink;
                 ++screen.generation;
+                lastWritten = true;
             }
             k = 1;
             lastX = px[0];
             lastY = py[0];
         }
         for (; k < n; ++k) {
-            drawScreenLine(screen, lastX, lastY, px[k], py[k], colour);
-            lastX = px[k];
-            lastY = py[k];
+            const double endX = px[k], endY = py[k];
+            if (lastWritten && endX == lastX && endY == lastY) {
+                // A line on the pixel the last one ended on, in the same colour.
+                ++screen.generation;
+                continue;
+            }
+            if (clip.holds(lastX, lastY) && clip.holds(endX, endY)) {
+                // Both ends whole pixels inside: what drawScreenLine draws.
+                rasterLine(screen, static_cast<int>(lastX), static_cast<int>(lastY), static_cast<int>(endX),
+                           static_cast<int>(endY), ink);
+                ++screen.generation;
+                lastWritten = true;
+            } else {
+                drawScreenLine(screen, lastX, lastY, endX, endY, colour);
+                lastWritten = false;
+            }
+            lastX = endX;
+            lastY = endY;
         }
     }
 }
