@@ -39,4 +39,24 @@ run f4_eu_jo62_k5 europe exact 'key F4\ntype 5\nenter\ntype JO62\nenter\n'
 run f3_au_qf22 australia exact 'key F3\ntype QF22\nenter\n'
 run f4_au_qf22_k4_h90 australia exact 'key F8\nkey F8\nkey F4\ntype 4\nenter\ntype QF22\nenter\n'
 run f3_exact_fn31pr "" exact 'key F3\ntype FN31PR\nenter\n'
+# Live picks (L): the live result drawn at each pointer position, one
+# screenshot per position.
+runlive() {  # name map field keys...
+    name=$1; mapname=$2; field=$3; shift 3
+    script="$work/$name.qvs"
+    printf '%b' "key L\n$1" > "$script"; shift
+    for xy in 511,131 515,133 388,132 300,200 450,100 560,250 200,90; do
+        printf 'move %s %s\nscreenshot %s\n' "${xy%,*}" "${xy#*,}" "$out/${name}_${xy%,*}_${xy#*,}.png" >> "$script"
+    done
+    (cd "$data" && "$prog" --script "$script" --field "$field" $mapname > /dev/null 2>&1) || true
+}
+runlive live_f1 "" table 'key F1\n'
+runlive live_f3 "" table 'key F3\n'
+runlive live_f3_exact "" exact 'key F3\n'
+runlive live_f3_eu europe exact 'key F3\n'
+runlive live_f3_au australia exact 'key F3\n'
+runlive live_f4_k5 "" table 'key F4\ntype 5\nenter\n'
+runlive live_f4_k5_exact "" exact 'key F4\ntype 5\nenter\n'
+runlive live_f1_pacific "--frame 75,35,150,-130" exact 'key F1\n'
+runlive live_f3_pacific "--frame 75,35,150,-130" exact 'key F3\n'
 ls "$out" | wc -l

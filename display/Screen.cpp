@@ -1,5 +1,7 @@
 #include "display/Screen.h"
 
+#include "display/Polyline.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -66,7 +68,7 @@ void appendUtf8(std::string& out, char32_t code) {
 // fraction bits, so the hardware rounds exactly as nearbyint does. The sign
 // is put back so that -0.3 gives -0, as nearbyint does; values too large to
 // have a fraction, infinities and NaN come back as they are.
-double nearestWhole(double v) {
+[[gnu::always_inline]] inline double nearestWhole(double v) {
     constexpr double noFraction = 4503599627370496.0;  // 2^52
     if (!(std::fabs(v) < noFraction)) return v;
     const double big = std::copysign(noFraction, v);
@@ -99,7 +101,7 @@ double scaleX(const Screen& screen) {
 // left edge lands on the viewport's first column and its right edge on the
 // last: px = x1 + round((x - left) * (width - 1) / (right - left)).
 // Large, infinite or NaN values come back as they are, for the callers to clip.
-double toPixelX(const Screen& screen, double x) {
+[[gnu::always_inline]] inline double toPixelX(const Screen& screen, double x) {
     const Viewport& v = screen.viewport;
     if (!screen.world.set) return v.x1 + nearestWhole(x);
     const double span = screen.world.right - screen.world.left;
@@ -110,7 +112,7 @@ double toPixelX(const Screen& screen, double x) {
 // Screen row of y, upward in world units: the window's top edge lands on the
 // viewport's first row, its bottom edge on the last:
 // py = y1 + round((top - y) * (height - 1) / (top - bottom)).
-double toPixelY(const Screen& screen, double y) {
+[[gnu::always_inline]] inline double toPixelY(const Screen& screen, double y) {
     const Viewport& v = screen.viewport;
     if (!screen.world.set) return v.y1 + nearestWhole(y);
     const double span = screen.world.top - screen.world.bottom;
@@ -149,22 +151,30 @@ bool clipSegment(const Clip& clip, double& x0, double& y0, double& x1, double& y
 int clampedPixel(double v, int low, int high) { return std::clamp(static_cast<int>(nearestWhole(std::clamp(v, double(low), double(high)))), low, high); }
 
 // Bresenham between two points that both lie inside the clip rectangle.
-void rasterLine(Screen& screen, int x0, int y0, int x1, int y1, std::uint8_t colour) {
+[[gnu::always_inline]] inline void rasterLine(Screen& screen, int x0, int y0, int x1, int y1, std::uint8_t colour) {
     const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
     const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
     int error = dx + dy;
+    // The steps chosen without branches (short lines in every direction are
+    // the common case, where branches are mispredicted): the same pixels.
+    std::uint8_t* at = &screen.pixels[pixelIndex(x0, y0)];
+    const std::ptrdiff_t rowStep = sy * static_cast<std::ptrdiff_t>(screenWidthPx);
     for (;;) {
-        screen.pixels[pixelIndex(x0, y0)] = colour;
+        *at = colour;
         if (x0 == x1 && y0 == y1) break;
         const int twice = 2 * error;
-        if (twice >= dy) { error += dy; x0 += sx; }
-        if (twice <= dx) { error += dx; y0 += sy; }
+        const bool stepX = twice >= dy;
+        const bool stepY = twice <= dx;
+        error += (stepX ? dy : 0) + (stepY ? dx : 0);
+        x0 += stepX ? sx : 0;
+        y0 += stepY ? sy : 0;
+        at += (stepX ? sx : 0) + (stepY ? rowStep : 0);
     }
 }
 
 // A line between two screen pixel positions (whole numbers, or anything
 // non-finite), clipped to the viewport.
-void drawScreenLine(Screen& screen, double x0, double y0, double x1, double y1, int colour) {
+[[gnu::always_inline]] inline void drawScreenLine(Screen& screen, double x0, double y0, double x1, double y1, int colour) {
     const Clip clip = clipOf(screen);
     if (clip.empty()) return;
     // Both ends inside (the short steps of a traced locus, nearly always):
@@ -173,6 +183,13 @@ void drawScreenLine(Screen& screen, double x0, double y0, double x1, double y1, 
     // numbers inside the clip (a NaN or an infinity is never inside), where
     // rounding and clamping them to pixels would leave them as they are.
     if (clip.holds(x0, y0) && clip.holds(x1, y1)) {
+        if (x0 == x1 && y0 == y1) {
+            // One pixel (the fine steps of a locus, mostly): what the raster gives.
+            screen.pixels[pixelIndex(static_cast<int>(x0), static_cast<int>(y0))] =
+                static_cast<std::uint8_t>(colour & colourMask);
+            ++screen.generation;
+            return;
+        }
         rasterLine(screen, static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x0 + (x1 - x0)),
                    static_cast<int>(y0 + (y1 - y0)), static_cast<std::uint8_t>(colour & colourMask));
         ++screen.generation;
@@ -452,16 +469,91 @@ void drawLine(Screen& screen, double x1, double y1, double x2, double y2, int co
     if (last.screen == &screen && last.x == bitsOf(x1) &&
         last.y == bitsOf(y1) && sameViewport(last.viewport, screen.viewport) &&
         sameWindow(last.world, screen.world)) {
+        // The window and viewport kept are those of now: only the end changes.
         px1 = last.px;
         py1 = last.py;
     } else {
         px1 = toPixelX(screen, x1);
         py1 = toPixelY(screen, y1);
+        last.screen = &screen;
+        last.viewport = screen.viewport;
+        last.world = screen.world;
     }
     const double px2 = toPixelX(screen, x2), py2 = toPixelY(screen, y2);
-    last = LineEnd{&screen, bitsOf(x2), bitsOf(y2), screen.viewport,
-                   screen.world, px2, py2};
+    last.x = bitsOf(x2);
+    last.y = bitsOf(y2);
+    last.px = px2;
+    last.py = py2;
+    last.shiftedX = 0;
     drawScreenLine(screen, px1, py1, px2, py2, colour);
+}
+
+void drawPolyline(Screen& screen, const double* x, const double* y, std::size_t count, int colour) {
+    if (count == 0) return;
+    if (periodic(screen)) {
+        // Each line's copy follows from the last: drawn one by one.
+        drawPixel(screen, x[0], y[0], colour);
+        for (std::size_t i = 1; i < count; ++i) drawLine(screen, x[i - 1], y[i - 1], x[i], y[i], colour);
+        return;
+    }
+    // The pixel of every point as drawPixel and drawLine take it (a line's
+    // start is the pixel of the point before), a batch at a time: the
+    // arithmetic of toPixelX and toPixelY with the window's terms read once.
+    const Viewport& v = screen.viewport;
+    const WorldWindow& w = screen.world;
+    const double spanX = w.right - w.left, spanY = w.top - w.bottom;
+    const double widthX = v.x2 - v.x1, heightY = v.y2 - v.y1;
+    const Clip clip = clipOf(screen);
+    const auto ink = static_cast<std::uint8_t>(colour & colourMask);
+    constexpr std::size_t batch = 64;
+    double px[batch], py[batch];
+    double lastX = 0, lastY = 0;
+    bool lastWritten = false;  // the last line (or the first pixel) wrote the pixel it ended on
+    for (std::size_t first = 0; first < count; first += batch) {
+        const std::size_t n = std::min(batch, count - first);
+        if (!w.set) {
+            for (std::size_t k = 0; k < n; ++k) {
+                px[k] = v.x1 + nearestWhole(x[first + k]);
+                py[k] = v.y1 + nearestWhole(y[first + k]);
+            }
+        } else {
+            for (std::size_t k = 0; k < n; ++k) {
+                px[k] = v.x1 + nearestWhole(spanX != 0 ? (x[first + k] - w.left) * widthX / spanX : 0.0);
+                py[k] = v.y1 + nearestWhole(spanY != 0 ? (w.top - y[first + k]) * heightY / spanY : 0.0);
+            }
+        }
+        std::size_t k = 0;
+        if (first == 0) {
+            if (clip.holds(px[0], py[0])) {
+                screen.pixels[pixelIndex(static_cast<int>(px[0]), static_cast<int>(py[0]))] = ink;
+                ++screen.generation;
+                lastWritten = true;
+            }
+            k = 1;
+            lastX = px[0];
+            lastY = py[0];
+        }
+        for (; k < n; ++k) {
+            const double endX = px[k], endY = py[k];
+            if (lastWritten && endX == lastX && endY == lastY) {
+                // A line on the pixel the last one ended on, in the same colour.
+                ++screen.generation;
+                continue;
+            }
+            if (clip.holds(lastX, lastY) && clip.holds(endX, endY)) {
+                // Both ends whole pixels inside: what drawScreenLine draws.
+                rasterLine(screen, static_cast<int>(lastX), static_cast<int>(lastY), static_cast<int>(endX),
+                           static_cast<int>(endY), ink);
+                ++screen.generation;
+                lastWritten = true;
+            } else {
+                drawScreenLine(screen, lastX, lastY, endX, endY, colour);
+                lastWritten = false;
+            }
+            lastX = endX;
+            lastY = endY;
+        }
+    }
 }
 
 void drawBox(Screen& screen, double x1, double y1, double x2, double y2, int colour) {

@@ -1,6 +1,8 @@
 #include "features/AuWorkingArea.h"
 
 #include <cmath>
+#include <cstring>
+#include <memory>
 
 #include "features/AuScan.h"
 #include "scatter/DipTable.h"
@@ -19,6 +21,25 @@ float scanStepFor(float timingSeconds) {
 }
 
 constexpr float highestIsocline = 80.0f;
+
+// The meridians' table readings of the last table sweep, kept for the next:
+// a live pick sweeps again at every pointer move, over the same meridians.
+// They are used again only while the table is the same, value for value (its
+// own copy is kept to compare with); a changed table starts them afresh.
+struct KeptSearches {
+    scatter::DipTable table;
+    std::unique_ptr<scatter::DipSearchCache> searches;
+};
+
+scatter::DipSearchCache& searchesFor(const scatter::DipTable& table) {
+    thread_local KeptSearches kept;
+    if (!kept.searches || std::memcmp(kept.table.values.data(), table.values.data(), sizeof table.values) != 0) {
+        kept.searches.reset();
+        kept.table = table;
+        kept.searches = std::make_unique<scatter::DipSearchCache>(kept.table);
+    }
+    return *kept.searches;
+}
 constexpr float colourChangeDip = 71.0f;  // auLowDipColour below it, auHighDipColour from it
 
 }  // namespace
@@ -48,7 +69,7 @@ bool sweepAuWorkingArea(kernel::Program& program, const AuStation& station) {
     float dip = static_cast<float>(std::floor(stationDip) + 1);
     bool found = false;
     // Every isocline is followed over the same meridians.
-    scatter::DipSearchCache searches(state.dipTable);
+    scatter::DipSearchCache& searches = searchesFor(state.dipTable);
     do {
         const int colour = dip < colourChangeDip ? auLowDipColour : auHighDipColour;
         found = scanIsocline(program, station, dip, step, colour, &searches);

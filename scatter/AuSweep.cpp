@@ -65,7 +65,11 @@ AuSweepResult sweepIsocline(const AuStation& station, float dip, float step, con
     float latitudeA = 0, latitudeB = 0;
     const geodesy::GeoPoint stationRadian = geodesy::radianOf(station.mapForm);
     for (float meridian = firstMeridian; meridian <= lastMeridian; meridian = static_cast<float>(meridian + step)) {
-        const DipLatitude crossing = crossingOn(meridian, 0.0f);
+        // Meridians wholly out of range are not searched: no point of theirs
+        // would be in range, and nothing else reads their crossing.
+        const DipLatitude crossing = meridianOutOfRange(station, -static_cast<double>(meridian), geometry)
+                                         ? DipLatitude{}
+                                         : crossingOn(meridian, 0.0f);
         if (crossing.found) {
             const float latitude = crossing.latitude;
             const auto latitudeRadian = static_cast<float>(latitude * degToRad);

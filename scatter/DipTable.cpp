@@ -265,10 +265,13 @@ DipLatitude latitudeOfDip(const DipTable& table, float westLongitude, float dip,
 }
 
 // A meridian of a sweep: its column reader and its dips at the whole
-// latitudes, read once for every search on it.
+// latitudes, read once for every search on it, and the searches made on it
+// by the dip's bits (a search's outcome depends on the dip alone; only a
+// search that finds nothing hands back the caller's `previous`).
 struct DipSearchMeridian {
     MeridianDip meridian;
     std::array<float, dipSearchLastLatitude - dipSearchFirstLatitude + 1> coarse{};
+    std::unordered_map<std::uint32_t, DipLatitude> searched;
     DipSearchMeridian(const DipTable& table, float westLongitude) : meridian(table, westLongitude) {
         for (int x = dipSearchFirstLatitude; x <= dipSearchLastLatitude; ++x) {
             coarse[static_cast<std::size_t>(x - dipSearchFirstLatitude)] = meridian.at(static_cast<float>(x));
@@ -286,7 +289,11 @@ DipLatitude latitudeOfDip(DipSearchCache& cache, float westLongitude, float dip,
     std::memcpy(&bits, &westLongitude, sizeof bits);
     auto& kept = cache.meridians[bits];
     if (!kept) kept = std::make_unique<DipSearchMeridian>(cache.table, westLongitude);
-    return searchMeridian(kept->meridian, kept->coarse.data(), dip, previous);
+    std::uint32_t dipBits = 0;
+    std::memcpy(&dipBits, &dip, sizeof dipBits);
+    const auto [at, fresh] = kept->searched.try_emplace(dipBits);
+    if (fresh) at->second = searchMeridian(kept->meridian, kept->coarse.data(), dip, previous);
+    return at->second.found ? at->second : DipLatitude{previous, false};
 }
 
 void refineDipCell(const DipTable& table, int j, int i, DipCell& cell) {

@@ -1,5 +1,6 @@
 #include "ui/ScatterDrawing.h"
 
+#include "display/Polyline.h"
 #include "display/PrintFormatted.h"
 #include "display/Screen.h"
 #include "scatter/AreaSearch.h"
@@ -29,13 +30,33 @@ void traceLocus(kernel::Program& program, float angleDeg, int colour, const char
     std::vector<formats::ResultLocus>& loci = program.state.results.loci;
     loci.push_back(formats::ResultLocus{kind, angleDeg, colour, {}});
     const std::size_t locusIndex = loci.size() - 1;
+    // A live result: nothing can come between its points (its step boundaries
+    // pass nothing), so each branch is drawn whole when it ends, as its points
+    // one by one would draw it; its record is thrown away when it is taken
+    // away, so it is not kept.
+    const bool live = program.live.drawing;
+    thread_local std::vector<double> branchX, branchY;
+    branchX.clear();
+    branchY.clear();
+    auto drawBranch = [&] {
+        display::drawPolyline(program.screen(), branchX.data(), branchY.data(), branchX.size(), colour);
+        branchX.clear();
+        branchY.clear();
+    };
     scatter::traceLocus(
         program.state.scatterPoint, angleDeg, program.state.scatterGeometry,
-        [&program] {
-            kernel::stepBoundary(program);
+        [&program, live] {
+            // A live result's step boundaries pass nothing.
+            if (!live) kernel::stepBoundary(program);
             return true;
         },
         [&](const scatter::LocusPoint& point) {
+            if (live) {
+                if (!point.joined) drawBranch();
+                branchX.push_back(point.x);
+                branchY.push_back(point.y);
+                return;
+            }
             if (point.joined) {
                 display::drawLine(program.screen(), lastX, lastY, point.x, point.y, colour);
             } else {
@@ -47,6 +68,7 @@ void traceLocus(kernel::Program& program, float angleDeg, int colour, const char
             if (!point.joined || branches.empty()) branches.emplace_back();
             branches.back().push_back(formats::ResultPoint{point.y, point.x});
         });
+    if (live) drawBranch();
 }
 
 bool searchScatterArea(kernel::Program& program) {

@@ -10,10 +10,12 @@
 #include "../support/Golden.h"
 #include "../support/ScriptRun.h"
 #include "features/AuScan.h"
+#include "features/AuWorkingArea.h"
 #include "geodesy/Constants.h"
 #include "geodesy/SphericalGeometry.h"
 #include "map/MapFile.h"
 #include "scatter/DipTable.h"
+#include "scatter/FieldGeometry.h"
 
 using testsupport::RunResult;
 using testsupport::runScript;
@@ -435,6 +437,41 @@ TEST(ScanIsocline, ANeighbourSearchThatFindsNothingKeepsThePreviousLatitude) {
     EXPECT_EQ(point.ground.longitude, radians(L));
     EXPECT_EQ(point.field.declination, static_cast<float>(course - geodesy::halfPiDouble));
     EXPECT_NEAR(point.field.declination, 0.0f, 0.01f) << "due east, as on the meridians before";
+    std::filesystem::remove_all(dir);
+}
+
+TEST(AuSweep, ReadingsKeptFromTheLastSweepAreNotUsedOnceTheTableChanged) {
+    // F3's sweep keeps the meridians' table readings for the next sweep (a
+    // live pick sweeps at every pointer move). Once the table has changed in
+    // place, a sweep draws what scans with plain searches of the new table
+    // draw, not the isoclines of the old one.
+    const auto dir = copyOfData("keptsearches");
+    DirectScan scan(dir);
+    kernel::ProgramState& state = scan.program.state;
+    state.timingSeconds = 0;  // the finest step, 0.33 degree
+    display::Screen& screen = scan.program.screen();
+    const features::AuStation station = stationAt(45.0f, -90.0f);
+    display::clearScreen(screen);
+    features::sweepAuWorkingArea(scan.program, station);
+    const auto before = screen.pixels;
+
+    for (float& value : state.dipTable.values) value = static_cast<float>(value - 450.0f);  // 1.5 degrees less
+    display::clearScreen(screen);
+    features::sweepAuWorkingArea(scan.program, station);
+    const auto after = screen.pixels;
+
+    display::clearScreen(screen);
+    const float stationDip = scatter::nearestNodeDip(station.mapForm.latitude, station.mapForm.longitude,
+                                                     state.dipTable, state.dipCell);
+    float dip = static_cast<float>(std::floor(stationDip) + 1);
+    bool found = false;
+    do {
+        const int colour = dip < 71.0f ? features::auLowDipColour : features::auHighDipColour;
+        found = features::scanIsocline(scan.program, station, dip, 0.33f, colour, nullptr);
+        dip = static_cast<float>(dip + 0.33f);
+    } while (found && dip < 80.0f);
+    EXPECT_TRUE(after == screen.pixels) << "the changed table's isoclines";
+    EXPECT_FALSE(before == screen.pixels) << "the change moves the isoclines";
     std::filesystem::remove_all(dir);
 }
 

@@ -8,8 +8,10 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "display/Font.h"
+#include "display/Polyline.h"
 #include "display/Screen.h"
 
 namespace display {
@@ -353,6 +355,53 @@ TEST_F(ScreenTest, NonFiniteCoordinatesDrawNothing) {
     display::drawPixel(screen, 1e300, 1e300, 15);
     display::drawPixel(screen, -1e300, 0, 15);
     EXPECT_EQ(count(15), 0);
+}
+
+// A polyline drawn at once gives the pixels of drawPixel at its first point
+// and drawLine from each point to the next, over a pattern (so that the
+// order of overlapping lines shows), in a plain and a periodic window.
+TEST_F(ScreenTest, PolylineDrawsWhatItsPixelAndLinesDraw) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        std::vector<double> x, y;
+        bool periodic;
+    };
+    std::vector<Case> cases = {
+        {"one point", {-100.5}, {40.25}, false},
+        {"inside, short steps and repeats", {-100, -99.9, -99.9, -99.7, -99.71, -95, -96}, {40, 40.05, 40.05, 40.3, 40.2, 38, 45}, false},
+        {"across the edges", {-140, -120, -50, -65, -65, -200}, {75, 60, 5, 30, 80, -10}, false},
+        {"wholly outside", {-150, -145, -140}, {80, 85, 90}, false},
+        {"a non-finite point", {-100, nan, -90, -80}, {40, 40, 30, 20}, false},
+        {"across 180 degrees", {170, 179.5, -179.5, -170, 175}, {50, 52, 52, 50, 40}, true},
+    };
+    // A long polyline: more points than are worked out at once.
+    Case spiral{"a spiral of 300 points", {}, {}, false};
+    for (int i = 0; i < 300; ++i) {
+        spiral.x.push_back(-95 + 0.08 * i * std::cos(i * 0.3));
+        spiral.y.push_back(40 + 0.05 * i * std::sin(i * 0.3));
+    }
+    cases.push_back(spiral);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto oneByOne = std::make_unique<display::Screen>();
+        for (display::Screen* s : {&screen, oneByOne.get()}) {
+            for (int y = 0; y < display::screenHeightPx; ++y)
+                for (int x = 0; x < display::screenWidthPx; ++x)
+                    s->pixels[std::size_t(y) * display::screenWidthPx + x] = std::uint8_t(patternColour(x, y));
+            display::setViewport(*s, mapRect.x1, mapRect.y1, mapRect.x2, mapRect.y2);
+            if (c.periodic) {
+                display::setWorldWindow(*s, 160, 70, 200, 30);
+                display::setWorldPeriod(*s, 360.0);
+            } else {
+                display::setWorldWindow(*s, -130, 70, -60, 10);
+            }
+        }
+        display::drawPolyline(screen, c.x.data(), c.y.data(), c.x.size(), 14);
+        display::drawPixel(*oneByOne, c.x[0], c.y[0], 14);
+        for (std::size_t i = 1; i < c.x.size(); ++i) display::drawLine(*oneByOne, c.x[i - 1], c.y[i - 1], c.x[i], c.y[i], 14);
+        EXPECT_TRUE(screen.pixels == oneByOne->pixels);
+    }
 }
 
 TEST_F(ScreenTest, BoxIsAnOutline) {

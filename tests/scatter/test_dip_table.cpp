@@ -249,6 +249,12 @@ TEST(LatitudeOfDip, SameBitsAsTheStepByStepSearch) {
                 const scatter::DipLatitude kept = latitudeOfDip(searches, west, dip, 7.5f);
                 ASSERT_EQ(kept.found, expected.found) << west << " W, dip " << dip << ", cached";
                 ASSERT_EQ(kept.latitude, expected.latitude) << west << " W, dip " << dip << ", cached";
+                // Asked again (the search kept): a search that finds nothing
+                // hands back this caller's previous latitude, not the first one's.
+                const scatter::DipLatitude again = latitudeOfDip(searches, west, dip, 3.25f);
+                const scatter::DipLatitude expectedAgain = stepByStepLatitudeOfDip(*table, west, dip, 3.25f);
+                ASSERT_EQ(again.found, expectedAgain.found) << west << " W, dip " << dip << ", asked again";
+                ASSERT_EQ(again.latitude, expectedAgain.latitude) << west << " W, dip " << dip << ", asked again";
             }
         }
     }
