@@ -34,6 +34,8 @@ fail() {
     exit 1
 }
 note() { echo "ok: $*"; }
+# start_xvfb, await_window, xvfb_said
+source "$(dirname "$0")/x_session.sh"
 
 for tool in xdotool import python3; do
     command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed"
@@ -77,14 +79,7 @@ mkdir -p "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 
-display_file="$out_dir/display"
-: >"$display_file"
-Xvfb -displayfd 3 -screen 0 "${root_w}x${root_h}x24" -nolisten tcp -noreset 3>"$display_file" >"$out_dir/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.1; done
-[ -s "$display_file" ] || skip "Xvfb could not be started"
-export DISPLAY=":$(tr -d '[:space:]' <"$display_file")"
-for _ in $(seq 100); do timeout 5 xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+start_xvfb || skip "Xvfb could not be started: $(xvfb_said)"
 
 started=$SECONDS
 (
@@ -94,14 +89,11 @@ started=$SECONDS
         SDL_AUDIODRIVER=dummy exec "$binary" --download-time 6
 ) >"$out_dir/program.log" 2>&1 &
 app_pid=$!
-window=
-for _ in $(seq 100); do
-    window=$(xdotool search --onlyvisible --name '^Quorvane$' 2>/dev/null | head -n 1)
-    [ -n "$window" ] && break
-    kill -0 "$app_pid" 2>/dev/null || fail "the program ended before its window appeared"
-    sleep 0.2
-done
-[ -n "$window" ] || fail "no window appeared"
+await_window "$app_pid"
+case $? in
+1) fail "the program ended before its window appeared" ;;
+2) fail "no window appeared" ;;
+esac
 timeout 10 xdotool windowfocus --sync "$window" || fail "the window could not be focused"
 
 measure_window() {

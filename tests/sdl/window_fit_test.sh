@@ -42,6 +42,8 @@ fail() {
     exit 1
 }
 note() { echo "ok: $*"; }
+# start_xvfb, await_window, xvfb_said
+source "$(dirname "$0")/x_session.sh"
 
 for tool in xdotool import xprop xwininfo; do
     command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed (Debian packages xdotool, imagemagick, x11-utils)"
@@ -66,23 +68,7 @@ rm -rf "$XDG_STATE_HOME"
 export XDG_CONFIG_HOME="$out_dir/config" XDG_CACHE_HOME="$out_dir/cache"
 
 # --- The X server and the window manager --------------------------------------
-: >"$out_dir/display"
-Xvfb -displayfd 3 -screen 0 "${root_w}x${root_h}x24" -nolisten tcp -noreset \
-    3>"$out_dir/display" >"$out_dir/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$out_dir/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-done
-[ -s "$out_dir/display" ] || skip "Xvfb could not be started: $(tail -n 3 "$out_dir/xvfb.log" | tr '\n' ' ')"
-export DISPLAY=":$(tr -d '[:space:]' <"$out_dir/display")"
-served=
-for _ in $(seq 100); do
-    timeout 5 xdotool getdisplaygeometry >/dev/null 2>&1 && { served=1; break; }
-    sleep 0.1
-done
-[ -n "$served" ] || skip "Xvfb accepts no clients: $(tail -n 3 "$out_dir/xvfb.log" | tr '\n' ' ')"
+start_xvfb || skip "Xvfb could not be started or accepts no clients: $(xvfb_said)"
 echo "virtual display $DISPLAY, ${root_w}x${root_h}"
 
 openbox >"$out_dir/openbox.log" 2>&1 &
@@ -124,14 +110,11 @@ count_pixels() {
 start_and_measure() {
     (cd "$run_dir" && SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy exec "$binary") >"$out_dir/program.log" 2>&1 &
     app_pid=$!
-    window=
-    for _ in $(seq 100); do
-        window=$(xdotool search --onlyvisible --name '^Quorvane$' 2>/dev/null | head -n 1)
-        [ -n "$window" ] && break
-        kill -0 "$app_pid" 2>/dev/null || fail "the program ended before its window appeared"
-        sleep 0.2
-    done
-    [ -n "$window" ] || fail "no window named Quorvane appeared within 20 s"
+    await_window "$app_pid"
+    case $? in
+    1) fail "the program ended before its window appeared" ;;
+    2) fail "no window named Quorvane appeared within 20 s" ;;
+    esac
     local last= now extents info X Y WIDTH HEIGHT
     for _ in $(seq 50); do
         sleep 0.2

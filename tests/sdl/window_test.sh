@@ -60,6 +60,8 @@ fail() {
     exit 1
 }
 note() { echo "ok: $*"; }
+# start_xvfb, await_window, xvfb_said
+source "$(dirname "$0")/x_session.sh"
 
 for tool in xdotool import; do
     command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed (Debian packages xdotool and imagemagick)"
@@ -92,34 +94,6 @@ unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 export XDG_STATE_HOME="$out_dir/state"
 rm -rf "$XDG_STATE_HOME"
 
-# Starts a fresh Xvfb and proves that it accepts clients (sets xvfb_pid and
-# DISPLAY); false when no server came up.
-start_server() {
-    # -displayfd: the server takes the first free display number and writes
-    # it, so parallel tests never race for a number. -noreset: the probe
-    # client's leaving must not reset the server under the program's feet.
-    local display_file="$out_dir/display"
-    : >"$display_file"
-    Xvfb -displayfd 3 -screen 0 "${root_w}x${root_h}x24" -nolisten tcp -noreset \
-        3>"$display_file" >"$out_dir/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 100); do
-        [ -s "$display_file" ] && break
-        kill -0 "$xvfb_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    [ -s "$display_file" ] || return 1
-    DISPLAY=":$(tr -d '[:space:]' <"$display_file")"
-    export DISPLAY
-    # A client that gets through: the server answers requests.
-    for _ in $(seq 100); do
-        timeout 5 xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
-        kill -0 "$xvfb_pid" 2>/dev/null || return 1
-        sleep 0.1
-    done
-    return 1
-}
-
 # Starts the program and waits for its window (sets app_pid and window).
 # Returns 0 with the window, 1 when the program ended first, 2 when no window
 # appeared in time.
@@ -129,17 +103,10 @@ start_program() {
         SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy exec "$binary"
     ) >"$out_dir/program.log" 2>&1 &
     app_pid=$!
-    window=
-    for _ in $(seq 100); do
-        window=$(xdotool search --onlyvisible --name '^Quorvane$' 2>/dev/null | head -n 1)
-        [ -n "$window" ] && return 0
-        kill -0 "$app_pid" 2>/dev/null || return 1
-        sleep 0.2
-    done
-    return 2
+    await_window "$app_pid"
 }
 
-start_server || skip "Xvfb could not be started: $(tail -n 3 "$out_dir/xvfb.log" | tr '\n' ' ')"
+start_xvfb || skip "Xvfb could not be started: $(xvfb_said)"
 echo "virtual display $DISPLAY"
 start_program
 started=$?
@@ -157,7 +124,7 @@ if [ "$started" -eq 1 ]; then
     mv "$out_dir/xvfb.log" "$out_dir/xvfb-first.log"
     cleanup
     xvfb_pid=
-    start_server || fail "a second Xvfb could not be started: $(tail -n 3 "$out_dir/xvfb.log" | tr '\n' ' ')"
+    start_xvfb || fail "a second Xvfb could not be started: $(xvfb_said)"
     echo "second try on virtual display $DISPLAY"
     start_program
     started=$?
