@@ -56,7 +56,7 @@ FieldDirection exactFieldDirection(const WmmParallel& parallel, double longitude
 }
 
 double exactDipDegrees(const FieldModel& model, double latitude, double longitude, double heightKm) {
-    return evaluateField(exactParallel(model, latitude, heightKm), longitude).inclinationDeg;
+    return inclinationAt(exactParallel(model, latitude, heightKm), longitude);
 }
 
 FieldDirection fieldDirectionAt(const FieldModel& model, float latitude, float longitude, float heightKm) {

@@ -93,7 +93,7 @@ std::optional<double> isoclineLatitude(IsoclineSampler& sampler, double longitud
         std::vector<double> samples;
         samples.reserve(sampler.parallels.size());
         for (const WmmParallel& parallel : sampler.parallels) {
-            samples.push_back(sampler.hemisphere * evaluateField(parallel, longitude).inclinationDeg);
+            samples.push_back(sampler.hemisphere * inclinationAt(parallel, longitude));
         }
         sampler.meridians.emplace_back(longitude, std::move(samples));
         it = sampler.meridians.end() - 1;

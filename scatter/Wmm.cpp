@@ -1,7 +1,10 @@
 #include "scatter/Wmm.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <memory>
 
 #include "scatter/Constants.h"
 
@@ -52,8 +55,13 @@ std::shared_ptr<const WmmParallel::Coefficients> coefficientsAt(const WmmModel& 
         std::shared_ptr<const WmmParallel::Coefficients> coefficients;
     };
     thread_local Kept kept;
+    // Compared byte for byte: equal bytes are equal values (bytes that differ
+    // where the values do not, as 0 and -0, only make them afresh).
+    auto same = [](const std::vector<double>& a, const std::vector<double>& b) {
+        return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
+    };
     if (kept.coefficients && kept.nMax == nMax && kept.decimalYear == decimalYear && kept.epoch == model.epoch &&
-        kept.g == model.g && kept.h == model.h && kept.gDot == model.gDot && kept.hDot == model.hDot) {
+        same(kept.g, model.g) && same(kept.h, model.h) && same(kept.gDot, model.gDot) && same(kept.hDot, model.hDot)) {
         return kept.coefficients;
     }
     const double dt = decimalYear - model.epoch;
@@ -130,41 +138,72 @@ WmmParallel wmmParallel(const WmmModel& model, double latitudeDeg, double height
     return out;
 }
 
-FieldElements evaluateField(const WmmParallel& parallel, double longitudeDeg) {
-    const double lambda = longitudeDeg * exactDegToRad;
-    // cos(m lambda) and sin(m lambda) each by its own call (a recurrence
-    // would differ in the last bits, and the dip table is made from these),
-    // and the terms g c + h s and m (g s - h c) of every degree and order
-    // that they give. They are kept for the last longitude and coefficients
-    // asked for: the isoclines sample and bisect many parallels on one
-    // meridian, the F2 search a row's pixels in turn. Each term is the very
-    // expression the sums would otherwise compute in place.
-    struct Harmonics {
-        double lambda = std::numeric_limits<double>::quiet_NaN();
-        int nMax = -1;
-        const WmmParallel::Coefficients* coefficients = nullptr;
-        std::shared_ptr<const WmmParallel::Coefficients> held;
-        std::array<double, (wmmMaxDegree + 1) * (wmmMaxDegree + 2) / 2> cosine{}, east{};
-    };
-    thread_local Harmonics kept;
-    const WmmParallel::Coefficients& coefficients = *parallel.coefficients;
-    if (!(kept.lambda == lambda) || kept.nMax != parallel.nMax || kept.coefficients != &coefficients) {
-        for (int m = 0; m <= parallel.nMax; ++m) {
-            const double c = std::cos(m * lambda);
-            const double s = std::sin(m * lambda);
-            for (int n = m > 0 ? m : 1; n <= parallel.nMax; ++n) {
-                const std::size_t k = coefficientIndex(n, m);
-                const double gnm = coefficients.g[k];
-                const double hnm = coefficients.h[k];
-                kept.cosine[k] = gnm * c + hnm * s;
-                kept.east[k] = m * (gnm * s - hnm * c);
-            }
-        }
-        kept.lambda = lambda;
-        kept.nMax = parallel.nMax;
-        kept.coefficients = &coefficients;
-        kept.held = parallel.coefficients;
+namespace {
+
+// The terms g c + h s and m (g s - h c) of every degree and order at one
+// longitude, for one set of coefficients.
+struct Harmonics {
+    double lambda = std::numeric_limits<double>::quiet_NaN();
+    int nMax = -1;
+    unsigned generation = 0;
+    std::array<double, (wmmMaxDegree + 1) * (wmmMaxDegree + 2) / 2> cosine{}, east{};
+};
+
+// The terms of the longitudes asked for lately, a slot per longitude (chosen
+// by its bits; two that share a slot take turns). The longitudes come back
+// again and again: the isoclines sample and bisect many parallels on each
+// meridian, every isocline of a sweep and every live step crosses the same
+// meridians, the F2 search goes along each row's pixels in turn. The slots
+// hold terms of the coefficients kept here only: other coefficients make
+// every slot stale (a new generation).
+struct HarmonicsTable {
+    static constexpr int slotBits = 10;
+    std::shared_ptr<const WmmParallel::Coefficients> coefficients;
+    unsigned generation = 1;
+    std::unique_ptr<Harmonics[]> slots{new Harmonics[std::size_t{1} << slotBits]};
+};
+
+const Harmonics& harmonicsAt(const WmmParallel& parallel, double lambda) {
+    thread_local HarmonicsTable table;
+    if (table.coefficients != parallel.coefficients) {
+        table.coefficients = parallel.coefficients;
+        ++table.generation;
     }
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &lambda, sizeof bits);
+    const std::size_t slot = static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> (64 - HarmonicsTable::slotBits));
+    Harmonics& kept = table.slots[slot];
+    if (kept.lambda == lambda && kept.nMax == parallel.nMax && kept.generation == table.generation) return kept;
+    // cos(m lambda) and sin(m lambda) each by its own call (a recurrence
+    // would differ in the last bits, and the dip table is made from these).
+    // Each term is the very expression the sums would otherwise compute in
+    // place.
+    const WmmParallel::Coefficients& coefficients = *parallel.coefficients;
+    for (int m = 0; m <= parallel.nMax; ++m) {
+        const double c = std::cos(m * lambda);
+        const double s = std::sin(m * lambda);
+        for (int n = m > 0 ? m : 1; n <= parallel.nMax; ++n) {
+            const std::size_t k = coefficientIndex(n, m);
+            const double gnm = coefficients.g[k];
+            const double hnm = coefficients.h[k];
+            kept.cosine[k] = gnm * c + hnm * s;
+            kept.east[k] = m * (gnm * s - hnm * c);
+        }
+    }
+    kept.lambda = lambda;
+    kept.nMax = parallel.nMax;
+    kept.generation = table.generation;
+    return kept;
+}
+
+// The geodetic north, east and down components (nT).
+struct Components {
+    double north = 0, east = 0, down = 0;
+};
+
+Components componentsAt(const WmmParallel& parallel, double longitudeDeg) {
+    const double lambda = longitudeDeg * exactDegToRad;
+    const Harmonics& kept = harmonicsAt(parallel, lambda);
 
     // Synthesis of the geocentric components X', Y', Z'.
     double northPrime = 0, eastPrime = 0, downPrime = 0;
@@ -189,15 +228,32 @@ FieldElements evaluateField(const WmmParallel& parallel, double longitudeDeg) {
 
     // Rotate from the geocentric to the geodetic frame.
     const double psi = parallel.psi;
-    FieldElements out;
+    Components out;
     out.north = northPrime * std::cos(psi) - downPrime * std::sin(psi);
     out.east = eastPrime;
     out.down = northPrime * std::sin(psi) + downPrime * std::cos(psi);
+    return out;
+}
+
+}  // namespace
+
+FieldElements evaluateField(const WmmParallel& parallel, double longitudeDeg) {
+    const Components c = componentsAt(parallel, longitudeDeg);
+    FieldElements out;
+    out.north = c.north;
+    out.east = c.east;
+    out.down = c.down;
     out.horizontal = std::sqrt(out.north * out.north + out.east * out.east);
     out.total = std::sqrt(out.horizontal * out.horizontal + out.down * out.down);
     out.inclinationDeg = std::atan2(out.down, out.horizontal) * exactRadToDeg;
     out.declinationDeg = std::atan2(out.east, out.north) * exactRadToDeg;
     return out;
+}
+
+double inclinationAt(const WmmParallel& parallel, double longitudeDeg) {
+    const Components c = componentsAt(parallel, longitudeDeg);
+    const double horizontal = std::sqrt(c.north * c.north + c.east * c.east);
+    return std::atan2(c.down, horizontal) * exactRadToDeg;
 }
 
 FieldElements evaluateField(const WmmModel& model, double latitudeDeg, double longitudeDeg, double heightKm,

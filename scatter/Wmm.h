@@ -65,6 +65,9 @@ struct WmmParallel {
 WmmParallel wmmParallel(const WmmModel& model, double latitudeDeg, double heightKm, double decimalYear);
 // The field at a longitude (degrees, east positive) on that parallel.
 FieldElements evaluateField(const WmmParallel& parallel, double longitudeDeg);
+// Its inclinationDeg alone (the same bits), for the many searches that need
+// no more.
+double inclinationAt(const WmmParallel& parallel, double longitudeDeg);
 
 // The field at a geodetic position and time. At the poles (geocentric
 // latitude +-90 degrees) the east component has no direction to refer to:

@@ -52,6 +52,55 @@ TEST(Wmm, PolesGiveTheFieldBesideThem) {
     }
 }
 
+// The longitude terms of the synthesis are kept per longitude for the
+// coefficients last used: a tilted dipole on the equator (where the field
+// has a closed form) asked in turn at the same longitudes with two models,
+// one of them changed in place, and two epochs must give each its own field.
+TEST(Wmm, KeptLongitudeTermsFollowTheModelAndTheEpoch) {
+    auto dipole = [](double g10, double g11, double h11, double g11Dot) {
+        scatter::WmmModel model;
+        model.name = "tilted dipole";
+        model.epoch = 2025.0;
+        model.nMax = 1;
+        model.g = {0, g10, g11};
+        model.h = {0, 0, h11};
+        model.gDot = {0, 0, g11Dot};
+        model.hDot = {0, 0, 0};
+        return model;
+    };
+    scatter::WmmModel first = dipole(-30000, -2000, 5000, 100);
+    const scatter::WmmModel second = dipole(-29000, 1500, -4000, 0);
+    const double k = std::pow(6371.2 / 6378.137, 3);  // (a / r)^3 on the equator at height 0
+    struct Case {
+        const scatter::WmmModel* model;
+        double g11Change;  // added in place to the first model's g(1,1) before asking
+        double year;
+        double longitude;
+    };
+    const Case cases[] = {
+        {&first, 0, 2025, -72.5},  {&second, 0, 2025, -72.5}, {&first, 0, 2025, -72.5},
+        {&first, 0, 2027, -72.5},  {&first, 0, 2025, 15.25},  {&first, 700, 2025, 15.25},
+        {&first, 700, 2025, -72.5}, {&first, 0, 2025, -72.5},  {&second, 0, 2027, 15.25},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.model->name << (c.model == &first ? " 1" : " 2") << " +" << c.g11Change
+                                        << " " << c.year << " " << c.longitude);
+        first.g[2] = -2000 + c.g11Change;
+        const scatter::WmmModel& m = *c.model;
+        const double g10 = m.g[1];
+        const double g11 = m.g[2] + (c.year - m.epoch) * m.gDot[2];
+        const double h11 = m.h[2];
+        const double lambda = c.longitude * 3.14159265358979323846 / 180;
+        const auto f = scatter::evaluateField(m, 0, c.longitude, 0, c.year);
+        EXPECT_NEAR(f.north, -k * g10, 1e-6);
+        EXPECT_NEAR(f.east, k * (g11 * std::sin(lambda) - h11 * std::cos(lambda)), 1e-6);
+        EXPECT_NEAR(f.down, -2 * k * (g11 * std::cos(lambda) + h11 * std::sin(lambda)), 1e-6);
+        // The dip alone is the same number.
+        const scatter::WmmParallel parallel = scatter::wmmParallel(m, 0, 0, c.year);
+        EXPECT_EQ(scatter::inclinationAt(parallel, c.longitude), f.inclinationDeg);
+    }
+}
+
 TEST(FieldModelEpoch, DatesAndTypedEpochs) {
     // Held to the model's span.
     EXPECT_EQ(scatter::epochOfDate(2024, 100), 2025.0);
