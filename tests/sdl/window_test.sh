@@ -60,7 +60,7 @@ fail() {
     exit 1
 }
 note() { echo "ok: $*"; }
-# start_xvfb, await_window, xvfb_said
+# start_xvfb, await_window, xvfb_said, count_pixels
 source "$(dirname "$0")/x_session.sh"
 
 for tool in xdotool import; do
@@ -167,29 +167,6 @@ take_shot() {
     shot=$((shot + 1))
     current="$out_dir/shot$(printf %02d "$shot")-$1.ppm"
     import -window root -depth 8 "ppm:$current" 2>/dev/null || fail "import could not take a screenshot"
-}
-
-# How many root pixels in x0 y0 x1 y1 (exclusive ends) of the current shot
-# have the colour "R G B", or are not black for "nonblack".
-count_pixels() {
-    local x0=$1 y0=$2 x1=$3 y1=$4 colour=$5
-    if [ "$x1" -le "$x0" ] || [ "$y1" -le "$y0" ]; then
-        echo 0
-        return
-    fi
-    local size header
-    size=$(stat -c %s "$current")
-    header=$((size - root_w * root_h * 3))
-    tail -c +$((header + y0 * root_w * 3 + 1)) "$current" |
-        head -c $(((y1 - y0) * root_w * 3)) |
-        od -An -v -tu1 -w3 |
-        awk -v w="$root_w" -v x0="$x0" -v x1="$x1" -v colour="$colour" '
-            BEGIN { split(colour, c, " ") }
-            { x = (NR - 1) % w
-              if (x < x0 || x >= x1) next
-              if (colour == "nonblack") { if ($1 + $2 + $3 > 0) n++ }
-              else if ($1 == c[1] && $2 == c[2] && $3 == c[3]) n++ }
-            END { print n + 0 }'
 }
 
 # Last counts, quoted in the failure messages.

@@ -10,6 +10,9 @@
 # await_window PID waits up to 20 s for the program's window (named
 #                  Quorvane) and sets window: 0 with the window, 1 when the
 #                  process PID ended first, 2 when no window appeared in time.
+# count_pixels X0 Y0 X1 Y1 COLOUR
+#                  counts pixels of the screenshot $current (a PPM of the
+#                  whole ${root_w}x${root_h} root window).
 
 start_xvfb() {
     # -displayfd: the server takes the first free display number and writes
@@ -50,3 +53,26 @@ await_window() {
 
 # The tail of the server's log on one line, for a message.
 xvfb_said() { tail -n 3 "$out_dir/xvfb.log" | tr '\n' ' '; }
+
+# How many root pixels in x0 y0 x1 y1 (exclusive ends) of the current shot
+# have the colour "R G B", or are not black for "nonblack".
+count_pixels() {
+    local x0=$1 y0=$2 x1=$3 y1=$4 colour=$5
+    if [ "$x1" -le "$x0" ] || [ "$y1" -le "$y0" ]; then
+        echo 0
+        return
+    fi
+    local size header
+    size=$(stat -c %s "$current")
+    header=$((size - root_w * root_h * 3))
+    tail -c +$((header + y0 * root_w * 3 + 1)) "$current" |
+        head -c $(((y1 - y0) * root_w * 3)) |
+        od -An -v -tu1 -w3 |
+        awk -v w="$root_w" -v x0="$x0" -v x1="$x1" -v colour="$colour" '
+            BEGIN { split(colour, c, " ") }
+            { x = (NR - 1) % w
+              if (x < x0 || x >= x1) next
+              if (colour == "nonblack") { if ($1 + $2 + $3 > 0) n++ }
+              else if ($1 == c[1] && $2 == c[2] && $3 == c[3]) n++ }
+            END { print n + 0 }'
+}
