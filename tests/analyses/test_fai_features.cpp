@@ -82,7 +82,7 @@ TEST_F(FaiFeatures, F2PictureNameSequence) {
 
 TEST_F(FaiFeatures, F2WithStationsTooFarApartFindsNoSolution) {
     platform::ScriptPlatform io({}, {});
-    kernel::Program program(io);
+    kernel::Program program(io, testsupport::fixedField());
     {
         testsupport::InDirectory in(dataDir());
         app::startUp(program);

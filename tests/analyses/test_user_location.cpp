@@ -76,7 +76,7 @@ TEST_F(UserLocation, FiveCharacterErrorIsReportedOnRow21) {
     // the screen the entry itself leaves.
     auto parsed = platform::parseScript("type FN31P\nenter\n", "entry");
     platform::ScriptPlatform io(parsed.commands, {});
-    kernel::Program program(io);
+    kernel::Program program(io, testsupport::fixedField());
     program.state.keyboardEntry = true;
     program.state.mapFrame = map::parseMapFile(testsupport::simpleMapFile()).frame;
     const ui::EntryResult entry = ui::askLocation(program, ui::EntryFor::UserLocation);

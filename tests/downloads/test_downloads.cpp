@@ -13,6 +13,7 @@
 #include "spaceweather/Settings.h"
 #include "tests/downloads/LocalServers.h"
 #include "platform/headless/ScriptPlatform.h"
+#include "tests/support/FixedDate.h"
 #include "tests/support/ProgramRun.h"
 
 namespace {
@@ -224,7 +225,7 @@ namespace {
 TEST(Downloads, TheBackgroundReaderStopsAtOnceWhenTheProgramEnds) {
     testsupport::TinyHttpServer server(Misbehaviour::NeverAnswers);
     platform::ScriptPlatform io({}, platform::ScriptOptions{false, 0});
-    kernel::Program program(io);
+    kernel::Program program(io, testsupport::fixedField());
     app::SkyOptions options;
     options.settings.kpSource = server.url();
     options.downloadSeconds = 60;

@@ -19,7 +19,7 @@ PathRun exportWithFullPaths(const std::filesystem::path& dir, const std::string&
     testsupport::InDirectory in(dir);
     platform::ScriptPlatform io(parsed.commands, platform::ScriptOptions{false, 0});
     io.fullPicturePaths = true;
-    kernel::Program program(io);
+    kernel::Program program(io, testsupport::fixedField());
     PathRun run;
     run.status = app::runProgram(program);
     run.screen = io.screen;

@@ -186,7 +186,7 @@ protected:
     void TearDown() override { std::filesystem::remove_all(dir); }
 
     // A run without a mouse (typed grid squares) in `dir` with the bundled data files beside it.
-    RunResult runHere(const std::string& body, kernel::FieldRequest field = {}, const std::string& mapName = {}) {
+    RunResult runHere(const std::string& body, kernel::FieldRequest field = testsupport::fixedField(), const std::string& mapName = {}) {
         for (const char* name : {"map.esp", "magdipv2.dat", "europe.esp", "australia.esp"})
             std::filesystem::copy_file(dataDir / name, dir / name, std::filesystem::copy_options::skip_existing);
         testsupport::RunOptions options;

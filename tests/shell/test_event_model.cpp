@@ -156,7 +156,7 @@ TEST(EventModel, F10StopsAnAnalysisThenEndsTheProgram) {
 
 TEST(EventModel, DrawMapAndKeepsOnlySharedColourBits) {
     platform::ScriptPlatform io({}, {});
-    kernel::Program program(io);
+    kernel::Program program(io, testsupport::fixedField());
     {
         testsupport::InDirectory in(dataDir());
         app::startUp(program);

@@ -67,7 +67,7 @@ RunResult askingRun(const std::string& script, bool asks = true) {
         std::filesystem::create_symlink(dataDir() / file, std::filesystem::current_path() / file);
     platform::ScriptPlatform io(parsed.commands, platform::ScriptOptions{false, 0});
     io.asksBeforeQuit = asks;
-    kernel::Program program(io);
+    kernel::Program program(io, testsupport::fixedField());
     result.status = app::runProgram(program);
     result.screen = io.screen;
     result.state = program.state;

@@ -33,7 +33,7 @@ SkyRun runWithSky(const std::string& script, const fs::path& dir, const std::str
     testsupport::InDirectory in(dir);
     platform::ScriptPlatform io(parsed.commands, platform::ScriptOptions{false, 0});
     io.mapArgument = mapName;
-    kernel::Program program(io);
+    kernel::Program program(io, testsupport::fixedField());
     app::SkyOptions options;
     options.settings.kpSource = kp;
     options.settings.auroraSource = aurora;

@@ -16,6 +16,7 @@
 #include "platform/headless/ScriptPlatform.h"
 #include "kernel/Program.h"
 #include "app/StartUp.h"
+#include "FixedDate.h"
 #include "Scratch.h"
 
 namespace testsupport {
@@ -53,7 +54,7 @@ struct RunOptions {
     std::string mapName;
     bool mouse = true;
     float clockStep = 0;
-    kernel::FieldRequest field;  // --field and --epoch
+    kernel::FieldRequest field = fixedField();  // --field and --epoch (a fixed date unless a test names one)
     // Run on the program before it starts and after it has ended (while it
     // still exists): e.g. a rotator set up, and read back.
     std::function<void(kernel::Program&)> before, after;
