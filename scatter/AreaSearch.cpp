@@ -138,8 +138,8 @@ HalfStep halfStepOf(const map::MapFrame& frame) {
 // a segment's end, the crossing by bisection, else the end. The reflecting
 // point with the smallest |delta|, if any.
 template <typename Evaluate>
-std::optional<PixelScatterer> nearestReflecting(const PixelScatterer& start, const std::pair<double, double> (&steps)[4],
-                                                Evaluate evaluate) {
+std::optional<PixelScatterer> nearestReflecting(const PixelScatterer& start,
+                                                const std::pair<double, double> (&steps)[4], Evaluate evaluate) {
     std::optional<PixelScatterer> best;
     auto consider = [&](const PixelScatterer& p) {
         if (p.view.reflects && (!best || std::fabs(p.view.delta) < std::fabs(best->view.delta))) best = p;
@@ -153,7 +153,8 @@ std::optional<PixelScatterer> nearestReflecting(const PixelScatterer& start, con
             double t0 = 0, t1 = 1;
             for (int step = 0; step < 30; ++step) {
                 const double t = (t0 + t1) / 2;
-                const PixelScatterer mid = evaluate(start.latitude + t * stepLatitude, start.longitude + t * stepLongitude);
+                const PixelScatterer mid =
+                    evaluate(start.latitude + t * stepLatitude, start.longitude + t * stepLongitude);
                 ((mid.view.delta < 0) == (start.view.delta < 0) ? t0 : t1) = t;
                 if (mid.view.reflects && std::fabs(mid.view.delta) < 0.01f) {
                     corner = mid;
