@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "ui/LocationEntry.h"
 #include "ui/MapView.h"
@@ -35,7 +36,8 @@ void printResult(display::Screen& screen, int row, const scatter::StationRecord&
                              false);
 }
 
-void scattererLoop(kernel::Program& program) {
+// `marks`: the search's marks with the pixels they coloured.
+void scattererLoop(kernel::Program& program, const std::vector<scatter::ScatterMark>& marks) {
     kernel::ProgramState& state = program.state;
     display::Screen& screen = program.screen();
     state.analysisRunning = true;
@@ -56,21 +58,15 @@ void scattererLoop(kernel::Program& program) {
         std::string gridSquare;
         int pixelX = 0, pixelY = 0;
         ui::trackLocation(program, latitude, longitude, gridSquare, &pixelX, &pixelY, rotatorKey);
-        scatter::ScattererView view;
-        if (state.fieldModel == scatter::FieldModelKind::Exact) {
-            // The clicked pixel judged as the search marked it (its centre
-            // where the view draws it, else the point of its footprint
-            // nearest the condition), so that a click on a mark gives its lines.
-            const scatter::PixelScatterer at =
-                scatter::viewScattererInPixel(state.mapFrame, pixelX, pixelY, state.stations[0], state.stations[1],
-                                              state.scatterGeometry, ui::fieldModelOf(state));
-            latitude = static_cast<float>(at.latitude);
-            longitude = static_cast<float>(at.longitude);
-            view = at.view;
-        } else {
-            view = scatter::viewScatterer(latitude, longitude, state.stations[0], state.stations[1],
-                                          state.scatterGeometry, ui::fieldModelOf(state));
-        }
+        // The point the pointer names when it reflects; on a marked pixel
+        // where it does not, a point of that pixel where the condition
+        // holds, so that a click on a mark gives its lines (both models).
+        const scatter::PixelScatterer at =
+            scatter::scattererAtClick(state.mapFrame, pixelX, pixelY, latitude, longitude, marks, state.stations[0],
+                                      state.stations[1], state.scatterGeometry, ui::fieldModelOf(state));
+        latitude = static_cast<float>(at.latitude);
+        longitude = static_cast<float>(at.longitude);
+        const scatter::ScattererView& view = at.view;
         state.scatterPoint = view.point;
         formats::ResultScatterer clicked{formats::ResultPoint{latitude, longitude}, view.delta, view.reflects, {}};
         if (view.reflects) {
@@ -135,9 +131,10 @@ void analyseFaiPath(kernel::Program& program) {
     display::setTextPosition(screen, 20, 1);
     display::printFormatted(screen, "Grid Squares: & and &", {state.stations[0].gridSquare, state.stations[1].gridSquare},
                              false);
-    const bool found = ui::searchScatterArea(program);
+    std::vector<scatter::ScatterMark> marks;
+    const bool found = ui::searchScatterArea(program, &marks);
 
-    if (found && state.mousePresent) scattererLoop(program);
+    if (found && state.mousePresent) scattererLoop(program, marks);
 
     if (state.pointerShown) kernel::mouseHide(program);
     ui::clearPromptRows(program);

@@ -97,19 +97,78 @@ Deviation deviationAt(const ScatterPoint& point, geodesy::GeoPoint site0, geodes
 ScattererView viewScatterer(float latitude, float longitude, const scatter::StationRecord& station0,
                             const scatter::StationRecord& station1, const ScatterGeometry& geometry,
                             const FieldModel& field) {
+    return viewScattererWithField(latitude, longitude, fieldDirectionAt(field, latitude, longitude, geometry.height),
+                                  station0, station1, geometry, field.kind);
+}
+
+ScattererView viewScattererWithField(float latitude, float longitude, const FieldDirection& fieldThere,
+                                     const scatter::StationRecord& station0, const scatter::StationRecord& station1,
+                                     const ScatterGeometry& geometry, FieldModelKind kind) {
     ScattererView v;
     v.point.ground = geodesy::westRadianOf({latitude, longitude});
-    v.point.field = fieldDirectionAt(field, latitude, longitude, geometry.height);
+    v.point.field = fieldThere;
     v.view0 = viewFrom(station0, {latitude, longitude}, v.point, geometry.height);
     v.view1 = viewFrom(station1, {latitude, longitude}, v.point, geometry.height);
     v.delta = deviationSum(v.view0.angle.alpha, v.view1.angle.alpha, radToDeg);
     // The exact model reaches to the true horizon, as its search does.
-    const auto limit = field.kind == FieldModelKind::Exact ? geometry.horizonSlantRange
+    const auto limit = kind == FieldModelKind::Exact ? geometry.horizonSlantRange
                                                            : static_cast<float>(geometry.maxPathLength / 2.0);
     v.reflects = std::fabs(v.delta) < reflectionDelta && v.view0.angle.slantRange < limit &&
                  v.view1.angle.slantRange < limit;
     return v;
 }
+
+namespace {
+
+// The half steps of a view pixel's footprint (degrees): half the view's
+// steps between pixel centres.
+struct HalfStep {
+    double latitude = 0, longitude = 0;
+};
+HalfStep halfStepOf(const map::MapFrame& frame) {
+    const map::ViewPosition origin = map::viewPixelToGeo(frame, frame.viewLeft, frame.viewTop);
+    HalfStep half;
+    half.longitude = (map::viewPixelToGeo(frame, frame.viewLeft + 1, frame.viewTop).longitude - origin.longitude) / 2;
+    half.latitude = (map::viewPixelToGeo(frame, frame.viewLeft, frame.viewTop + 1).latitude - origin.latitude) / 2;
+    return half;
+}
+
+// From `start` (already evaluated) along the four segments start + t * step
+// (t from 0 to 1): where the signed sum changes sign between the start and
+// a segment's end, the crossing by bisection, else the end. The reflecting
+// point with the smallest |delta|, if any.
+template <typename Evaluate>
+std::optional<PixelScatterer> nearestReflecting(const PixelScatterer& start,
+                                                const std::pair<double, double> (&steps)[4], Evaluate evaluate) {
+    std::optional<PixelScatterer> best;
+    auto consider = [&](const PixelScatterer& p) {
+        if (p.view.reflects && (!best || std::fabs(p.view.delta) < std::fabs(best->view.delta))) best = p;
+    };
+    for (const auto& [stepLatitude, stepLongitude] : steps) {
+        const double latitude = start.latitude + stepLatitude, longitude = start.longitude + stepLongitude;
+        if (!(std::fabs(latitude) <= 90.0)) continue;
+        PixelScatterer corner = evaluate(latitude, longitude);
+        if ((corner.view.delta < 0) != (start.view.delta < 0)) {
+            // The sum crosses zero between the start and this end.
+            double t0 = 0, t1 = 1;
+            for (int step = 0; step < 30; ++step) {
+                const double t = (t0 + t1) / 2;
+                const PixelScatterer mid =
+                    evaluate(start.latitude + t * stepLatitude, start.longitude + t * stepLongitude);
+                ((mid.view.delta < 0) == (start.view.delta < 0) ? t0 : t1) = t;
+                if (mid.view.reflects && std::fabs(mid.view.delta) < 0.01f) {
+                    corner = mid;
+                    break;
+                }
+                corner = mid;
+            }
+        }
+        consider(corner);
+    }
+    return best;
+}
+
+}  // namespace
 
 PixelScatterer viewScattererInPixel(const map::MapFrame& frame, int x, int y, const scatter::StationRecord& station0,
                                     const scatter::StationRecord& station1, const ScatterGeometry& geometry,
@@ -125,34 +184,84 @@ PixelScatterer viewScattererInPixel(const map::MapFrame& frame, int x, int y, co
     const map::ViewPosition c = map::viewPixelToGeo(frame, x, y);
     const PixelScatterer centre = evaluate(c.latitude, c.longitude);
     if (centre.view.reflects) return centre;
-    const map::ViewPosition origin = map::viewPixelToGeo(frame, frame.viewLeft, frame.viewTop);
-    const double halfLon = (map::viewPixelToGeo(frame, frame.viewLeft + 1, frame.viewTop).longitude - origin.longitude) / 2;
-    const double halfLat = (map::viewPixelToGeo(frame, frame.viewLeft, frame.viewTop + 1).latitude - origin.latitude) / 2;
-    std::optional<PixelScatterer> best;
-    auto consider = [&](const PixelScatterer& p) {
-        if (p.view.reflects && (!best || std::fabs(p.view.delta) < std::fabs(best->view.delta))) best = p;
-    };
-    for (const auto& [a, b] : {std::pair{-1, -1}, std::pair{1, -1}, std::pair{-1, 1}, std::pair{1, 1}}) {
-        const double latitude = c.latitude + b * halfLat, longitude = c.longitude + a * halfLon;
-        if (!(std::fabs(latitude) <= 90.0)) continue;
-        PixelScatterer corner = evaluate(latitude, longitude);
-        if ((corner.view.delta < 0) != (centre.view.delta < 0)) {
-            // The sum crosses zero between the centre and this corner.
-            double t0 = 0, t1 = 1;
-            for (int step = 0; step < 30; ++step) {
-                const double t = (t0 + t1) / 2;
-                const PixelScatterer mid = evaluate(c.latitude + t * b * halfLat, c.longitude + t * a * halfLon);
-                ((mid.view.delta < 0) == (centre.view.delta < 0) ? t0 : t1) = t;
-                if (mid.view.reflects && std::fabs(mid.view.delta) < 0.01f) {
-                    corner = mid;
-                    break;
-                }
-                corner = mid;
-            }
-        }
-        consider(corner);
-    }
+    const HalfStep half = halfStepOf(frame);
+    // The footprint's corners, in the order north-west, north-east,
+    // south-west, south-east (as the view's steps run).
+    const std::pair<double, double> steps[4] = {{-half.latitude, -half.longitude},
+                                                {-half.latitude, half.longitude},
+                                                {half.latitude, -half.longitude},
+                                                {half.latitude, half.longitude}};
+    const std::optional<PixelScatterer> best = nearestReflecting(centre, steps, evaluate);
     return best ? *best : centre;
+}
+
+PixelScatterer scattererAtClick(const map::MapFrame& frame, int x, int y, float pointerLatitude,
+                                float pointerLongitude, const std::vector<ScatterMark>& marks,
+                                const scatter::StationRecord& station0, const scatter::StationRecord& station1,
+                                const ScatterGeometry& geometry, const FieldModel& field) {
+    const bool exact = field.kind == FieldModelKind::Exact;
+    // 1. The point the pointer names.
+    PixelScatterer pointed;
+    if (exact) {
+        pointed = viewScattererInPixel(frame, x, y, station0, station1, geometry, field);
+    } else {
+        pointed.latitude = pointerLatitude;
+        pointed.longitude = pointerLongitude;
+        pointed.view = viewScatterer(pointerLatitude, pointerLongitude, station0, station1, geometry, field);
+    }
+    if (pointed.view.reflects) return pointed;
+
+    std::vector<const ScatterMark*> inPixel;
+    for (const ScatterMark& mark : marks)
+        if (mark.screenX == x && mark.screenY == y) inPixel.push_back(&mark);
+    if (inPixel.empty()) return pointed;
+
+    if (exact) {
+        // 3. The search judged the pixel's point within 0.75 degree.
+        pointed.view.reflects = true;
+        return pointed;
+    }
+
+    // 2. The marked points, and the footprint from each, with the field the
+    // search took at the point.
+    const map::ViewPosition c = map::viewPixelToGeo(frame, x, y);
+    const HalfStep half = halfStepOf(frame);
+    std::optional<PixelScatterer> best;
+    const ScatterMark* closest = inPixel.front();
+    for (const ScatterMark* mark : inPixel) {
+        if (mark->deviation < closest->deviation) closest = mark;
+        auto evaluate = [&](double latitude, double longitude) {
+            PixelScatterer p;
+            p.latitude = latitude;
+            p.longitude = longitude;
+            p.view = viewScattererWithField(static_cast<float>(latitude), static_cast<float>(longitude), mark->field,
+                                            station0, station1, geometry, field.kind);
+            return p;
+        };
+        const PixelScatterer at = evaluate(mark->y, mark->x);
+        std::optional<PixelScatterer> found;
+        if (at.view.reflects) {
+            found = at;
+        } else {
+            const double north = c.latitude - half.latitude - at.latitude;
+            const double south = c.latitude + half.latitude - at.latitude;
+            const double west = c.longitude - half.longitude - at.longitude;
+            const double east = c.longitude + half.longitude - at.longitude;
+            const std::pair<double, double> steps[4] = {{north, west}, {north, east}, {south, west}, {south, east}};
+            found = nearestReflecting(at, steps, evaluate);
+        }
+        if (found && (!best || std::fabs(found->view.delta) < std::fabs(best->view.delta))) best = found;
+    }
+    if (best) return *best;
+
+    // 3. The marked point closest to the condition, as the search judged it.
+    PixelScatterer marked;
+    marked.latitude = closest->y;
+    marked.longitude = closest->x;
+    marked.view = viewScattererWithField(closest->y, closest->x, closest->field, station0, station1, geometry,
+                                         field.kind);
+    marked.view.reflects = true;
+    return marked;
 }
 
 namespace {
@@ -225,7 +334,7 @@ bool searchTable(const scatter::StationRecord& station0, const scatter::StationR
             const float limit = static_cast<float>(geometry.maxPathLength / 2.0);
             if (size < markDelta && d.angle0.slantRange < limit && d.angle1.slantRange < limit) {
                 success = true;
-                events.mark(ScatterMark{x, y, size});
+                events.mark(ScatterMark{x, y, size, -1, -1, candidate.field});
             }
             if (!events.goOn()) return success;
         }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "scatter/StationRecord.h"
 #include "map/MapFrame.h"
@@ -35,6 +36,10 @@ struct ScatterMark {
     float y = 0;          // latitude, degrees
     float deviation = 0;  // |delta|, degrees: below 0.75; below 0.25 is a close mark
     int screenX = -1, screenY = -1;  // the map pixel (exact model), else -1
+    // Table model: the field the scan took at the point. The table's field
+    // at a point depends on the cells refined before it, so the same point
+    // looked up later may differ; this is the field the mark was judged by.
+    FieldDirection field{};
 };
 
 struct AreaSearchEvents {
@@ -108,6 +113,11 @@ struct ScattererView {
 ScattererView viewScatterer(float latitude, float longitude, const scatter::StationRecord& station0,
                             const scatter::StationRecord& station1, const ScatterGeometry& geometry,
                             const FieldModel& field);
+// The same with the field at the scatterer given (`kind` chooses the range
+// limit): viewScatterer is this with the field `field` gives there.
+ScattererView viewScattererWithField(float latitude, float longitude, const FieldDirection& fieldThere,
+                                     const scatter::StationRecord& station0, const scatter::StationRecord& station1,
+                                     const ScatterGeometry& geometry, FieldModelKind kind);
 
 // A click on pixel (x, y) of the map view in the exact model, judged as the
 // search marks a pixel: the pixel's centre (as the view draws it) when it
@@ -124,5 +134,33 @@ struct PixelScatterer {
 PixelScatterer viewScattererInPixel(const map::MapFrame& frame, int x, int y, const scatter::StationRecord& station0,
                                     const scatter::StationRecord& station1, const ScatterGeometry& geometry,
                                     const FieldModel& field);
+
+// A click on pixel (x, y) of the map after F2's search, one rule for both
+// models: a click on a marked pixel gives the lines of a point in that pixel
+// where the condition holds.
+//  1. The point the pointer names: in the table model the position the
+//     read-out gives (pointerLatitude, pointerLongitude, map::pixelToGeo),
+//     evaluated as viewScatterer does; in the exact model
+//     viewScattererInPixel. When it reflects, that is the answer (so a
+//     click that gave lines before gives the same lines).
+//  2. Otherwise, when the search marked the pixel (`marks`: the search's
+//     marks with their screen pixels; only those on (x, y) count), the
+//     table model looks at the marked points with the field the search
+//     took there, and then at the pixel's footprint (half a view step
+//     either way of where the view draws the pixel) from each marked point
+//     towards the footprint's corners with that field: where the sum
+//     changes sign (by bisection), else the corner; the reflecting point
+//     with the smallest |delta| is the answer.
+//  3. A marked pixel with no point within half a degree (a mark from 0.5 to
+//     0.75 degree whose whole pixel stays so far from the condition) is
+//     answered with the marked point itself, reflecting as the search
+//     judged it: within 0.75 degree (table model: the point with the
+//     search's field; exact: the point of step 1).
+// An unmarked pixel where step 1 finds nothing gives a point that does not
+// reflect, as before.
+PixelScatterer scattererAtClick(const map::MapFrame& frame, int x, int y, float pointerLatitude,
+                                float pointerLongitude, const std::vector<ScatterMark>& marks,
+                                const scatter::StationRecord& station0, const scatter::StationRecord& station1,
+                                const ScatterGeometry& geometry, const FieldModel& field);
 
 }  // namespace scatter

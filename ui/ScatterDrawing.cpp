@@ -71,7 +71,7 @@ void traceLocus(kernel::Program& program, float angleDeg, int colour, const char
     if (live) drawBranch();
 }
 
-bool searchScatterArea(kernel::Program& program) {
+bool searchScatterArea(kernel::Program& program, std::vector<scatter::ScatterMark>* marked) {
     kernel::ProgramState& state = program.state;
     display::Screen& screen = program.screen();
     scatter::AreaSearchEvents events;
@@ -92,13 +92,19 @@ bool searchScatterArea(kernel::Program& program) {
             formats::ResultPoint{state.stations[i].latitude, state.stations[i].longitude}});
     }
     std::vector<formats::ResultMark>& marks = state.results.marks;
-    events.mark = [&screen, &marks](const scatter::ScatterMark& mark) {
+    if (marked != nullptr) marked->clear();
+    events.mark = [&screen, &marks, marked](const scatter::ScatterMark& mark) {
         const bool close = mark.deviation < closeDeviation;
         const int colour = close ? faiCloseColour : faiMarkColour;
         display::drawPixel(screen, mark.x, mark.y, colour);
         const display::PixelAt pixel = display::pixelOf(screen, mark.x, mark.y);
         marks.push_back(formats::ResultMark{formats::ResultPoint{mark.y, mark.x}, mark.deviation, close, colour,
                                             pixel.x, pixel.y});
+        if (marked != nullptr) {
+            marked->push_back(mark);
+            marked->back().screenX = pixel.x;
+            marked->back().screenY = pixel.y;
+        }
     };
     events.goOn = [&program] {
         kernel::stepBoundary(program);

@@ -3,6 +3,9 @@
 // step boundaries between their steps and the search's progress line.
 #pragma once
 
+#include <vector>
+
+#include "scatter/AreaSearch.h"
 #include "scatter/FieldModel.h"
 #include "kernel/Program.h"
 
@@ -31,6 +34,8 @@ void traceLocus(kernel::Program& program, float angleDeg, int colour, const char
 // "###% completed" on row 23 at every column, "No solution." on row 22 when
 // the reaches do not overlap; a step boundary after every tested point and
 // a stop at the first one after F10. True when a point was marked.
-bool searchScatterArea(kernel::Program& program);
+// `marked`, when given, gets every mark with the screen pixel it coloured
+// (what a click on a mark is judged by).
+bool searchScatterArea(kernel::Program& program, std::vector<scatter::ScatterMark>* marked = nullptr);
 
 }  // namespace ui

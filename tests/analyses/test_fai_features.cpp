@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -265,6 +266,109 @@ TEST(FaiSearchGuards, AMapLessThan25DegreesHighIsScannedOnItsTrueRows) {
         for (int x = 20; x <= 619; ++x) marks += run.pixel(x, y) == 4 || run.pixel(x, y) == 1;
     EXPECT_GT(marks, 20);
     std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// A click on any pixel F2 marked gives both stations' lines, for a point of
+// that pixel where the condition holds, whether or not the position the
+// read-out names there meets it. The marked pixels are read from the record
+// the program keeps of its marks (the pixels it coloured); all of a pair's
+// marks are clicked in one run. The default (table) model on the North
+// America map for three pairs, and the exact model for one.
+TEST(FaiClicks, EveryMarkedPixelAnswersAClickWithItsLines) {
+    struct Case {
+        const char* first;
+        const char* second;
+        bool exact;
+    };
+    const Case cases[] = {
+        {"FN31PR", "EM79UT", false},
+        {"FN20XR", "EN61DU", false},
+        {"EM12KX", "EM48TP", false},
+        {"FN31PR", "EM79UT", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + "-" + c.second + (c.exact ? " exact" : " table"));
+        testsupport::RunOptions options;
+        if (c.exact) {
+            options.field.kindGiven = options.field.epochGiven = true;
+            options.field.kind = scatter::FieldModelKind::Exact;
+            options.field.epoch = 2026.0;
+        }
+        const std::string f2 = std::string("key k\nkey F2\ntype ") + c.first + "\nenter\ntype " + c.second + "\nenter\n";
+        const RunResult searched = runScript(f2, dataDir(), options);
+        ASSERT_EQ(searched.status, 0);
+        ASSERT_EQ(searched.state.results.exactField, c.exact);
+        std::set<std::pair<int, int>> pixels;
+        for (const formats::ResultMark& mark : searched.state.results.marks) {
+            pixels.insert({mark.pixelX, mark.pixelY});
+            const int shown = searched.pixel(mark.pixelX, mark.pixelY);
+            EXPECT_TRUE(shown == 4 || shown == 1) << "mark at " << mark.pixelX << ", " << mark.pixelY;
+        }
+        ASSERT_GT(pixels.size(), 100u);
+
+        std::string clicks;
+        for (const auto& [x, y] : pixels) clicks += "click " + std::to_string(x) + " " + std::to_string(y) + "\n";
+        const RunResult run = runScript(f2 + clicks, dataDir(), options);
+        ASSERT_EQ(run.status, 0);
+        const std::vector<formats::ResultScatterer>& answers = run.state.results.scatterers;
+        ASSERT_EQ(answers.size(), pixels.size());
+        const map::MapFrame& frame = run.state.mapFrame;
+        const map::ViewPosition origin = map::viewPixelToGeo(frame, frame.viewLeft, frame.viewTop);
+        const double halfLongitude = (map::viewPixelToGeo(frame, frame.viewLeft + 1, frame.viewTop).longitude -
+                                      origin.longitude) / 2;
+        const double halfLatitude = (origin.latitude -
+                                     map::viewPixelToGeo(frame, frame.viewLeft, frame.viewTop + 1).latitude) / 2;
+        std::size_t k = 0, byThePointer = 0;
+        std::optional<std::pair<int, int>> byThePixel;
+        for (const auto& [x, y] : pixels) {
+            SCOPED_TRACE(testing::Message() << "click at " << x << ", " << y);
+            const formats::ResultScatterer& answer = answers[k++];
+            EXPECT_TRUE(answer.reflects);
+            ASSERT_EQ(answer.lines.size(), 2u);
+            EXPECT_EQ(answer.lines[0].substr(0, 29), std::string(c.first) + " bearing to scatterer: ");
+            EXPECT_EQ(answer.lines[1].substr(0, 29), std::string(c.second) + " bearing to scatterer: ");
+            // The point answered lies in the clicked pixel (as the view draws
+            // it; the table's read-out position may lie a little outside).
+            const map::PixelPosition pointer = map::pixelToGeo(x, y, frame);
+            const bool atThePointer = !c.exact && answer.at.latitude == double(pointer.point.latitude) &&
+                                      answer.at.longitude == double(pointer.point.longitude);
+            byThePointer += atThePointer;
+            if (!atThePointer) {
+                const map::ViewPosition centre = map::viewPixelToGeo(frame, x, y);
+                EXPECT_LE(std::fabs(answer.at.latitude - centre.latitude), halfLatitude * 1.0001);
+                EXPECT_LE(std::fabs(answer.at.longitude - centre.longitude), halfLongitude * 1.0001);
+                if (!byThePixel) byThePixel = std::pair{x, y};
+            }
+            // Within half a degree, or a mark's 0.75 where no point of the
+            // pixel comes closer.
+            EXPECT_LT(std::fabs(answer.deviationDeg), 0.75f);
+        }
+        if (!c.exact) {
+            EXPECT_GT(byThePointer, 0u) << "clicks whose read-out position reflects keep it";
+            ASSERT_TRUE(byThePixel) << "clicks answered by a point of the pixel";
+        } else {
+            ASSERT_TRUE(byThePixel);
+        }
+
+        // R after such a click turns the antenna (no "click a scatterer first").
+        testsupport::RunOptions withRotator = options;
+        std::string notice = "not run";
+        withRotator.before = [](kernel::Program& program) {
+            program.rotator.configured = true;
+            program.rotator.request.model = 1;
+        };
+        withRotator.after = [&notice](kernel::Program& program) { notice = program.rotator.notice; };
+        const auto [x, y] = *byThePixel;
+        const RunResult aimed =
+            runScript(f2 + "click " + std::to_string(x) + " " + std::to_string(y) + "\nkey r\n", dataDir(), withRotator);
+        EXPECT_EQ(aimed.status, 0);
+        EXPECT_EQ(notice, "");
+        EXPECT_EQ(aimed.text(20, 38, 4), "Rot ");
+    }
 }
 
 }  // namespace

@@ -5,6 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <set>
 #include <vector>
 
 #include "DipFixtures.h"
@@ -182,6 +189,160 @@ TEST(ClickedScatterer, BothStationsMustBeWithinRange) {
             EXPECT_EQ(v.delta, at.delta) << "the range does not enter the sum";
             EXPECT_EQ(v.reflects, c.reflects);
         }
+    }
+}
+
+std::unique_ptr<scatter::DipTable> bundledTable() {
+    std::ifstream file(std::filesystem::path(QUORVANE_DATA_DIR) / "magdipv2.dat", std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    auto table = std::make_unique<scatter::DipTable>();
+    EXPECT_TRUE(scatter::parseDipTable(bytes, *table));
+    return table;
+}
+
+// The marks of a search, each with the view pixel nearest its position (the
+// pixel the view colours for it).
+std::vector<scatter::ScatterMark> marksWithPixels(const map::MapFrame& frame, const scatter::FieldModel& model,
+                                                  const scatter::ScatterGeometry& geometry) {
+    std::vector<scatter::ScatterMark> marks;
+    scatter::AreaSearchEvents events;
+    events.noSolution = [] {};
+    events.progress = [](float) {};
+    events.mark = [&marks](const scatter::ScatterMark& mark) { marks.push_back(mark); };
+    events.goOn = [] { return true; };
+    scatter::searchScatterArea(connecticut, ohio, geometry, frame, model, events);
+    const double west = std::min(frame.leftLongitude, frame.rightLongitude);
+    const double east = std::max(frame.leftLongitude, frame.rightLongitude);
+    const double north = std::max(frame.topLatitude, frame.bottomLatitude);
+    const double south = std::min(frame.topLatitude, frame.bottomLatitude);
+    for (scatter::ScatterMark& mark : marks) {
+        mark.screenX = frame.viewLeft + static_cast<int>(std::lround((mark.x - west) / (east - west) *
+                                                                     (frame.viewRight - frame.viewLeft)));
+        mark.screenY = frame.viewTop + static_cast<int>(std::lround((north - mark.y) / (north - south) *
+                                                                    (frame.viewBottom - frame.viewTop)));
+    }
+    return marks;
+}
+
+TEST(ClickedScatterer, TableMarksKeepTheFieldTheSearchJudgedThemBy) {
+    // The table's field at a point depends on the cells refined before it;
+    // a mark carries the field of its own test, which gives its deviation
+    // bit for bit, and a view with a given field is viewScatterer's with it.
+    const auto table = bundledTable();
+    scatter::DipCell cell;
+    const scatter::FieldModel model = scatter::tableFieldModel(*table, cell);
+    const scatter::ScatterGeometry geometry = geometryAt(110);
+    const std::vector<scatter::ScatterMark> marks = marksWithPixels(northAmerica(), model, geometry);
+    ASSERT_GT(marks.size(), 100u);
+    for (const scatter::ScatterMark& mark : marks) {
+        scatter::ScatterPoint point;
+        point.ground = {static_cast<float>(mark.y * degToRad), static_cast<float>(-mark.x * degToRad)};
+        point.field = mark.field;
+        EXPECT_EQ(std::fabs(scatter::deviationAt(point, siteOf(connecticut), siteOf(ohio), 110).delta), mark.deviation)
+            << mark.x << ", " << mark.y;
+    }
+    for (const scatter::ScatterMark& mark : {marks.front(), marks[marks.size() / 2], marks.back()}) {
+        const scatter::DipCell kept = cell;
+        const scatter::ScattererView fresh = scatter::viewScatterer(mark.y, mark.x, connecticut, ohio, geometry, model);
+        cell = kept;
+        const scatter::FieldDirection there = scatter::fieldDirectionAt(model, mark.y, mark.x, geometry.height);
+        const scatter::ScattererView given = scatter::viewScattererWithField(mark.y, mark.x, there, connecticut, ohio,
+                                                                            geometry, scatter::FieldModelKind::Table);
+        EXPECT_EQ(given.delta, fresh.delta);
+        EXPECT_EQ(given.view0.bearing, fresh.view0.bearing);
+        EXPECT_EQ(given.view1.elevation, fresh.view1.elevation);
+        EXPECT_EQ(given.reflects, fresh.reflects);
+    }
+}
+
+TEST(ClickedScatterer, AClickOnAMarkedPixelAnswersWithAPointOfThatPixel) {
+    // Every marked pixel is clicked. The pointer's own point answers when it
+    // reflects, with the same bits as before (the same cell, the same call);
+    // otherwise a point of the pixel's footprint: within half a degree, or
+    // (no point of the pixel being so close) a mark's own point, reflecting
+    // as the search judged it. Next to a marked pixel, an unmarked one that
+    // does not reflect where the pointer is still gives nothing.
+    const auto table = bundledTable();
+    scatter::DipCell cell;
+    const scatter::ScatterGeometry geometry = geometryAt(110);
+    const map::MapFrame frame = northAmerica();
+    const map::ViewPosition origin = map::viewPixelToGeo(frame, frame.viewLeft, frame.viewTop);
+    const double halfLongitude = (map::viewPixelToGeo(frame, frame.viewLeft + 1, frame.viewTop).longitude -
+                                  origin.longitude) / 2;
+    const double halfLatitude =
+        (origin.latitude - map::viewPixelToGeo(frame, frame.viewLeft, frame.viewTop + 1).latitude) / 2;
+    for (const scatter::FieldModel& model :
+         {scatter::tableFieldModel(*table, cell), scatter::exactFieldModel(2026.0)}) {
+        const bool exact = model.kind == scatter::FieldModelKind::Exact;
+        SCOPED_TRACE(exact ? "exact" : "table");
+        const std::vector<scatter::ScatterMark> marks = marksWithPixels(frame, model, geometry);
+        std::map<std::pair<int, int>, std::vector<scatter::ScatterMark>> byPixel;
+        for (const scatter::ScatterMark& mark : marks) byPixel[{mark.screenX, mark.screenY}].push_back(mark);
+        ASSERT_GT(byPixel.size(), 100u);
+        std::map<std::string, int> answeredBy;
+        for (const auto& [pixel, inPixel] : byPixel) {
+            const auto [x, y] = pixel;
+            SCOPED_TRACE(testing::Message() << "pixel " << x << ", " << y);
+            const map::PixelPosition pointer = map::pixelToGeo(x, y, frame);
+            const scatter::DipCell kept = cell;
+            const scatter::PixelScatterer at = scatter::scattererAtClick(
+                frame, x, y, pointer.point.latitude, pointer.point.longitude, marks, connecticut, ohio, geometry, model);
+            cell = kept;
+            const scatter::PixelScatterer before =
+                exact ? scatter::viewScattererInPixel(frame, x, y, connecticut, ohio, geometry, model)
+                      : scatter::PixelScatterer{pointer.point.latitude, pointer.point.longitude,
+                                                scatter::viewScatterer(pointer.point.latitude, pointer.point.longitude,
+                                                                       connecticut, ohio, geometry, model)};
+            ASSERT_TRUE(at.view.reflects);
+            if (before.view.reflects) {
+                ++answeredBy["pointer"];
+                EXPECT_EQ(at.latitude, before.latitude);
+                EXPECT_EQ(at.longitude, before.longitude);
+                EXPECT_EQ(at.view.delta, before.view.delta);
+                EXPECT_EQ(at.view.view0.bearing, before.view.view0.bearing);
+                EXPECT_EQ(at.view.view1.angle.slantRange, before.view.view1.angle.slantRange);
+                continue;
+            }
+            const map::ViewPosition centre = map::viewPixelToGeo(frame, x, y);
+            EXPECT_LE(std::fabs(at.latitude - centre.latitude), halfLatitude * 1.0001);
+            EXPECT_LE(std::fabs(at.longitude - centre.longitude), halfLongitude * 1.0001);
+            if (std::fabs(at.view.delta) < 0.5f) {
+                ++answeredBy["the pixel"];
+                continue;
+            }
+            ++answeredBy["the mark"];
+            const auto mark = std::find_if(inPixel.begin(), inPixel.end(), [&](const scatter::ScatterMark& m) {
+                return double(m.y) == at.latitude && double(m.x) == at.longitude;
+            });
+            if (!exact) {
+                ASSERT_NE(mark, inPixel.end()) << "the marked point itself";
+                EXPECT_LT(mark->deviation, 0.75f);
+                EXPECT_GE(mark->deviation, 0.5f);
+            }
+        }
+        if (!exact) {
+            EXPECT_GT(answeredBy["pointer"], 0);
+            EXPECT_GT(answeredBy["the pixel"], 0);
+            EXPECT_GT(answeredBy["the mark"], 0);
+        }
+
+        // The unmarked pixels beside the marks keep the pointer's answer.
+        int silent = 0;
+        for (const auto& [pixel, inPixel] : byPixel) {
+            for (const int dy : {-3, 3}) {
+                const int x = pixel.first, y = pixel.second + dy;
+                if (byPixel.count({x, y})) continue;
+                const map::PixelPosition pointer = map::pixelToGeo(x, y, frame);
+                const scatter::PixelScatterer at = scatter::scattererAtClick(
+                    frame, x, y, pointer.point.latitude, pointer.point.longitude, marks, connecticut, ohio, geometry, model);
+                if (!exact) {
+                    EXPECT_EQ(at.latitude, double(pointer.point.latitude));
+                    EXPECT_EQ(at.longitude, double(pointer.point.longitude));
+                }
+                silent += !at.view.reflects;
+            }
+        }
+        EXPECT_GT(silent, 50);
     }
 }
 
