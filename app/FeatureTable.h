@@ -1,5 +1,6 @@
-// The program's features in one table: keys, menu text, help line, legend
-// and handler of each. A new feature is one entry here plus its own files.
+// The program's features in one table: the list of the entries that each
+// feature file defines (keys, menu text, help and --help lines, legend,
+// handler, hooks). A new key is its feature file plus one line in the list.
 #pragma once
 
 #include "kernel/Feature.h"

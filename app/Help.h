@@ -1,6 +1,6 @@
-// The text of `quorvane --help`. Each option is one line of `optionLines`, so
-// a new option is added in one place; the manual page (app/quorvane.1) says
-// the same at more length.
+// The text of `quorvane --help`. The options and the keys are made from their
+// tables; the manual page (app/quorvane.1) says the same at more length, and
+// a test holds its lists of options and keys to the same tables.
 #pragma once
 
 #include <string>
@@ -12,41 +12,6 @@ inline constexpr const char* programName = "quorvane";
 inline constexpr const char* usageLine =
     "usage: quorvane [OPTION]... [MAP]\n"
     "       quorvane --script FILE [OPTION]... [MAP]";
-
-// One option a line: the option and its value, a blank column, what it does.
-inline constexpr const char* optionLines[] = {
-    "  --script FILE           run without a window, input from the script FILE",
-    "  --no-mouse              headless: start without a mouse (keyboard mode)",
-    "  --exit-text FILE        save the 25 text rows of the last screen to FILE",
-    "  --exit-screenshot FILE  save the last screen as a PNG picture",
-    "  --clock-step SECONDS    headless: advance the clock by SECONDS at every reading",
-    "  --field MODEL           field model: exact (or wmm, WMM2025 anywhere on Earth)",
-    "                          or table (the dip table); default table on maps it covers",
-    "  --epoch YEAR            epoch of the exact model, 2025.0 to 2030.0 (default today)",
-    "  --scale MODE            window: sharp (sharp bilinear to any size, the default)",
-    "                          or integer (whole factors only, nearest 4:3)",
-    "  --rotator MODEL[,PORT]  turn the antenna through Hamlib: MODEL as rotctl -l lists",
-    "                          (2 = a rotctld, default localhost:4533; 1 = the dummy),",
-    "                          PORT a serial device or HOST:PORT",
-    "  --rotator-offset DEG    added to every bearing sent to the rotator (e.g. 180)",
-    "  --kp URL|FILE           K-index source (SWPC or GFZ feeds); shown on row 1 and",
-    "                          offered by F4; a download is cached (see below)",
-    "  --aurora URL|FILE       SWPC OVATION aurora nowcast; A shows the oval on the map",
-    "  --download-time SECONDS the whole time a download may take (default 30)",
-    "  --now TIME              take TIME (UTC, 2026-05-27T21:00) as the present, for",
-    "                          repeatable scripts with --kp or --aurora",
-    "  --frame N,S,W,E         a map of this frame made from the world atlas (degrees,",
-    "                          east positive; W > E crosses 180 degrees)",
-    "  --centre GRID           a map around this grid square made from the atlas",
-    "  --span DEGREES          with --centre: the frame's width, 2 to 360 (default 40)",
-    "  --region NAME           a named region made from the atlas (also as MAP)",
-    "  --in-pictures           work in the Pictures folder (home when none) and name",
-    "                          saved pictures by their full path (the menu entry's way)",
-    "  --fresh                 start without the remembered settings (see below)",
-    "  --state                 script: read and write the remembered settings too",
-    "  --help                  show this help and end",
-    "  --version               show the version and end",
-};
 
 // The command-line mode without a screen (app/Compute.h).
 inline constexpr const char* computeBody =
@@ -61,32 +26,14 @@ inline constexpr const char* computeBody =
     "  --field, --epoch  as above\n"
     "  --frame, --centre, --span, --region  the map as above, made from the atlas\n";
 
-inline constexpr const char* helpBody =
+inline constexpr const char* mapsBody =
     "\n"
     "MAP names another map: MAP.esp, letters of any case (default map.esp).\n"
     "Bundled maps: east, west, europe, australia. Regions made from the world\n"
     "atlas: world, japan, asia, south-america, southern-africa, new-zealand,\n"
-    "alaska, caribbean, hawaii, pacific.\n"
-    "\n"
-    "Keys:\n"
-    "  F1  isoflection loci around a scatterer\n"
-    "  F2  FAI path analysis of two stations, then bearings to clicked scatterers\n"
-    "  F3  AU maximum working area of a station\n"
-    "  F4  AU southern boundary at a K-index\n"
-    "  F5  clear the map            F6  save the map as a PCX picture\n"
-    "  F7  set your own location    F8  scattering height 110, 120, 90, 100 km\n"
-    "  F10 stop an analysis; at the menu, end the program (Q too)\n"
-    "  F9  help page (? or H at the menu)\n"
-    "  K   typed grid squares or mouse clicks      F11 full screen on and off\n"
-    "  M   field model: dip table or exact (WMM2025)\n"
-    "  L   live: while a position is picked, the analysis follows the pointer\n"
-    "  R   with --rotator: turn to a bearing or grid square; in F2's click loop,\n"
-    "      to the clicked scatterer           S   stop the rotator   P   park it\n"
-    "  A   aurora oval of the --aurora source on the map, and off again\n"
-    "  + - (PgUp PgDn) zoom at the pointer   arrows: move the map   Home: the start map\n"
-    "  W   write this map as NAME.esp\n"
-    "  E   export what is drawn: G GeoJSON, K KML, C CSV, P captioned PNG\n"
-    "  Ctrl+S  save the captioned PNG (as E, P)\n"
+    "alaska, caribbean, hawaii, pacific.\n";
+
+inline constexpr const char* helpBody =
     "\n"
     "Data files (map.esp, magdipv2.dat, world.atlas, demo.qvs) are looked for in this order:\n"
     "  the current directory, $XDG_DATA_HOME/quorvane (default\n"
@@ -105,6 +52,7 @@ inline constexpr const char* helpBody =
     "A window run also reads $XDG_CONFIG_HOME/quorvane/quorvane.conf (default\n"
     "~/.config/quorvane/quorvane.conf), lines of key = value:\n"
     "  kp = URL|FILE   aurora = URL|FILE   refresh = MINUTES (5 to 1440, default 30)\n"
+    "  rotator = MODEL[,PORT]   rotator-offset = DEG (as --rotator, --rotator-offset)\n"
     "The command line wins over the file; a script run reads only the command\n"
     "line. Downloads (http and https only) run in the background, with time\n"
     "limits and a size cap; the last good K-index is kept in\n"
@@ -116,10 +64,9 @@ inline constexpr const char* helpBody =
     "2 for a usage or script error, 3 when a picture or text asked for could\n"
     "not be written.\n";
 
-inline std::string helpText() {
-    std::string text = std::string(usageLine) + "\n\nOptions:\n";
-    for (const char* line : optionLines) text += std::string(line) + "\n";
-    return text + computeBody + helpBody;
-}
+// The whole text: the usage, the options (app/CommandLine.cpp's table),
+// the command-line mode, the maps and regions, the keys (the feature table's
+// --help lines, app/FeatureTable.cpp), then `helpBody`.
+std::string helpText();
 
 }  // namespace app

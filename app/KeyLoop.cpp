@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "features/Rotator.h"
 #include "app/SkyFeed.h"
 #include "ui/LocationEntry.h"
 
@@ -25,7 +24,8 @@ void keyLoop(kernel::Program& program) {
             } running(program.state);
             feature->handler(program);
         }
-        features::rotatorIdle(program);
+        for (const kernel::Feature& each : program.features)
+            if (each.whenIdle != nullptr) each.whenIdle(program);
         if (key.empty()) kernel::waitStep(program);
         else kernel::stepBoundary(program);
     }

@@ -18,7 +18,6 @@
 #include "app/FeatureTable.h"
 #include "app/KeyLoop.h"
 #include "app/SavedState.h"
-#include "features/Rotator.h"
 
 namespace app {
 
@@ -203,7 +202,7 @@ int runProgram(kernel::Program& program) {
         return end.status;
     }
     bool redraw = true;
-    bool rotatorOpened = false;
+    bool started = false;
     for (;;) {
         try {
             if (redraw) {
@@ -213,9 +212,11 @@ int runProgram(kernel::Program& program) {
                 ui::setMapView(program);
                 program.state.analysisRunning = false;
             }
-            if (!rotatorOpened) {
-                rotatorOpened = true;
-                features::openRotator(program);
+            // The features' start hooks, once, over the first menu.
+            if (!started) {
+                started = true;
+                for (const kernel::Feature& feature : program.features)
+                    if (feature.atStart != nullptr) feature.atStart(program);
             }
             keyLoop(program);
         } catch (const kernel::ReturnToMenu&) {

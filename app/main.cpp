@@ -2,12 +2,7 @@
 //
 //   quorvane [MAP]                       in a window, on MAP.esp (default map.esp)
 //   quorvane --script FILE [MAP]         headless, input from a script
-// Options: --no-mouse, --exit-text FILE, --exit-screenshot FILE.png,
-//          --clock-step SECONDS (headless clock advance per reading),
-//          --field exact|table (wmm = exact), --epoch YEAR (2025.0 to 2030.0);
-//          --scale sharp|integer (the window's picture: sharp bilinear to
-//          any size, the default, or whole factors only); the whole list is
-//          app/Help.h.
+// The options are one table, app/CommandLine.cpp.
 #include <algorithm>
 #include <cctype>
 #include <csignal>
@@ -19,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CommandLine.h"
 #include "app/Compute.h"
 #include "app/Help.h"
 #include "app/MapChoice.h"
@@ -54,181 +50,8 @@ constexpr int closeHintRow = 23;
 #endif
 const char* const usage = app::usageLine;
 
-enum class ScaleChoice { Sharp, Integer };
-
-struct Options {
-    std::string script;
-    bool noMouse = false;
-    std::string exitText;
-    std::string exitScreenshot;
-    float clockStep = 0;
-    ScaleChoice scale = ScaleChoice::Sharp;  // the window's scaling (--scale)
-    std::string mapName;
-    bool help = false;
-    bool version = false;
-    bool inPictures = false;
-    kernel::FieldRequest field;
-    bool rotatorGiven = false;
-    rotator::Request rotatorRequest;  // --rotator MODEL[,PORT]
-    float rotatorOffset = 0;          // --rotator-offset DEGREES
-    bool rotatorOffsetGiven = false;
-    // A map made from the world atlas: --frame, --centre [--span], --region.
-    std::string frame, centre, span, region;
-    bool badValue = false;  // a bad --field or --epoch value: one line, no usage
-    std::string kpSource;      // --kp URL|FILE
-    std::string auroraSource;  // --aurora URL|FILE
-    std::optional<spaceweather::UnixSeconds> now;  // --now TIME
-    long downloadSeconds = 30;                     // --download-time SECONDS
-    bool fresh = false;      // --fresh: start without the remembered settings
-    bool useState = false;   // --state: a script run reads and writes them too
-};
-
-std::optional<float> parseRotatorOffset(const std::string& text) {
-    char* end = nullptr;
-    const double offset = std::strtod(text.c_str(), &end);
-    if (end == text.c_str() || *end != '\0' || !(offset >= -360 && offset <= 360)) return std::nullopt;
-    return static_cast<float>(offset);
-}
-
-bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
-    bool haveMap = false;
-    for (int k = 1; k < argc; ++k) {
-        const std::string arg = argv[k];
-        auto value = [&](std::string& into) {
-            if (k + 1 >= argc) {
-                error = base::printableExcerpt(arg) + " needs a value";
-                return false;
-            }
-            into = argv[++k];
-            // An empty name would count as none given: the run would go on
-            // as if the option were not there.
-            if (into.empty()) {
-                error = base::printableExcerpt(arg) + " needs a value that is not empty";
-                return false;
-            }
-            return true;
-        };
-        if (arg == "--script") {
-            if (!value(options.script)) return false;
-        } else if (arg == "--help") {
-            options.help = true;
-        } else if (arg == "--version") {
-            options.version = true;
-        } else if (arg == "--in-pictures") {
-            options.inPictures = true;
-        } else if (arg == "--fresh") {
-            options.fresh = true;
-        } else if (arg == "--state") {
-            options.useState = true;
-        } else if (arg == "--no-mouse") {
-            options.noMouse = true;
-        } else if (arg == "--exit-text") {
-            if (!value(options.exitText)) return false;
-        } else if (arg == "--exit-screenshot") {
-            if (!value(options.exitScreenshot)) return false;
-        } else if (arg == "--clock-step") {
-            std::string text;
-            if (!value(text)) return false;
-            char* end = nullptr;
-            const double step = std::strtod(text.c_str(), &end);
-            if (end == text.c_str() || *end != '\0' || !(step >= 0 && step < 86400)) {
-                error = "--clock-step needs a number of seconds";
-                return false;
-            }
-            options.clockStep = static_cast<float>(step);
-        } else if (arg == "--field") {
-            std::string text;
-            if (!value(text)) return false;
-            if (text == "exact" || text == "wmm") {
-                options.field.kind = scatter::FieldModelKind::Exact;
-            } else if (text == "table") {
-                options.field.kind = scatter::FieldModelKind::Table;
-            } else {
-                error = "--field takes exact (or wmm) or table, not \"" + base::printableExcerpt(text) + "\"";
-                options.badValue = true;
-                return false;
-            }
-            options.field.kindGiven = true;
-        } else if (arg == "--epoch") {
-            std::string text;
-            if (!value(text)) return false;
-            if (!scatter::parseEpoch(text, options.field.epoch, error)) {
-                options.badValue = true;
-                return false;
-            }
-            options.field.epochGiven = true;
-        } else if (arg == "--rotator") {
-            std::string text;
-            if (!value(text)) return false;
-            if (!rotator::parseRequest(text, options.rotatorRequest, error)) {
-                options.badValue = true;
-                return false;
-            }
-            options.rotatorGiven = true;
-        } else if (arg == "--rotator-offset") {
-            std::string text;
-            if (!value(text)) return false;
-            const std::optional<float> offset = parseRotatorOffset(text);
-            if (!offset) {
-                error = "--rotator-offset takes degrees from -360 to 360";
-                options.badValue = true;
-                return false;
-            }
-            options.rotatorOffset = *offset;
-            options.rotatorOffsetGiven = true;
-        } else if (arg == "--kp") {
-            if (!value(options.kpSource)) return false;
-        } else if (arg == "--aurora") {
-            if (!value(options.auroraSource)) return false;
-        } else if (arg == "--download-time") {
-            std::string text;
-            if (!value(text)) return false;
-            char* end = nullptr;
-            const long seconds = std::strtol(text.c_str(), &end, 10);
-            if (end == text.c_str() || *end != '\0' || seconds < 1 || seconds > 600) {
-                error = "--download-time takes whole seconds from 1 to 600";
-                options.badValue = true;
-                return false;
-            }
-            options.downloadSeconds = seconds;
-        } else if (arg == "--now") {
-            std::string text;
-            if (!value(text)) return false;
-            options.now = spaceweather::parseTimeTag(text);
-            if (!options.now) {
-                error = "--now takes a UTC time such as 2026-05-27T21:00, not \"" + base::printableExcerpt(text) + "\"";
-                options.badValue = true;
-                return false;
-            }
-        } else if (arg == "--frame" || arg == "--centre" || arg == "--center" || arg == "--span" ||
-                   arg == "--region") {
-            std::string text;
-            if (!value(text)) return false;
-            (arg == "--frame" ? options.frame : arg == "--span" ? options.span
-                                             : arg == "--region" ? options.region
-                                                                 : options.centre) = text;
-        } else if (arg == "--scale") {
-            std::string mode;
-            if (!value(mode)) return false;
-            if (mode == "integer") options.scale = ScaleChoice::Integer;
-            else if (mode == "sharp") options.scale = ScaleChoice::Sharp;
-            else {
-                error = "--scale needs sharp or integer";
-                return false;
-            }
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            error = "unknown option " + base::printableExcerpt(arg);
-            return false;
-        } else if (haveMap) {
-            error = "only one map name can be given";
-            return false;
-        } else {
-            options.mapName = arg;
-            haveMap = true;
-        }
-    }
-    return true;
-}
+using app::Options;
+using app::ScaleChoice;
 
 // Turns --frame, --centre, --span, --region and a region's name into the
 // map request (app/MapChoice.h).
@@ -272,7 +95,7 @@ void setRotator(kernel::Program& program, Options options, const spaceweather::S
         }
     }
     if (!options.rotatorOffsetGiven && !settings.rotatorOffset.empty()) {
-        if (const std::optional<float> offset = parseRotatorOffset(settings.rotatorOffset)) {
+        if (const std::optional<float> offset = app::parseRotatorOffset(settings.rotatorOffset)) {
             options.rotatorOffset = *offset;
         } else {
             std::fprintf(stderr, "quorvane: settings file: rotator-offset takes degrees from -360 to 360\n");
@@ -466,7 +289,7 @@ int main(int argc, char** argv) {
 #endif
     Options options;
     std::string error;
-    if (!parseOptions(argc, argv, options, error)) {
+    if (!app::parseOptions(argc, argv, options, error)) {
         if (options.badValue) std::fprintf(stderr, "quorvane: %s\n", error.c_str());
         else std::fprintf(stderr, "quorvane: %s\n%s\n", error.c_str(), usage);
         return exitUsage;

@@ -79,7 +79,9 @@ clicked on the map, and the program shows where field-aligned irregularities
 of the E layer can link them (FAI scatter), and how far a station can work
 through the auroral zone (AU scatter) for a given K-index. Results are drawn
 on the map with bearing, elevation and distance, and the map can be saved as
-a PCX picture. Maps of North America, Europe and Australia are included.")
+a PCX picture. Maps of North America, its east and west, Europe and Australia
+are included, and maps of any other region are made from the world atlas
+that comes with it.")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

@@ -84,4 +84,23 @@ void plotAuSouthernBoundary(kernel::Program& program) {
     finishAuFeature(program, station, found);
 }
 
+kernel::Feature auBoundaryEntry() {
+    return {
+        .functionKey = 4,
+        .menuText = "F4: AU (S. bound. @ K-idx)",
+        .menuRow = 23,
+        .menuCol = 30,
+        .helpKey = "F4",
+        .helpText = "AU southern boundary at a K-index",
+        .legendKey = "F4",
+        .legend = {kernel::LegendRow{"",
+                                     {{isoclinePointColour, "isocline points in range"},
+                                      {boundaryLocusColour, "loci of the K-index boundary"}},
+                                     true}},
+        .handler = plotAuSouthernBoundary,
+        .usageKeys = "F4",
+        .usageText = "AU southern boundary at a K-index",
+    };
+}
+
 }  // namespace features

@@ -85,4 +85,24 @@ void plotAuWorkingArea(kernel::Program& program) {
     finishAuFeature(program, station, found);
 }
 
+kernel::Feature auWorkingAreaEntry() {
+    return {
+        .functionKey = 3,
+        .menuText = "F3: AU (max. working area)",
+        .menuRow = 25,
+        .menuCol = 2,
+        .helpKey = "F3",
+        .helpText = "AU maximum working area",
+        .legendKey = "F3",
+        .legend = {kernel::LegendRow{"",
+                                     {{isoclinePointColour, "isocline points in range"},
+                                      {auLowDipColour, "loci below 71\xF8 of dip"},
+                                      {auHighDipColour, "from 71\xF8"}},
+                                     true}},
+        .handler = plotAuWorkingArea,
+        .usageKeys = "F3",
+        .usageText = "AU maximum working area of a station",
+    };
+}
+
 }  // namespace features

@@ -17,4 +17,7 @@ bool sweepAuWorkingArea(kernel::Program& program, const AuStation& station);
 // Ends at the menu (ReturnToMenu), however it ends.
 [[noreturn]] void plotAuWorkingArea(kernel::Program& program);
 
+// The entries of the program's feature table (app/FeatureTable.cpp).
+kernel::Feature auWorkingAreaEntry();  // F3, AU maximum working area
+
 }  // namespace features

@@ -43,4 +43,18 @@ void toggleAuroraOverlay(kernel::Program& program) {
     ui::setMapView(program);
 }
 
+kernel::Feature auroraEntry() {
+    return {
+        .menuLetters = "Aa",
+        .helpKey = "A",
+        .helpText = "aurora oval (--aurora) on and off",
+        .legendKey = "A ",
+        .legend = {kernel::LegendRow{
+            "", {{ui::auroraLowColour, "aurora 10 % or more likely"}, {ui::auroraHighColour, "50 % or more"}}}},
+        .handler = toggleAuroraOverlay,
+        .usageKeys = "A",
+        .usageText = "aurora oval of the --aurora source on the map, and off again",
+    };
+}
+
 }  // namespace features

@@ -8,4 +8,7 @@ namespace features {
 
 void toggleAuroraOverlay(kernel::Program& program);
 
+// The entries of the program's feature table (app/FeatureTable.cpp).
+kernel::Feature auroraEntry();  // A, the aurora oval
+
 }  // namespace features

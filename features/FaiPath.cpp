@@ -144,4 +144,21 @@ void analyseFaiPath(kernel::Program& program) {
     kernel::returnToMenu();
 }
 
+kernel::Feature faiPathEntry() {
+    return {
+        .functionKey = 2,
+        .menuText = "F2: FAI Path Analysis",
+        .menuRow = 24,
+        .menuCol = 2,
+        .helpKey = "F2",
+        .helpText = "FAI path of two stations",
+        .legendKey = "F2",
+        .legend = {kernel::LegendRow{
+            "", {{ui::faiCloseColour, "reflection condition within 0.25\xF8"}, {ui::faiMarkColour, "within 0.75\xF8"}}}},
+        .handler = analyseFaiPath,
+        .usageKeys = "F2",
+        .usageText = "FAI path analysis of two stations, then bearings to clicked scatterers",
+    };
+}
+
 }  // namespace features

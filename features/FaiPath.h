@@ -14,4 +14,7 @@ void drawFaiAreaFor(kernel::Program& program, const ui::EntryResult& at);
 // Ends at the menu (ReturnToMenu), however it ends.
 [[noreturn]] void analyseFaiPath(kernel::Program& program);
 
+// The entries of the program's feature table (app/FeatureTable.cpp).
+kernel::Feature faiPathEntry();  // F2, FAI path analysis
+
 }  // namespace features

@@ -180,4 +180,16 @@ void showHelp(kernel::Program& program) {
     }
 }
 
+kernel::Feature helpEntry() {
+    return {
+        .functionKey = helpFunctionKey,
+        .menuLetters = "?Hh",
+        .helpKey = "F9",
+        .helpText = "this help (? or H at the menu)",
+        .handler = showHelp,
+        .usageKeys = "F9",
+        .usageText = "help page (? or H at the menu)",
+    };
+}
+
 }  // namespace features

@@ -23,4 +23,7 @@ void drawHelpPage(kernel::Program& program, const std::string& mapFile, const st
 // usual; F9 itself only ends it.
 void showHelp(kernel::Program& program);
 
+// The entries of the program's feature table (app/FeatureTable.cpp).
+kernel::Feature helpEntry();  // F9, and ? or H at the menu
+
 }  // namespace features

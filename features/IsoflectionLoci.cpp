@@ -46,4 +46,24 @@ void plotIsoflectionLoci(kernel::Program& program) {
     kernel::returnToMenu();
 }
 
+kernel::Feature isoflectionLociEntry() {
+    return {
+        .functionKey = 1,
+        .menuText = "F1: Plot Isoflection Locii",
+        .menuRow = 23,
+        .menuCol = 2,
+        .helpKey = "F1",
+        .helpText = "isoflection loci of a scatterer",
+        .legendKey = "F1",
+        .legend = {
+            kernel::LegendRow{"loci of equal field angle: 90\xF8 black, and the pairs", {}},
+            kernel::LegendRow{"", {{1, "92/88"}, {2, "94/86"}, {3, "96/84"}, {4, "98/82"}, {5, "100/80"}, {6, "102/78"}}},
+            kernel::LegendRow{"", {{partnerColour, "partners of your own location (F7)"}}},
+        },
+        .handler = plotIsoflectionLoci,
+        .usageKeys = "F1",
+        .usageText = "isoflection loci around a scatterer",
+    };
+}
+
 }  // namespace features

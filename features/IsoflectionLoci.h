@@ -17,4 +17,7 @@ void drawIsoflectionLoci(kernel::Program& program, const ui::EntryResult& at);
 // Ends at the menu (ReturnToMenu), however it ends.
 [[noreturn]] void plotIsoflectionLoci(kernel::Program& program);
 
+// The entries of the program's feature table (app/FeatureTable.cpp).
+kernel::Feature isoflectionLociEntry();  // F1, isoflection loci
+
 }  // namespace features

@@ -9,4 +9,13 @@ void toggleLiveMode(kernel::Program& program) {
     ui::showLiveMark(program);
 }
 
+kernel::Feature liveModeEntry() {
+    return {
+        .menuLetters = "Ll",
+        .handler = toggleLiveMode,
+        .usageKeys = "L",
+        .usageText = "live: while a position is picked, the analysis follows the pointer",
+    };
+}
+
 }  // namespace features

@@ -12,4 +12,7 @@ namespace features {
 // column 71, beside the keyboard mark, while it is on.
 void toggleLiveMode(kernel::Program& program);
 
+// The entries of the program's feature table (app/FeatureTable.cpp).
+kernel::Feature liveModeEntry();  // L, live mode (on the help page K's line names it)
+
 }  // namespace features

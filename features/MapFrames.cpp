@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "base/Files.h"
 #include "features/MenuKeys.h"
@@ -136,6 +137,81 @@ void saveFrame(kernel::Program& program) {
     display::setTextPosition(screen, messageRow, 1);
     display::printText(screen, "Saved " + fileName + ": quorvane " + name + " opens it.");
     kernel::returnToMenu();
+}
+
+namespace {
+// The keys' PC scan codes, as the front ends deliver them after a 0 byte
+// (platform/Keys.h).
+constexpr std::string_view homeScanCode = "\x47", upScanCode = "\x48", pageUpScanCode = "\x49",
+                           leftScanCode = "\x4B", rightScanCode = "\x4D", downScanCode = "\x50",
+                           pageDownScanCode = "\x51";
+}  // namespace
+
+kernel::Feature zoomInEntry() {
+    return {
+        .menuLetters = "+=",
+        .menuScanCodes = pageUpScanCode,
+        .helpKey = "+ -",
+        .helpText = "zoom at the pointer (PgUp, PgDn)",
+        .handler = zoomIn,
+        .usageKeys = "+",
+        .usageText = "zoom in at the pointer (= and PgUp too)",
+    };
+}
+
+kernel::Feature zoomOutEntry() {
+    return {
+        .menuLetters = "-_",
+        .menuScanCodes = pageDownScanCode,
+        .handler = zoomOut,
+        .usageKeys = "-",
+        .usageText = "zoom out (PgDn too)",
+    };
+}
+
+kernel::Feature panNorthEntry() {
+    return {
+        .menuScanCodes = upScanCode,
+        .helpKey = "\x18\x19\x1B\x1A",
+        .helpText = "move the map a quarter of its size",
+        .handler = panNorth,
+        .usageKeys = "arrow keys",
+        .usageText = "move the map a quarter of its size",
+    };
+}
+
+kernel::Feature panSouthEntry() {
+    return {.menuScanCodes = downScanCode, .handler = panSouth};
+}
+
+kernel::Feature panWestEntry() {
+    return {.menuScanCodes = leftScanCode, .handler = panWest};
+}
+
+kernel::Feature panEastEntry() {
+    return {.menuScanCodes = rightScanCode, .handler = panEast};
+}
+
+kernel::Feature homeEntry() {
+    return {
+        .menuScanCodes = homeScanCode,
+        .helpKey = "Home",
+        .helpText = "back to the map begun with",
+        .handler = goHome,
+        .usageKeys = "Home",
+        .usageText = "back to the map the program began with",
+    };
+}
+
+kernel::Feature saveFrameEntry() {
+    return {
+        .menuLetters = "Ww",
+        .helpKey = "W",
+        .helpText = "write this map as NAME.esp",
+        .handler = saveFrame,
+        .usageKeys = "W",
+        .usageText = "write this map as NAME.esp",
+    };
 }
 
 }  // namespace features

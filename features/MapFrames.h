@@ -18,4 +18,14 @@ namespace features {
 // folder, which `quorvane NAME` opens.
 [[noreturn]] void saveFrame(kernel::Program& program);
 
+// The entries of the program's feature table (app/FeatureTable.cpp).
+kernel::Feature zoomInEntry();  // + (= and Page Up too)
+kernel::Feature zoomOutEntry();  // - (Page Down too)
+kernel::Feature panNorthEntry();  // the up arrow; its line stands for all four
+kernel::Feature panSouthEntry();  // the down arrow
+kernel::Feature panWestEntry();  // the left arrow
+kernel::Feature panEastEntry();  // the right arrow
+kernel::Feature homeEntry();  // Home
+kernel::Feature saveFrameEntry();  // W, the map written as a file
+
 }  // namespace features

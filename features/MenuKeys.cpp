@@ -95,4 +95,79 @@ void toggleFieldModel(kernel::Program& program) {
     ui::printFieldModelLabel(program);
 }
 
+kernel::Feature clearMapEntry() {
+    return {
+        .functionKey = 5,
+        .menuText = "F5: Clear Map           ",
+        .menuRow = 24,
+        .menuCol = 30,
+        .helpKey = "F5",
+        .helpText = "clear the map",
+        .handler = clearMap,
+        .usageKeys = "F5",
+        .usageText = "clear the map",
+    };
+}
+
+kernel::Feature scatteringHeightEntry() {
+    return {
+        .functionKey = 8,
+        .menuText = "F8: Adj. Scattering Hgt.",
+        .menuRow = 24,
+        .menuCol = 57,
+        .helpKey = "F8",
+        .helpText = "scattering height 110,120,90,100",
+        .handler = adjustScatteringHeight,
+        .usageKeys = "F8",
+        .usageText = "scattering height 110, 120, 90, 100 km",
+    };
+}
+
+kernel::Feature endKeyEntry() {
+    return {
+        .functionKey = endKey,
+        .menuText = "F10: End Program",
+        .menuRow = 25,
+        .menuCol = 57,
+        .helpKey = "F10",
+        .helpText = "end a feature; at the menu, quit",
+        .handler = endKeyHandler,
+        .usageKeys = "F10",
+        .usageText = "stop an analysis; at the menu, end the program (Q too)",
+    };
+}
+
+kernel::Feature quitEntry() {
+    return {
+        .menuLetters = "Qq",
+        .helpKey = "Q",
+        .helpText = "end the program (at the menu)",
+        .handler = endProgram,
+    };
+}
+
+kernel::Feature entryModeEntry() {
+    // L shares K's line on the help page (both are about how positions are
+    // entered; the page has no row to spare).
+    return {
+        .menuLetters = "Kk",
+        .helpKey = "K L",
+        .helpText = "typed squares or clicks; live",
+        .handler = toggleEntryMode,
+        .usageKeys = "K",
+        .usageText = "typed grid squares or mouse clicks",
+    };
+}
+
+kernel::Feature fieldModelEntry() {
+    return {
+        .menuLetters = "Mm",
+        .helpKey = "M",
+        .helpText = "field model: dip table or WMM",
+        .handler = toggleFieldModel,
+        .usageKeys = "M",
+        .usageText = "field model: dip table or exact (WMM2025)",
+    };
+}
+
 }  // namespace features

@@ -26,4 +26,12 @@ void toggleEntryMode(kernel::Program& program);
 // M at the menu: the other field model, its label shown from then on.
 void toggleFieldModel(kernel::Program& program);
 
+// The entries of the program's feature table (app/FeatureTable.cpp).
+kernel::Feature clearMapEntry();  // F5, clear the map
+kernel::Feature scatteringHeightEntry();  // F8, the scattering height
+kernel::Feature endKeyEntry();  // F10: stop an analysis, end a feature, or at the menu the program
+kernel::Feature quitEntry();  // Q at the menu (F10's line names it)
+kernel::Feature entryModeEntry();  // K, typed squares or clicks
+kernel::Feature fieldModelEntry();  // M, the field model
+
 }  // namespace features

@@ -77,4 +77,18 @@ void exportPicture(kernel::Program& program) {
     // Returning resumes the work the key interrupted.
 }
 
+kernel::Feature pcxExportEntry() {
+    return {
+        .functionKey = 6,
+        .menuText = "F6: Create PCX graphic",
+        .menuRow = 25,
+        .menuCol = 30,
+        .helpKey = "F6",
+        .helpText = "save the map as a PCX picture",
+        .handler = exportPicture,
+        .usageKeys = "F6",
+        .usageText = "save the map as a PCX picture",
+    };
+}
+
 }  // namespace features

@@ -7,4 +7,7 @@ namespace features {
 
 void exportPicture(kernel::Program& program);
 
+// The entries of the program's feature table (app/FeatureTable.cpp).
+kernel::Feature pcxExportEntry();  // F6, the PCX picture
+
 }  // namespace features

@@ -145,4 +145,29 @@ void saveCaptionedPictureByKey(kernel::Program& program) {
     exportByKey(program, ".png");
 }
 
+kernel::Feature resultExportEntry() {
+    return {
+        .menuLetters = "Ee",
+        .helpKey = "E",
+        .helpText = "export: GeoJSON, KML, CSV, PNG",
+        .handler = exportResultsByKey,
+        .scriptCommand = "export",
+        .commandHandler = exportResultsTo,
+        .usageKeys = "E",
+        .usageText = "export what is drawn: G GeoJSON, K KML, C CSV, P captioned PNG",
+    };
+}
+
+kernel::Feature captionedPictureEntry() {
+    // In the browser the page keeps Ctrl+S for its own Save PNG.
+    return {
+        .menuLetters = "\x13",
+        .helpKey = "^S",
+        .helpText = "save the captioned PNG (E, P)",
+        .handler = saveCaptionedPictureByKey,
+        .usageKeys = "Ctrl+S",
+        .usageText = "save the captioned PNG (as E, P)",
+    };
+}
+
 }  // namespace features

@@ -24,4 +24,8 @@ void exportResultsTo(kernel::Program& program, const std::string& fileName);
 // The same, the messages naming the file as `shown`.
 void exportResultsTo(kernel::Program& program, const std::string& fileName, const std::string& shown);
 
+// The entries of the program's feature table (app/FeatureTable.cpp).
+kernel::Feature resultExportEntry();  // E, and the script command export FILE
+kernel::Feature captionedPictureEntry();  // Ctrl+S (0x13): the captioned PNG, as E then P
+
 }  // namespace features

@@ -265,4 +265,38 @@ void rotatorKeyAtScatterer(kernel::Program& program, const std::string& key, flo
            static_cast<float>(seen.elevation * scatter::radToDeg));
 }
 
+kernel::Feature turnRotatorEntry() {
+    // R in F2's click loop is read by that loop (features/FaiPath.cpp).
+    return {
+        .menuLetters = "Rr",
+        .helpKey = "R",
+        .helpText = "rotator: aim (S stop, P park)",
+        .legendKey = "R ",
+        .legend = {kernel::LegendRow{"", {{rotatorBeamColour, "antenna beam (yellow); R in F2 aims at a click"}}}},
+        .handler = turnRotator,
+        .usageKeys = "R",
+        .usageText = "with --rotator: turn to a bearing or grid square; in F2's click loop, to the clicked scatterer",
+        .atStart = openRotator,
+        .whenIdle = rotatorIdle,
+    };
+}
+
+kernel::Feature stopRotatorEntry() {
+    return {
+        .menuLetters = "Ss",
+        .handler = stopRotator,
+        .usageKeys = "S",
+        .usageText = "with --rotator: stop the rotator",
+    };
+}
+
+kernel::Feature parkRotatorEntry() {
+    return {
+        .menuLetters = "Pp",
+        .handler = parkRotator,
+        .usageKeys = "P",
+        .usageText = "with --rotator: park the rotator",
+    };
+}
+
 }  // namespace features

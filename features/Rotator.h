@@ -28,4 +28,9 @@ void parkRotator(kernel::Program& program);
 void rotatorKeyAtScatterer(kernel::Program& program, const std::string& key, float latitude, float longitude,
                            const scatter::ScattererView& view);
 
+// The entries of the program's feature table (app/FeatureTable.cpp).
+kernel::Feature turnRotatorEntry();  // R, with the rotator opened at start and polled at the menu
+kernel::Feature stopRotatorEntry();  // S (on the help page R's line names it)
+kernel::Feature parkRotatorEntry();  // P (on the help page R's line names it)
+
 }  // namespace features

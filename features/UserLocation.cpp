@@ -19,4 +19,18 @@ void setUserLocation(kernel::Program& program) {
     kernel::returnToMenu();
 }
 
+kernel::Feature userLocationEntry() {
+    return {
+        .functionKey = 7,
+        .menuText = "F7: Set User Location",
+        .menuRow = 23,
+        .menuCol = 57,
+        .helpKey = "F7",
+        .helpText = "set your own location",
+        .handler = setUserLocation,
+        .usageKeys = "F7",
+        .usageText = "set your own location",
+    };
+}
+
 }  // namespace features

@@ -8,4 +8,7 @@ namespace features {
 // Ends at the menu (ReturnToMenu), however it ends.
 [[noreturn]] void setUserLocation(kernel::Program& program);
 
+// The entries of the program's feature table (app/FeatureTable.cpp).
+kernel::Feature userLocationEntry();  // F7, your own location
+
 }  // namespace features
