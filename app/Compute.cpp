@@ -1,6 +1,5 @@
 #include "app/Compute.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -11,6 +10,7 @@
 #include "base/Files.h"
 #include "base/Folders.h"
 #include "formats/ResultFiles.h"
+#include "geodesy/GridSquare.h"
 #include "kernel/Program.h"
 #include "platform/headless/ScriptPlatform.h"
 #include "scatter/FieldModel.h"
@@ -21,21 +21,6 @@ namespace {
 
 constexpr int exitUsage = 2;
 constexpr int exitOutputLost = 3;
-
-// A Maidenhead locator of 4 or 6 characters: field letters A-R, square
-// digits, subsquare letters A-X (any case).
-bool isGridSquare(const std::string& text) {
-    if (text.size() != 4 && text.size() != 6) return false;
-    auto upper = [](char ch) { return static_cast<char>(std::toupper(static_cast<unsigned char>(ch))); };
-    for (int i = 0; i < 2; ++i)
-        if (upper(text[i]) < 'A' || upper(text[i]) > 'R') return false;
-    for (int i = 2; i < 4; ++i)
-        if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
-    if (text.size() == 6)
-        for (int i = 4; i < 6; ++i)
-            if (upper(text[i]) < 'A' || upper(text[i]) > 'X') return false;
-    return true;
-}
 
 int usageError(const std::string& message) {
     std::fprintf(stderr, "quorvane: %s\nusage: quorvane fai GRID1 GRID2 | loci GRID | au GRID [--k K] [OPTION]... [MAP]\n",
@@ -142,7 +127,7 @@ int runCompute(int argc, char** argv) {
         } else if (arg.size() > 1 && arg[0] == '-') {
             return usageError("unknown option " + base::printableExcerpt(arg));
         } else if (grids.size() < (command == "fai" ? 2u : 1u)) {
-            if (!isGridSquare(arg)) return valueError("\"" + base::printableExcerpt(arg) + "\" is not a grid square");
+            if (!geodesy::isGridSquare(arg)) return valueError("\"" + base::printableExcerpt(arg) + "\" is not a grid square");
             grids.push_back(arg);
         } else if (choice.mapName.empty()) {
             choice.mapName = arg;

@@ -161,16 +161,6 @@ bool parseBearing(const std::string& text, float& bearing) {
     return true;
 }
 
-bool isGridSquare(const std::string& text) {
-    if (text.size() != 4 && text.size() != 6) return false;
-    auto upper = [&](std::size_t i, char last) {
-        const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
-        return c >= 'A' && c <= last;
-    };
-    auto digit = [&](std::size_t i) { return std::isdigit(static_cast<unsigned char>(text[i])) != 0; };
-    return upper(0, 'R') && upper(1, 'R') && digit(2) && digit(3) && (text.size() == 4 || (upper(4, 'X') && upper(5, 'X')));
-}
-
 }  // namespace
 
 void openRotator(kernel::Program& program) {
@@ -212,7 +202,7 @@ void turnRotator(kernel::Program& program) {
     float bearing = 0;
     if (parseBearing(reply.text, bearing)) {
         turnTo(program, bearing, 0);
-    } else if (isGridSquare(reply.text)) {
+    } else if (geodesy::isGridSquare(reply.text)) {
         std::string text = reply.text;
         for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         geodesy::GridSquareCodes codes;

@@ -220,10 +220,7 @@ std::string refusalFor(const kernel::ProgramState& state, EntryFor who, const st
                         latitude <= std::max(frame.topLatitude, frame.bottomLatitude) &&
                         (acrossMap(longitude) || acrossMap(longitude + 360));
     if (inside) return {};
-    auto within = [](char ch, char first, char last) { return ch >= first && ch <= last; };
-    bool square = within(text[0], 'A', 'R') && within(text[1], 'A', 'R') && within(text[2], '0', '9') &&
-                  within(text[3], '0', '9');
-    if (text.size() == 6) square = square && within(text[4], 'A', 'X') && within(text[5], 'A', 'X');
+    const bool square = geodesy::isGridSquare(text);
     if (square && who == EntryFor::UserLocation) return {};
     return text + (square ? " is outside this map. " : " is not a grid square. ");
 }
