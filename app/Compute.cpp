@@ -9,6 +9,7 @@
 #include "app/StartUp.h"
 #include "base/Files.h"
 #include "base/Folders.h"
+#include "base/KeyValueText.h"
 #include "formats/ResultFiles.h"
 #include "geodesy/GridSquare.h"
 #include "kernel/Program.h"
@@ -47,7 +48,7 @@ std::string resultText(const formats::ResultRecord& record) {
     if (record.kIndex) text += ", K-index " + number(*record.kIndex, "%.0f");
     text += "\n";
     for (const auto& station : record.stations)
-        text += station.role + " " + station.name.substr(0, station.name.find_last_not_of(' ') + 1) + " " +
+        text += station.role + " " + std::string(base::trimEnd(station.name, " ")) + " " +
                 number(station.at.latitude, "%.4f") + " " + number(station.at.longitude, "%.4f") + "\n";
     for (const auto& mark : record.marks) {
         text += "mark " + number(mark.at.latitude, "%.4f") + " " + number(mark.at.longitude, "%.4f") + " deviation " +

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <set>
 
+#include "base/KeyValueText.h"
 #include "display/Screen.h"
 
 namespace formats {
@@ -66,10 +67,7 @@ std::string xmlText(const std::string& text) {
     return out;
 }
 
-std::string trimmedName(const std::string& name) {
-    const std::size_t last = name.find_last_not_of(' ');
-    return last == std::string::npos ? std::string() : name.substr(0, last + 1);
-}
+std::string trimmedName(const std::string& name) { return std::string(base::trimEnd(name, " ")); }
 
 std::string fieldModelName(const ResultRecord& record) {
     return record.exactField ? "WMM2025" : "dip table";

@@ -4,6 +4,7 @@
 #include <set>
 #include <utility>
 
+#include "base/KeyValueText.h"
 #include "display/Font.h"
 
 namespace formats {
@@ -47,10 +48,7 @@ struct Canvas {
     }
 };
 
-std::string trimmed(const std::string& name) {
-    const std::size_t last = name.find_last_not_of(' ');
-    return last == std::string::npos ? std::string() : name.substr(0, last + 1);
-}
+std::string trimmed(const std::string& name) { return std::string(base::trimEnd(name, " ")); }
 
 std::string number(double value, const char* format) {
     char buffer[64];
