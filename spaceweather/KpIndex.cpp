@@ -276,18 +276,6 @@ KpRead readText(std::span<const std::uint8_t> bytes, UnixSeconds now) {
 
 }  // namespace
 
-const char* kpFormatName(KpFormat format) {
-    switch (format) {
-    case KpFormat::NoaaArrays: return "SWPC planetary K-index (table)";
-    case KpFormat::NoaaObjects: return "SWPC planetary K-index";
-    case KpFormat::NoaaOneMinute: return "SWPC 1-minute K-index";
-    case KpFormat::DailyIndices: return "SWPC daily geomagnetic indices";
-    case KpFormat::GfzNowcast: return "GFZ Kp nowcast";
-    case KpFormat::Unknown: break;
-    }
-    return "unknown";
-}
-
 bool looksLikeHtml(std::span<const std::uint8_t> bytes) {
     const std::size_t at = firstNonBlank(bytes);
     if (at < bytes.size() && bytes[at] == '<') return true;
