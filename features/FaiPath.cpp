@@ -11,12 +11,13 @@
 #include "scatter/Constants.h"
 #include "ui/Menu.h"
 #include "features/Rotator.h"
+#include "platform/Keys.h"
 
 namespace features {
 
 namespace {
 
-constexpr char escapeKey = '\x1b';
+using platform::escapeKey;
 
 void nameThePicture(kernel::ProgramState& state) {
     if (state.pictureBaseName == "F-A") {

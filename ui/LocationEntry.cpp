@@ -13,13 +13,13 @@
 #include "ui/MapView.h"
 #include "display/PrintFormatted.h"
 #include "kernel/ErrorHandler.h"
+#include "platform/Keys.h"
 
 namespace ui {
 
 namespace {
 
 constexpr int markerColour = 15;
-constexpr char escapeKey = '\x1b';
 
 struct EntryTexts {
     int promptRow;
@@ -400,7 +400,7 @@ void pickLocation(kernel::Program& program, float& latitude, float& longitude, s
             return;  // without waiting for the button's release
         }
         const std::string key = kernel::pollKey(program);
-        if (key.size() == 1 && key[0] == escapeKey) {
+        if (key.size() == 1 && key[0] == platform::escapeKey) {
             escaped = true;
             break;
         }
@@ -437,7 +437,7 @@ void trackLocation(kernel::Program& program, float& latitude, float& longitude, 
             return;
         }
         const std::string key = kernel::pollKey(program);
-        if (key.size() == 1 && key[0] == escapeKey) break;  // the point under the pointer, as if clicked
+        if (key.size() == 1 && key[0] == platform::escapeKey) break;  // the point under the pointer, as if clicked
         if (onKey) onKey(key);
         kernel::waitStep(program);
     }
