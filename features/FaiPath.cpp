@@ -128,7 +128,7 @@ void analyseFaiPath(kernel::Program& program) {
     ui::askLocation(program, ui::EntryFor::SecondStation, drawFaiAreaFor);
     nameThePicture(state);
 
-    display::setTextColor(screen, 7, 0);
+    display::setTextColor(screen, display::textColour, display::backgroundColour);
     ui::clearPromptRows(program);
     if (state.pointerShown && state.mousePresent) kernel::mouseHide(program);
     display::setTextPosition(screen, 1, 1);

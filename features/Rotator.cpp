@@ -35,7 +35,7 @@ void showNotice(kernel::Program& program, const std::string& text) {
     program.rotator.notice = text;
     const int fg = screen.foreground, bg = screen.background;
     const int row = screen.cursorRow, col = screen.cursorCol;
-    display::setTextColor(screen, 4, 0);
+    display::setTextColor(screen, display::errorColour, display::backgroundColour);
     display::setTextPosition(screen, noticeRow, 1);
     display::printText(screen, line);
     display::setTextColor(screen, fg, bg);

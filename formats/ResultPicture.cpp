@@ -16,8 +16,8 @@ constexpr int glyphHeight = 14;
 constexpr int margin = 8;
 constexpr int lineHeight = 18;
 constexpr int swatchSize = 10;
-constexpr int captionColour = 15;
-constexpr int legendTextColour = 7;
+constexpr int captionColour = display::white;
+constexpr int legendTextColour = display::textColour;
 // The screen's 350 rows are shown 480 high (a 4:3 monitor).
 constexpr int shownHeight = 480;
 
@@ -72,11 +72,11 @@ std::vector<std::string> captionLines(const ResultRecord& record, const std::str
 // The legend: one swatch and its meaning for each kind of thing drawn.
 std::vector<std::pair<int, std::string>> legendEntries(const ResultRecord& record) {
     std::vector<std::pair<int, std::string>> entries;
-    if (!record.stations.empty()) entries.push_back({15, "station"});
+    if (!record.stations.empty()) entries.push_back({display::markerColour, "station"});
     bool close = false, near = false;
     for (const ResultMark& mark : record.marks) (mark.close ? close : near) = true;
-    if (close) entries.push_back({4, "FAI within 0.25\xF8"});
-    if (near) entries.push_back({1, "FAI within 0.75\xF8"});
+    if (close) entries.push_back({display::red, "FAI within 0.25\xF8"});
+    if (near) entries.push_back({display::blue, "FAI within 0.75\xF8"});
     std::set<std::pair<int, std::string>> seen;
     for (const ResultLocus& locus : record.loci) {
         std::string meaning;

@@ -19,7 +19,6 @@ namespace ui {
 
 namespace {
 
-constexpr int markerColour = 15;
 
 struct EntryTexts {
     int promptRow;
@@ -181,7 +180,7 @@ void followPointerAtMenu(kernel::Program& program, platform::MouseState& last) {
     // In the menu's colours, the text cursor put back where it was.
     const int row = screen.cursorRow, col = screen.cursorCol;
     const int foreground = screen.foreground, background = screen.background;
-    display::setTextColor(screen, 7, 0);
+    display::setTextColor(screen, display::textColour, display::backgroundColour);
     float latitude = 0, longitude = 0;
     std::string gridSquare;
     readPointer(program, latitude, longitude, gridSquare);
@@ -228,7 +227,7 @@ std::string refusalFor(const kernel::ProgramState& state, EntryFor who, const st
 EntryResult typedEntry(kernel::Program& program, EntryFor who, const EntryTexts& texts) {
     display::Screen& screen = program.screen();
     kernel::ProgramState& state = program.state;
-    display::setTextColor(screen, 7, 0);
+    display::setTextColor(screen, display::textColour, display::backgroundColour);
     std::string typed;
     std::string refusal;  // why the last reply was refused: shown before the prompt
     for (;;) {
@@ -267,7 +266,7 @@ EntryResult typedEntry(kernel::Program& program, EntryFor who, const EntryTexts&
         record.latitude = result.mapForm.latitude;
         record.longitude = result.mapForm.longitude;
     }
-    if (texts.markerAtOnce) ui::drawMarker(program, result.mapForm.latitude, result.mapForm.longitude, markerColour);
+    if (texts.markerAtOnce) ui::drawMarker(program, result.mapForm.latitude, result.mapForm.longitude, display::markerColour);
     return result;
 }
 
@@ -352,7 +351,7 @@ void showLiveResult(kernel::Program& program, const LivePreview& preview, int x,
     try {
         LiveScratch scratch(program);
         // The marker a click draws, then what the feature draws after it.
-        ui::drawMarker(program, at.mapForm.latitude, at.mapForm.longitude, markerColour);
+        ui::drawMarker(program, at.mapForm.latitude, at.mapForm.longitude, display::markerColour);
         preview(program, at);
     } catch (...) {
         // Whatever ended the drawing, the fixed screen stays as it was.
@@ -391,7 +390,7 @@ void pickLocation(kernel::Program& program, float& latitude, float& longitude, s
         printReadout(program, at);
         if (mouse.left) {
             if (program.state.pointerShown) kernel::mouseHide(program);
-            ui::drawMarker(program, latitude, longitude, markerColour);
+            ui::drawMarker(program, latitude, longitude, display::markerColour);
             kernel::mouseShow(program);
             break;
         }
