@@ -30,7 +30,7 @@ void nameThePicture(kernel::ProgramState& state) {
 void printResult(display::Screen& screen, int row, const scatter::StationRecord& station,
                  const scatter::StationView& view) {
     display::setTextPosition(screen, row, 1);
-    display::printFormatted(screen, "\\    \\ bearing to scatterer: ###\xF8 El. = ##\xF8 @ #### km.",
+    display::printFormatted(screen, std::string("\\    \\ bearing to scatterer: ###") + display::degreeSign + " El. = ##" + display::degreeSign + " @ #### km.",
                              {station.gridSquare, double(view.bearing) * scatter::radToDeg,
                               double(view.elevation) * scatter::radToDeg, double(view.angle.slantRange)},
                              false);

@@ -102,10 +102,10 @@ void showStatus(kernel::Program& program) {
     if (program.rotator.positionKnown) {
         const double az = std::nearbyint(rotator::bearingOf(program.rotator.position.azimuth, program.rotator.azimuthOffset));
         if (program.rotator.link.capabilities.elevationAxis)
-            std::snprintf(text, sizeof text, "Rot %d\xF8/%d\xF8", int(az) % 360,
-                          int(std::nearbyint(program.rotator.position.elevation)));
+            std::snprintf(text, sizeof text, "Rot %d%c/%d%c", int(az) % 360, display::degreeSign,
+                          int(std::nearbyint(program.rotator.position.elevation)), display::degreeSign);
         else
-            std::snprintf(text, sizeof text, "Rot %d\xF8", int(az) % 360);
+            std::snprintf(text, sizeof text, "Rot %d%c", int(az) % 360, display::degreeSign);
     }
     std::string line = text;
     line.resize(statusWidth, ' ');

@@ -42,7 +42,7 @@ std::string jsonString(const std::string& text) {
             out += buffer;
         } else if (ch >= 0x80) {
             // The screen's code page: the degree sign, else a question mark.
-            out += ch == 0xF8 ? "\u00B0" : "?";
+            out += static_cast<char>(ch) == display::degreeSign ? "\u00B0" : "?";
         } else {
             out += static_cast<char>(ch);
         }
@@ -59,7 +59,7 @@ std::string xmlText(const std::string& text) {
         case '>': out += "&gt;"; break;
         case '"': out += "&quot;"; break;
         default:
-            if (ch >= 0x80) out += ch == 0xF8 ? "\u00B0" : "?";
+            if (ch >= 0x80) out += static_cast<char>(ch) == display::degreeSign ? "\u00B0" : "?";
             else if (ch < 0x20 && ch != '\n' && ch != '\t') out += ' ';
             else out += static_cast<char>(ch);
         }
@@ -158,7 +158,7 @@ std::string csvField(const std::string& text) {
 
 std::string asciiText(const std::string& text) {
     std::string out;
-    for (unsigned char ch : text) out += ch >= 0x80 ? (ch == 0xF8 ? std::string("\u00B0") : std::string("?")) : std::string(1, static_cast<char>(ch));
+    for (unsigned char ch : text) out += ch >= 0x80 ? (static_cast<char>(ch) == display::degreeSign ? std::string("\u00B0") : std::string("?")) : std::string(1, static_cast<char>(ch));
     return out;
 }
 

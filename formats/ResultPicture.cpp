@@ -75,15 +75,16 @@ std::vector<std::pair<int, std::string>> legendEntries(const ResultRecord& recor
     if (!record.stations.empty()) entries.push_back({display::markerColour, "station"});
     bool close = false, near = false;
     for (const ResultMark& mark : record.marks) (mark.close ? close : near) = true;
-    if (close) entries.push_back({display::red, "FAI within 0.25\xF8"});
-    if (near) entries.push_back({display::blue, "FAI within 0.75\xF8"});
+    if (close) entries.push_back({display::red, std::string("FAI within 0.25") + display::degreeSign});
+    if (near) entries.push_back({display::blue, std::string("FAI within 0.75") + display::degreeSign});
     std::set<std::pair<int, std::string>> seen;
     for (const ResultLocus& locus : record.loci) {
         std::string meaning;
         if (locus.kind == "isoflection") {
             const int angle = static_cast<int>(locus.angleDeg + 0.5f);
-            meaning = angle == 90 ? "locus 90\xF8" : "locus " + std::to_string(angle > 90 ? angle : 180 - angle) + "/" +
-                                                         std::to_string(angle > 90 ? 180 - angle : angle) + "\xF8";
+            meaning = angle == 90 ? std::string("locus 90") + display::degreeSign
+                                  : "locus " + std::to_string(angle > 90 ? angle : 180 - angle) + "/" +
+                                        std::to_string(angle > 90 ? 180 - angle : angle) + display::degreeSign;
         } else {
             meaning = "AU locus";
         }

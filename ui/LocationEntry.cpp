@@ -19,7 +19,6 @@ namespace ui {
 
 namespace {
 
-
 struct EntryTexts {
     int promptRow;
     std::string_view prompt;
@@ -96,10 +95,9 @@ void printReadout(kernel::Program& program, const PointerAt& at) {
     const bool southern = std::min(frame.topLatitude, frame.bottomLatitude) < 0;
     const auto print = [&](display::Screen& screen) {
         display::setTextPosition(screen, 1, 1);
-        display::printFormatted(screen,
-                                 southern ? "Lat.: ###.###\xF8 Long.: ####.###\xF8 \\    \\"
-                                          : "Lat.: ##.###\xF8 Long.: ####.###\xF8 \\    \\",
-                                 {double(at.latitude), double(at.longitude), at.gridSquare}, false);
+        const std::string format = std::string(southern ? "Lat.: ###.###" : "Lat.: ##.###") + display::degreeSign +
+                                   " Long.: ####.###" + display::degreeSign + " \\    \\";
+        display::printFormatted(screen, format, {double(at.latitude), double(at.longitude), at.gridSquare}, false);
     };
     print(program.screen());
     if (program.live.shown) print(*program.live.under);
