@@ -1,16 +1,18 @@
 #include "app/Compute.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "app/MapChoice.h"
 #include "app/StartUp.h"
 #include "base/Files.h"
 #include "base/Folders.h"
+#include "base/KeyValueText.h"
 #include "formats/ResultFiles.h"
+#include "geodesy/GridSquare.h"
 #include "kernel/Program.h"
 #include "platform/headless/ScriptPlatform.h"
 #include "scatter/FieldModel.h"
@@ -21,21 +23,6 @@ namespace {
 
 constexpr int exitUsage = 2;
 constexpr int exitOutputLost = 3;
-
-// A Maidenhead locator of 4 or 6 characters: field letters A-R, square
-// digits, subsquare letters A-X (any case).
-bool isGridSquare(const std::string& text) {
-    if (text.size() != 4 && text.size() != 6) return false;
-    auto upper = [](char ch) { return static_cast<char>(std::toupper(static_cast<unsigned char>(ch))); };
-    for (int i = 0; i < 2; ++i)
-        if (upper(text[i]) < 'A' || upper(text[i]) > 'R') return false;
-    for (int i = 2; i < 4; ++i)
-        if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
-    if (text.size() == 6)
-        for (int i = 4; i < 6; ++i)
-            if (upper(text[i]) < 'A' || upper(text[i]) > 'X') return false;
-    return true;
-}
 
 int usageError(const std::string& message) {
     std::fprintf(stderr, "quorvane: %s\nusage: quorvane fai GRID1 GRID2 | loci GRID | au GRID [--k K] [OPTION]... [MAP]\n",
@@ -62,7 +49,7 @@ std::string resultText(const formats::ResultRecord& record) {
     if (record.kIndex) text += ", K-index " + number(*record.kIndex, "%.0f");
     text += "\n";
     for (const auto& station : record.stations)
-        text += station.role + " " + station.name.substr(0, station.name.find_last_not_of(' ') + 1) + " " +
+        text += station.role + " " + std::string(base::trimEnd(station.name, " ")) + " " +
                 number(station.at.latitude, "%.4f") + " " + number(station.at.longitude, "%.4f") + "\n";
     for (const auto& mark : record.marks) {
         text += "mark " + number(mark.at.latitude, "%.4f") + " " + number(mark.at.longitude, "%.4f") + " deviation " +
@@ -83,22 +70,26 @@ std::string resultText(const formats::ResultRecord& record) {
     return text;
 }
 
-}  // namespace
-
-bool isComputeCommand(int argc, char** argv) {
-    if (argc < 2) return false;
-    const std::string command = argv[1];
-    return command == "fai" || command == "loci" || command == "au";
-}
-
-int runCompute(int argc, char** argv) {
-    const std::string command = argv[1];
+// What the command line asks for.
+struct ComputeRequest {
+    std::string command;  // fai, loci or au
     std::vector<std::string> grids;
     std::string format = "text";
     MapChoice choice;
     int heightKm = 110;
-    std::string kIndex;
+    std::string kIndex;  // au with --k: F4 at this K-index; empty: F3
     kernel::FieldRequest field;
+};
+
+constexpr int argumentsRead = 0;
+
+std::size_t gridsNeeded(const std::string& command) { return command == "fai" ? 2u : 1u; }
+
+// The options, grid squares and map name after the command; argumentsRead,
+// or the exit status after the error message.
+int readArguments(int argc, char** argv, ComputeRequest& request) {
+    const std::string& command = request.command;
+    MapChoice& choice = request.choice;
     for (int k = 2; k < argc; ++k) {
         const std::string arg = argv[k];
         auto value = [&](std::string& into) {
@@ -108,7 +99,8 @@ int runCompute(int argc, char** argv) {
         };
         std::string text;
         if (arg == "--format") {
-            if (!value(format)) return usageError("--format needs a value");
+            if (!value(request.format)) return usageError("--format needs a value");
+            const std::string& format = request.format;
             if (format != "text" && format != "csv" && format != "geojson" && format != "kml")
                 return valueError("--format takes text, csv, geojson or kml, not \"" + base::printableExcerpt(format) + "\"");
         } else if (arg == "--height") {
@@ -117,23 +109,24 @@ int runCompute(int argc, char** argv) {
             const long height = std::strtol(text.c_str(), &end, 10);
             if (end == text.c_str() || *end != '\0' || height < 90 || height > 120 || height % 10 != 0)
                 return valueError("--height takes 90, 100, 110 or 120 (km), not \"" + base::printableExcerpt(text) + "\"");
-            heightKm = static_cast<int>(height);
+            request.heightKm = static_cast<int>(height);
         } else if (arg == "--k") {
             if (command != "au") return usageError("--k is for au only");
-            if (!value(kIndex)) return usageError("--k needs a value");
+            if (!value(request.kIndex)) return usageError("--k needs a value");
+            const std::string& kIndex = request.kIndex;
             if (kIndex.size() != 1 || kIndex[0] < '3' || kIndex[0] > '9')
                 return valueError("--k takes a K-index of 3 to 9, not \"" + base::printableExcerpt(kIndex) + "\"");
         } else if (arg == "--field") {
             if (!value(text)) return usageError("--field needs a value");
-            if (text == "exact" || text == "wmm") field.kind = scatter::FieldModelKind::Exact;
-            else if (text == "table") field.kind = scatter::FieldModelKind::Table;
+            if (text == "exact" || text == "wmm") request.field.kind = scatter::FieldModelKind::Exact;
+            else if (text == "table") request.field.kind = scatter::FieldModelKind::Table;
             else return valueError("--field takes exact (or wmm) or table, not \"" + base::printableExcerpt(text) + "\"");
-            field.kindGiven = true;
+            request.field.kindGiven = true;
         } else if (arg == "--epoch") {
             std::string error;
             if (!value(text)) return usageError("--epoch needs a value");
-            if (!scatter::parseEpoch(text, field.epoch, error)) return valueError(error);
-            field.epochGiven = true;
+            if (!scatter::parseEpoch(text, request.field.epoch, error)) return valueError(error);
+            request.field.epochGiven = true;
         } else if (arg == "--frame" || arg == "--centre" || arg == "--center" || arg == "--span" || arg == "--region") {
             // The map as the window takes it: a frame made from the world atlas.
             if (!value(text)) return usageError(arg + " needs a value");
@@ -141,55 +134,82 @@ int runCompute(int argc, char** argv) {
                                                                                       : choice.centre) = text;
         } else if (arg.size() > 1 && arg[0] == '-') {
             return usageError("unknown option " + base::printableExcerpt(arg));
-        } else if (grids.size() < (command == "fai" ? 2u : 1u)) {
-            if (!isGridSquare(arg)) return valueError("\"" + base::printableExcerpt(arg) + "\" is not a grid square");
-            grids.push_back(arg);
+        } else if (request.grids.size() < gridsNeeded(command)) {
+            if (!geodesy::isGridSquare(arg)) return valueError("\"" + base::printableExcerpt(arg) + "\" is not a grid square");
+            request.grids.push_back(arg);
         } else if (choice.mapName.empty()) {
             choice.mapName = arg;
         } else {
             return usageError("only one map name can be given");
         }
     }
-    if (grids.size() < (command == "fai" ? 2u : 1u)) return usageError(command + " needs " + (command == "fai" ? "two grid squares" : "a grid square"));
+    if (request.grids.size() < gridsNeeded(command))
+        return usageError(command + " needs " + (command == "fai" ? "two grid squares" : "a grid square"));
+    return argumentsRead;
+}
 
-    // The keys a user would press (without a mouse grid squares are typed):
-    // the height by F8, then the analysis.
+// The keys a user would press (without a mouse grid squares are typed): the
+// height by F8, then the analysis.
+std::string keyScript(const ComputeRequest& request) {
+    const std::vector<std::string>& grids = request.grids;
     std::string script;
+    const int heightKm = request.heightKm;
     const int heightPresses = heightKm == 110 ? 0 : heightKm == 120 ? 1 : heightKm == 90 ? 2 : 3;
     for (int i = 0; i < heightPresses; ++i) script += "key F8\n";
-    if (command == "fai") {
+    if (request.command == "fai") {
         script += "key F2\ntype " + grids[0] + "\nenter\ntype " + grids[1] + "\nenter\n";
-    } else if (command == "loci") {
+    } else if (request.command == "loci") {
         script += "key F1\ntype " + grids[0] + "\nenter\n";
-    } else if (kIndex.empty()) {
+    } else if (request.kIndex.empty()) {
         script += "key F3\ntype " + grids[0] + "\nenter\n";
     } else {
-        script += "key F4\ntype " + kIndex + "\nenter\ntype " + grids[0] + "\nenter\n";
+        script += "key F4\ntype " + request.kIndex + "\nenter\ntype " + grids[0] + "\nenter\n";
     }
+    return script;
+}
+
+// The record in the --format asked for.
+std::string resultIn(const std::string& format, const formats::ResultRecord& record) {
+    if (format == "csv") return formats::resultCsv(record);
+    if (format == "geojson") return formats::resultGeoJson(record);
+    if (format == "kml") return formats::resultKml(record);
+    return resultText(record);
+}
+
+}  // namespace
+
+bool isComputeCommand(int argc, char** argv) {
+    if (argc < 2) return false;
+    const std::string command = argv[1];
+    return command == "fai" || command == "loci" || command == "au";
+}
+
+int runCompute(int argc, char** argv) {
+    ComputeRequest request;
+    request.command = argv[1];
+    const int argumentStatus = readArguments(argc, argv, request);
+    if (argumentStatus != argumentsRead) return argumentStatus;
+    const std::string script = keyScript(request);
+
     kernel::MapRequest mapRequest;
     std::string error;
-    if (!resolveMapChoice(choice, mapRequest, error)) return valueError(error);
+    if (!resolveMapChoice(request.choice, mapRequest, error)) return valueError(error);
 
-    platform::ScriptParseResult parsed = platform::parseScript(script, command);
+    platform::ScriptParseResult parsed = platform::parseScript(script, request.command);
     if (!parsed.error.empty()) return valueError(parsed.error);
     platform::ScriptOptions options;
     options.mousePresent = false;
     platform::ScriptPlatform io(parsed.commands, options);
-    io.mapArgument = choice.mapName;
+    io.mapArgument = request.choice.mapName;
     io.dataFolders = base::dataFolders(base::environmentOfThisProcess());
-    kernel::Program program(io, field);
+    kernel::Program program(io, request.field);
     program.mapRequest = mapRequest;
     const int status = runProgram(program);
     if (!program.state.dataFileMessage.empty())
         std::fprintf(stderr, "quorvane: %s\n", base::printableExcerpt(program.state.dataFileMessage, 200).c_str());
     if (status != 0) return status;
 
-    const formats::ResultRecord& record = program.state.results;
-    std::string out;
-    if (format == "csv") out = formats::resultCsv(record);
-    else if (format == "geojson") out = formats::resultGeoJson(record);
-    else if (format == "kml") out = formats::resultKml(record);
-    else out = resultText(record);
+    const std::string out = resultIn(request.format, program.state.results);
     if (base::writeAll(STDOUT_FILENO, out.data(), out.size()) != 0) {
         std::fprintf(stderr, "quorvane: standard output could not be written\n");
         return exitOutputLost;

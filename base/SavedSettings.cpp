@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <set>
 
+#include "base/KeyValueText.h"
+
 namespace base {
 
 namespace {
@@ -13,12 +15,6 @@ namespace {
 constexpr int smallestWindow = 320;
 constexpr int largestWindow = 16384;
 constexpr std::size_t longestName = 4096;
-
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\r')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
-    return text;
-}
 
 std::optional<float> number(std::string_view text, double low, double high) {
     const std::string copy(text);
@@ -44,7 +40,7 @@ bool pair(std::string_view text, std::string_view& first, std::string_view& seco
     const std::size_t space = text.find_first_of(" \t");
     if (space == std::string_view::npos) return false;
     first = text.substr(0, space);
-    second = trim(text.substr(space));
+    second = trim(text.substr(space), lineBlanks);
     return !second.empty() && second.find_first_of(" \t") == std::string_view::npos;
 }
 
@@ -73,24 +69,15 @@ SavedSettingsRead parseSavedSettings(std::string_view text) {
     }
     SavedSettings& s = read.settings;
     std::set<std::string> seen;
-    std::size_t at = 0, lineNumber = 0;
-    auto damaged = [&](const std::string& why) {
-        read.error = "line " + std::to_string(lineNumber) + ": " + why;
-        read.settings = {};
-        return read;
-    };
-    while (at < text.size()) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string_view::npos) end = text.size();
-        const std::string_view line = trim(text.substr(at, end - at));
-        at = end + 1;
-        ++lineNumber;
-        if (line.empty() || line.front() == '#') continue;
-        const std::size_t equals = line.find('=');
-        if (equals == std::string_view::npos || trim(line.substr(0, equals)).empty())
-            return damaged("not \"key = value\"");
-        const std::string key(trim(line.substr(0, equals)));
-        const std::string_view value = trim(line.substr(equals + 1));
+    for (const KeyValueLine& line : keyValueLines(text, lineBlanks)) {
+        auto damaged = [&](const std::string& why) {
+            read.error = "line " + std::to_string(line.lineNumber) + ": " + why;
+            read.settings = {};
+            return read;
+        };
+        if (!line.isPair) return damaged("not \"key = value\"");
+        const std::string key(line.key);
+        const std::string_view value = line.value;
         for (char c : key) {
             if (!std::islower(static_cast<unsigned char>(c)) && c != '-') return damaged("not \"key = value\"");
         }

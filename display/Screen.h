@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "display/Colours.h"
+
 namespace display {
 
 constexpr int screenWidthPx = 640;

@@ -13,11 +13,7 @@ namespace features {
 namespace {
 
 // A finer meridian step than F3's for the same machine speed: one isocline only.
-float scanStepFor(float timingSeconds) {
-    if (timingSeconds <= 0.5f) return 0.2f;
-    if (timingSeconds <= 1.0f) return 0.33f;
-    return 0.5f;
-}
+constexpr ScanSteps boundaryScanSteps{0.2f, 0.33f, 0.5f};
 
 
 // The dip (degrees) of the AU zone's southern boundary for each K-index 3..9.
@@ -36,7 +32,7 @@ void plotAuSouthernBoundary(kernel::Program& program) {
     kernel::ProgramState& state = program.state;
     display::Screen& screen = program.screen();
     state.analysisRunning = true;
-    const float step = scanStepFor(state.timingSeconds);
+    const float step = scanStepFor(state.timingSeconds, boundaryScanSteps);
     ui::clearPromptRows(program);
     display::setTextPosition(screen, 20, 1);
     float kIndex = 0;

@@ -13,12 +13,6 @@ namespace features {
 
 namespace {
 
-constexpr int markerColour = 15;
-
-}  // namespace
-
-namespace {
-
 bool outsideMagneticData(const kernel::ProgramState& state, const AuStation& station) {
     return state.fieldModel == scatter::FieldModelKind::Table &&
            !scatter::insideDipTable(station.mapForm.latitude, -station.mapForm.longitude);
@@ -60,10 +54,10 @@ AuStation setUpAuStation(kernel::Program& program, const char* labelFormat,
     }
     state.pictureBaseName = state.pictureBaseName == "F-A" ? state.entryText + "au" : "tulven";
 
-    display::setTextColor(screen, 7, 0);
+    display::setTextColor(screen, display::textColour, display::backgroundColour);
     ui::clearPromptRows(program);
     if (state.pointerShown && state.mousePresent) kernel::mouseHide(program);
-    ui::drawMarker(program, station.mapForm.latitude, station.mapForm.longitude, markerColour);
+    ui::drawMarker(program, station.mapForm.latitude, station.mapForm.longitude, display::markerColour);
     ui::noteConditions(state);
     state.results.stations.push_back(formats::ResultStation{
         state.entryText, "AU station", formats::ResultPoint{station.mapForm.latitude, station.mapForm.longitude}});
@@ -135,7 +129,7 @@ bool scanIsoclineExact(kernel::Program& program, const AuStation& station, Exact
 
 void combineAuDrawing(kernel::Program& program, const AuStation& station) {
     ui::drawMap(program, display::PutMode::And);
-    ui::drawMarker(program, station.mapForm.latitude, station.mapForm.longitude, markerColour);
+    ui::drawMarker(program, station.mapForm.latitude, station.mapForm.longitude, display::markerColour);
 }
 
 void finishAuFeature(kernel::Program& program, const AuStation& station, bool found) {

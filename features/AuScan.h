@@ -20,6 +20,20 @@ constexpr int isoclinePointColour = 11;
 
 using AuStation = scatter::AuStation;
 
+// The meridian steps of a sweep (degrees) for each machine speed: up to 0.5 s
+// measured at start-up, up to 1 s, and slower.
+struct ScanSteps {
+    float fast, medium, slow;
+};
+
+// The step for the machine speed measured at start-up (state.timingSeconds):
+// finer on a faster machine (a negative time counts as fast).
+constexpr float scanStepFor(float timingSeconds, const ScanSteps& steps) {
+    if (timingSeconds <= 0.5f) return steps.fast;
+    if (timingSeconds <= 1.0f) return steps.medium;
+    return steps.slow;
+}
+
 // The user location when it is set, else a station asked for (a cancel ends
 // the feature). Names the picture ("...au" after F-A, else "tulven"), clears
 // the prompt rows, marks the station and prints the label with `labelValues`

@@ -12,13 +12,8 @@ namespace features {
 
 namespace {
 
-// The meridian spacing and dip increment follow the machine speed measured at
-// start-up: finer on a faster machine (a negative time counts as fast).
-float scanStepFor(float timingSeconds) {
-    if (timingSeconds <= 0.5f) return 0.33f;
-    if (timingSeconds <= 1.0f) return 0.66f;
-    return 1.0f;
-}
+// The meridian spacing and dip increment, by the machine speed.
+constexpr ScanSteps workingAreaScanSteps{0.33f, 0.66f, 1.0f};
 
 constexpr float highestIsocline = 80.0f;
 
@@ -48,7 +43,7 @@ constexpr float colourChangeDip = 71.0f;  // auLowDipColour below it, auHighDipC
 // sweep, which has no such message).
 bool sweepAuWorkingArea(kernel::Program& program, const AuStation& station) {
     kernel::ProgramState& state = program.state;
-    const float step = scanStepFor(state.timingSeconds);
+    const float step = scanStepFor(state.timingSeconds, workingAreaScanSteps);
     if (state.fieldModel == scatter::FieldModelKind::Exact) {
         // The same sweep over |dip|: poleward in the station's hemisphere.
         ExactAuScan scan = startExactAuScan(program, station);

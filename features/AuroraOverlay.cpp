@@ -13,10 +13,10 @@ namespace {
 void printOnStatusRow(kernel::Program& program, std::string text, int colour) {
     display::Screen& screen = program.screen();
     text.resize(40, ' ');
-    display::setTextColor(screen, colour, 0);
+    display::setTextColor(screen, colour, display::backgroundColour);
     display::setTextPosition(screen, 1, 1);
     display::printText(screen, text);
-    display::setTextColor(screen, 7, 0);
+    display::setTextColor(screen, display::textColour, display::backgroundColour);
 }
 }  // namespace
 

@@ -12,12 +12,13 @@
 #include "scatter/Constants.h"
 #include "ui/Menu.h"
 #include "features/Rotator.h"
+#include "platform/Keys.h"
 
 namespace features {
 
 namespace {
 
-constexpr char escapeKey = '\x1b';
+using platform::escapeKey;
 
 void nameThePicture(kernel::ProgramState& state) {
     if (state.pictureBaseName == "F-A") {
@@ -30,7 +31,7 @@ void nameThePicture(kernel::ProgramState& state) {
 void printResult(display::Screen& screen, int row, const scatter::StationRecord& station,
                  const scatter::StationView& view) {
     display::setTextPosition(screen, row, 1);
-    display::printFormatted(screen, "\\    \\ bearing to scatterer: ###\xF8 El. = ##\xF8 @ #### km.",
+    display::printFormatted(screen, std::string("\\    \\ bearing to scatterer: ###") + display::degreeSign + " El. = ##" + display::degreeSign + " @ #### km.",
                              {station.gridSquare, double(view.bearing) * scatter::radToDeg,
                               double(view.elevation) * scatter::radToDeg, double(view.angle.slantRange)},
                              false);
@@ -123,7 +124,7 @@ void analyseFaiPath(kernel::Program& program) {
     ui::askLocation(program, ui::EntryFor::SecondStation, drawFaiAreaFor);
     nameThePicture(state);
 
-    display::setTextColor(screen, 7, 0);
+    display::setTextColor(screen, display::textColour, display::backgroundColour);
     ui::clearPromptRows(program);
     if (state.pointerShown && state.mousePresent) kernel::mouseHide(program);
     display::setTextPosition(screen, 1, 1);

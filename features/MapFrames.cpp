@@ -26,9 +26,9 @@ constexpr std::size_t longestMapName = 32;
     ui::clearPromptRows(program);
     display::Screen& screen = program.screen();
     display::setTextPosition(screen, messageRow, 1);
-    display::setTextColor(screen, 4, 0);
+    display::setTextColor(screen, display::errorColour, display::backgroundColour);
     display::printText(screen, message.substr(0, display::textColumns - 1));
-    display::setTextColor(screen, 7, 0);
+    display::setTextColor(screen, display::textColour, display::backgroundColour);
     kernel::returnToMenu();
 }
 
@@ -112,7 +112,7 @@ void saveFrame(kernel::Program& program) {
     display::Screen& screen = program.screen();
     if (state.pointerShown && state.mousePresent) kernel::mouseHide(program);
     ui::clearPromptRows(program);
-    display::setTextColor(screen, 7, 0);
+    display::setTextColor(screen, display::textColour, display::backgroundColour);
     display::setTextPosition(screen, 20, 1);
     const std::string name = kernel::readLine(program, "Save this map as (a name): ", platform::ReplyKind::Text).text;
     if (name.empty()) {

@@ -61,7 +61,7 @@ void endProgram(kernel::Program& program) {
     if (!program.platform.asksBeforeQuit || !drawingUnsaved(program.state)) throw kernel::EndProgram{0};
     display::Screen& screen = program.screen();
     ui::clearPromptRows(program);
-    display::setTextColor(screen, 7, 0);
+    display::setTextColor(screen, display::textColour, display::backgroundColour);
     display::setTextPosition(screen, 20, 1);
     display::printText(screen, "The drawing has not been saved (F6). End the program? (Y/N) ");
     for (;;) {

@@ -11,13 +11,13 @@
 #include "formats/Pcx.h"
 #include "formats/ResultFiles.h"
 #include "formats/ResultPicture.h"
+#include "platform/Keys.h"
 #include "ui/Menu.h"
 
 namespace features {
 
 namespace {
 
-constexpr char escapeKey = '\x1b';
 constexpr std::size_t shownNameChars = 40;
 
 void say(kernel::Program& program, const std::string& message) {
@@ -127,7 +127,7 @@ void exportResultsByKey(kernel::Program& program) {
         const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
         const char* extension = letter == 'G' ? ".geojson" : letter == 'K' ? ".kml" : letter == 'C' ? ".csv"
                                 : letter == 'P' ? ".png" : nullptr;
-        if (key[0] == escapeKey) {
+        if (key[0] == platform::escapeKey) {
             say(program, "");
             return;
         }

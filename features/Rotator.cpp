@@ -35,7 +35,7 @@ void showNotice(kernel::Program& program, const std::string& text) {
     program.rotator.notice = text;
     const int fg = screen.foreground, bg = screen.background;
     const int row = screen.cursorRow, col = screen.cursorCol;
-    display::setTextColor(screen, 4, 0);
+    display::setTextColor(screen, display::errorColour, display::backgroundColour);
     display::setTextPosition(screen, noticeRow, 1);
     display::printText(screen, line);
     display::setTextColor(screen, fg, bg);
@@ -102,10 +102,10 @@ void showStatus(kernel::Program& program) {
     if (program.rotator.positionKnown) {
         const double az = std::nearbyint(rotator::bearingOf(program.rotator.position.azimuth, program.rotator.azimuthOffset));
         if (program.rotator.link.capabilities.elevationAxis)
-            std::snprintf(text, sizeof text, "Rot %d\xF8/%d\xF8", int(az) % 360,
-                          int(std::nearbyint(program.rotator.position.elevation)));
+            std::snprintf(text, sizeof text, "Rot %d%c/%d%c", int(az) % 360, display::degreeSign,
+                          int(std::nearbyint(program.rotator.position.elevation)), display::degreeSign);
         else
-            std::snprintf(text, sizeof text, "Rot %d\xF8", int(az) % 360);
+            std::snprintf(text, sizeof text, "Rot %d%c", int(az) % 360, display::degreeSign);
     }
     std::string line = text;
     line.resize(statusWidth, ' ');
@@ -161,16 +161,6 @@ bool parseBearing(const std::string& text, float& bearing) {
     return true;
 }
 
-bool isGridSquare(const std::string& text) {
-    if (text.size() != 4 && text.size() != 6) return false;
-    auto upper = [&](std::size_t i, char last) {
-        const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
-        return c >= 'A' && c <= last;
-    };
-    auto digit = [&](std::size_t i) { return std::isdigit(static_cast<unsigned char>(text[i])) != 0; };
-    return upper(0, 'R') && upper(1, 'R') && digit(2) && digit(3) && (text.size() == 4 || (upper(4, 'X') && upper(5, 'X')));
-}
-
 }  // namespace
 
 void openRotator(kernel::Program& program) {
@@ -212,7 +202,7 @@ void turnRotator(kernel::Program& program) {
     float bearing = 0;
     if (parseBearing(reply.text, bearing)) {
         turnTo(program, bearing, 0);
-    } else if (isGridSquare(reply.text)) {
+    } else if (geodesy::isGridSquare(reply.text)) {
         std::string text = reply.text;
         for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         geodesy::GridSquareCodes codes;

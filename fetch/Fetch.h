@@ -27,9 +27,6 @@ struct FetchResult {
     std::string error;  // one line, when not ok
 };
 
-// False where the build has no downloads (the browser).
-bool downloadsAvailable();
-
 FetchResult fetchUrl(const std::string& url, const FetchLimits& limits);
 
 }  // namespace fetch

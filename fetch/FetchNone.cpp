@@ -3,8 +3,6 @@
 
 namespace fetch {
 
-bool downloadsAvailable() { return false; }
-
 FetchResult fetchUrl(const std::string&, const FetchLimits&) {
     FetchResult result;
     result.error = "downloads are not available in this build";

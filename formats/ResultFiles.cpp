@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <set>
 
+#include "base/KeyValueText.h"
 #include "display/Screen.h"
 
 namespace formats {
@@ -41,7 +42,7 @@ std::string jsonString(const std::string& text) {
             out += buffer;
         } else if (ch >= 0x80) {
             // The screen's code page: the degree sign, else a question mark.
-            out += ch == 0xF8 ? "\u00B0" : "?";
+            out += static_cast<char>(ch) == display::degreeSign ? "\u00B0" : "?";
         } else {
             out += static_cast<char>(ch);
         }
@@ -58,7 +59,7 @@ std::string xmlText(const std::string& text) {
         case '>': out += "&gt;"; break;
         case '"': out += "&quot;"; break;
         default:
-            if (ch >= 0x80) out += ch == 0xF8 ? "\u00B0" : "?";
+            if (ch >= 0x80) out += static_cast<char>(ch) == display::degreeSign ? "\u00B0" : "?";
             else if (ch < 0x20 && ch != '\n' && ch != '\t') out += ' ';
             else out += static_cast<char>(ch);
         }
@@ -66,10 +67,7 @@ std::string xmlText(const std::string& text) {
     return out;
 }
 
-std::string trimmedName(const std::string& name) {
-    const std::size_t last = name.find_last_not_of(' ');
-    return last == std::string::npos ? std::string() : name.substr(0, last + 1);
-}
+std::string trimmedName(const std::string& name) { return std::string(base::trimEnd(name, " ")); }
 
 std::string fieldModelName(const ResultRecord& record) {
     return record.exactField ? "WMM2025" : "dip table";
@@ -160,7 +158,7 @@ std::string csvField(const std::string& text) {
 
 std::string asciiText(const std::string& text) {
     std::string out;
-    for (unsigned char ch : text) out += ch >= 0x80 ? (ch == 0xF8 ? std::string("\u00B0") : std::string("?")) : std::string(1, static_cast<char>(ch));
+    for (unsigned char ch : text) out += ch >= 0x80 ? (static_cast<char>(ch) == display::degreeSign ? std::string("\u00B0") : std::string("?")) : std::string(1, static_cast<char>(ch));
     return out;
 }
 

@@ -4,6 +4,7 @@
 #include <set>
 #include <utility>
 
+#include "base/KeyValueText.h"
 #include "display/Font.h"
 
 namespace formats {
@@ -15,8 +16,8 @@ constexpr int glyphHeight = 14;
 constexpr int margin = 8;
 constexpr int lineHeight = 18;
 constexpr int swatchSize = 10;
-constexpr int captionColour = 15;
-constexpr int legendTextColour = 7;
+constexpr int captionColour = display::white;
+constexpr int legendTextColour = display::textColour;
 // The screen's 350 rows are shown 480 high (a 4:3 monitor).
 constexpr int shownHeight = 480;
 
@@ -47,10 +48,7 @@ struct Canvas {
     }
 };
 
-std::string trimmed(const std::string& name) {
-    const std::size_t last = name.find_last_not_of(' ');
-    return last == std::string::npos ? std::string() : name.substr(0, last + 1);
-}
+std::string trimmed(const std::string& name) { return std::string(base::trimEnd(name, " ")); }
 
 std::string number(double value, const char* format) {
     char buffer[64];
@@ -74,18 +72,19 @@ std::vector<std::string> captionLines(const ResultRecord& record, const std::str
 // The legend: one swatch and its meaning for each kind of thing drawn.
 std::vector<std::pair<int, std::string>> legendEntries(const ResultRecord& record) {
     std::vector<std::pair<int, std::string>> entries;
-    if (!record.stations.empty()) entries.push_back({15, "station"});
+    if (!record.stations.empty()) entries.push_back({display::markerColour, "station"});
     bool close = false, near = false;
     for (const ResultMark& mark : record.marks) (mark.close ? close : near) = true;
-    if (close) entries.push_back({4, "FAI within 0.25\xF8"});
-    if (near) entries.push_back({1, "FAI within 0.75\xF8"});
+    if (close) entries.push_back({display::red, std::string("FAI within 0.25") + display::degreeSign});
+    if (near) entries.push_back({display::blue, std::string("FAI within 0.75") + display::degreeSign});
     std::set<std::pair<int, std::string>> seen;
     for (const ResultLocus& locus : record.loci) {
         std::string meaning;
         if (locus.kind == "isoflection") {
             const int angle = static_cast<int>(locus.angleDeg + 0.5f);
-            meaning = angle == 90 ? "locus 90\xF8" : "locus " + std::to_string(angle > 90 ? angle : 180 - angle) + "/" +
-                                                         std::to_string(angle > 90 ? 180 - angle : angle) + "\xF8";
+            meaning = angle == 90 ? std::string("locus 90") + display::degreeSign
+                                  : "locus " + std::to_string(angle > 90 ? angle : 180 - angle) + "/" +
+                                        std::to_string(angle > 90 ? 180 - angle : angle) + display::degreeSign;
         } else {
             meaning = "AU locus";
         }

@@ -37,7 +37,31 @@ char characterOfCode(double code) {
     return static_cast<char>(static_cast<unsigned char>(static_cast<int>(wrapped)));
 }
 
+bool letterUpTo(char ch, char last) {
+    const char upper = ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
+    return upper >= 'A' && upper <= last;
+}
+
+bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
+
+// The characters of a locator of 2, 4 or 6 characters (its length checked by
+// the caller): field, square, subsquare.
+bool locatorCharacters(std::string_view text) {
+    if (!letterUpTo(text[0], 'R') || !letterUpTo(text[1], 'R')) return false;
+    if (text.size() >= 4 && (!isDigit(text[2]) || !isDigit(text[3]))) return false;
+    if (text.size() == 6 && (!letterUpTo(text[4], 'X') || !letterUpTo(text[5], 'X'))) return false;
+    return true;
+}
+
 }  // namespace
+
+bool isGridSquare(std::string_view text) {
+    return (text.size() == 4 || text.size() == 6) && locatorCharacters(text);
+}
+
+bool isGridFieldOrSquare(std::string_view text) {
+    return (text.size() == 2 || text.size() == 4 || text.size() == 6) && locatorCharacters(text);
+}
 
 GeoPoint gridSquareToGeo(std::string& text, GridSquareCodes& codes, const RaiseError& raiseError) {
     // A 4-character entry is completed in place: the caller sees "FN31MM".

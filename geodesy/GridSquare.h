@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "geodesy/GeoPoint.h"
 
@@ -26,6 +27,14 @@ using RaiseError = std::function<void(int)>;
 // validated: any text is converted by the same arithmetic; each missing
 // position of a 1-3 or 5 character text raises error 5 once.
 GeoPoint gridSquareToGeo(std::string& text, GridSquareCodes& codes, const RaiseError& raiseError);
+
+// Whether a text is a grid square: 4 or 6 characters, the field letters A
+// to R, the square digits 0 to 9, the subsquare letters A to X, letters in
+// either case (FN31, io91wm). Blanks and other lengths are refused.
+bool isGridSquare(std::string_view text);
+// The same, and a field alone (2 letters, "FN") as well: what names a place
+// to centre a frame on, where a field is a sensible size.
+bool isGridFieldOrSquare(std::string_view text);
 
 // Map form (degrees) -> the 6-character upper-case grid square. No clamping:
 // 90 degrees of latitude gives the field letter "S".

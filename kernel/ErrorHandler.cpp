@@ -9,8 +9,6 @@ namespace kernel {
 
 namespace {
 
-constexpr int errorColour = 4;
-
 // The data file's name with its own name upper-cased; folders before it
 // (a map given with a path) stay as typed.
 std::string upperCased(std::string text) {
@@ -26,9 +24,9 @@ std::string upperCased(std::string text) {
     display::Screen& screen = program.screen();
     display::setTextPosition(screen, 21, 1);
     program.platform.beep();
-    display::setTextColor(screen, errorColour, 0);
+    display::setTextColor(screen, display::errorColour, display::backgroundColour);
     display::printLine(screen, message);
-    display::setTextColor(screen, 7, 0);
+    display::setTextColor(screen, display::textColour, display::backgroundColour);
     // Files are closed by their owners as the failing export unwinds.
     if (showPointer && program.state.mousePresent) mouseShow(program);
     throw ContinueAtKeyLoop{};
@@ -48,7 +46,7 @@ void handleError(Program& program, int number) {
         // rows above the message (two rows each at most).
         if (isMap) {
             const std::vector<std::string>& lines = program.state.dataFileReport;
-            display::setTextColor(screen, 7, 0);
+            display::setTextColor(screen, display::textColour, display::backgroundColour);
             for (std::size_t k = 3; k < lines.size() && k < 5; ++k) {
                 display::setTextPosition(screen, 17 + 2 * static_cast<int>(k - 3), 1);
                 std::string line = lines[k];
@@ -58,14 +56,14 @@ void handleError(Program& program, int number) {
             }
         }
         display::setTextPosition(screen, 21, 1);
-        display::setTextColor(screen, errorColour, 0);
+        display::setTextColor(screen, display::errorColour, display::backgroundColour);
         display::printText(screen, name + " not found.");
         program.state.dataFileMessage = name + " not found.";
         display::setTextPosition(screen, 22, 1);
         display::printLine(screen, name + " must be in the same directory as TULVEN.EXE");
         // Rows 23 to 25 are free at start-up: where the file was looked for.
         display::printText(screen, searchedFoldersLine(program.platform.dataFolders, 3 * display::textColumns));
-        display::setTextColor(screen, 7, 0);
+        display::setTextColor(screen, display::textColour, display::backgroundColour);
         throw EndProgram{1};
     }
     case base::errorDiskFull:

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "geodesy/GridSquare.h"
+
 namespace map {
 
 namespace {
@@ -105,20 +107,16 @@ std::string parseSpan(const std::string& text, double& spanDegrees) {
 std::string frameAroundGrid(const std::string& grid, double spanDegrees, MapRect& rect) {
     const std::string g = folded(grid);
     auto bad = [&] { return "--centre: \"" + grid + "\" is not a grid square (like FN31, PM95 or IO91WM)"; };
-    if (g.size() != 2 && g.size() != 4 && g.size() != 6) return bad();
-    if (g[0] < 'a' || g[0] > 'r' || g[1] < 'a' || g[1] > 'r') return bad();
+    if (!geodesy::isGridFieldOrSquare(g)) return bad();
     double lon = -180 + 20.0 * (g[0] - 'a'), lat = -90 + 10.0 * (g[1] - 'a');
     double width = 20, height = 10;
     if (g.size() >= 4) {
-        if (!std::isdigit(static_cast<unsigned char>(g[2])) || !std::isdigit(static_cast<unsigned char>(g[3])))
-            return bad();
         lon += 2.0 * (g[2] - '0');
         lat += 1.0 * (g[3] - '0');
         width = 2;
         height = 1;
     }
     if (g.size() == 6) {
-        if (g[4] < 'a' || g[4] > 'x' || g[5] < 'a' || g[5] > 'x') return bad();
         lon += (g[4] - 'a') * 2.0 / 24;
         lat += (g[5] - 'a') * 1.0 / 24;
         width = 2.0 / 24;

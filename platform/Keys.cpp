@@ -11,7 +11,7 @@ struct KeyInfo {
 };
 
 constexpr std::array<KeyInfo, namedKeys.size()> keyInfo{{
-    {"Enter", '\r', false},  {"Backspace", '\b', false}, {"Esc", '\x1b', false},   {"Tab", '\t', false},
+    {"Enter", '\r', false},  {"Backspace", '\b', false}, {"Esc", escapeKey, false}, {"Tab", '\t', false},
     {"Home", 71, true},      {"Up", 72, true},           {"PageUp", 73, true},     {"Left", 75, true},
     {"Right", 77, true},     {"End", 79, true},          {"Down", 80, true},       {"PageDown", 81, true},
     {"Insert", 82, true},    {"Delete", 83, true},       {"Ctrl+S", '\x13', false},

@@ -36,6 +36,10 @@ inline constexpr std::array<NamedKey, 15> namedKeys{
     NamedKey::Insert, NamedKey::Delete,   NamedKey::CtrlS,
 };
 
+// Esc as InputQueue::keys holds it (keyText(NamedKey::Escape)): what ends a
+// pick or a prompt early.
+inline constexpr char escapeKey = '\x1b';
+
 // The key's text in InputQueue::keys.
 std::string keyText(NamedKey key);
 // Its name in a script ("key PageUp"): Enter, Backspace, Esc, Tab, Home, Up,

@@ -106,8 +106,6 @@ Reply call(Rotator& rotator, const std::function<bool(Connection*, Position&, st
 
 }  // namespace
 
-bool available() { return backendAvailable(); }
-
 bool parseRequest(std::string_view text, Request& request, std::string& error) {
     const std::size_t comma = text.find(',');
     const std::string_view model = text.substr(0, comma);

@@ -41,9 +41,6 @@ struct Request {
 // "MODEL[,PORT]"; false with a one-line error otherwise.
 bool parseRequest(std::string_view text, Request& request, std::string& error);
 
-// True when this build talks to rotators (the native build, with Hamlib).
-bool available();
-
 struct Link;  // the worker and the connection, shared with the worker thread
 
 struct Rotator {

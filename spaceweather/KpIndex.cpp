@@ -82,64 +82,58 @@ std::optional<double> kpOf(const JsonValue* value, bool& bad) {
     return std::nullopt;
 }
 
-KpRead readJson(std::span<const std::uint8_t> bytes, UnixSeconds now) {
-    Collector c{now, {}, false};
-    const JsonDocument doc = parseJson(bytes);
-    if (!doc.error.empty()) {
-        c.refuse(doc.error);
-        return c.finish();
+// One row's K-index (`kp`, or `bad` when it is not a number) at the time in
+// `timeValue` into the collector; a row without a K-index is passed over.
+// False when the reading stops at this row.
+bool addRow(Collector& c, std::size_t rowNumber, const std::optional<double>& kp, bool bad, const JsonValue* timeValue) {
+    if (bad) {
+        c.refuse("row " + std::to_string(rowNumber) + " has a K-index that is not a number");
+        return false;
     }
+    if (!kp) return true;
+    const std::optional<UnixSeconds> time = timeOf(timeValue);
+    if (!time) {
+        c.refuse("row " + std::to_string(rowNumber) + " has no readable time");
+        return false;
+    }
+    return c.add(*kp, *time);
+}
+
+// A list of lists: the header row names the columns, each further row is a
+// time and a K-index in them.
+void readJsonTable(const JsonDocument& doc, Collector& c) {
     const JsonValue& root = doc.root();
-    if (root.kind != JsonKind::Array) {
-        c.refuse("JSON that is not a list of K-index rows");
-        return c.finish();
-    }
-    if (root.items.empty()) {
-        c.refuse("an empty list");
-        return c.finish();
-    }
     const JsonValue& first = doc.at(root.items.front());
-    if (first.kind == JsonKind::Array) {
-        // The header row names the columns.
-        c.read.format = KpFormat::NoaaArrays;
-        std::size_t timeColumn = SIZE_MAX, kpColumn = SIZE_MAX;
-        for (std::size_t k = 0; k < first.items.size(); ++k) {
-            const JsonValue& name = doc.at(first.items[k]);
-            if (name.kind != JsonKind::String) continue;
-            if (name.text == "time_tag") timeColumn = k;
-            if (name.text == "Kp" || name.text == "kp") kpColumn = k;
-        }
-        if (timeColumn == SIZE_MAX || kpColumn == SIZE_MAX) {
-            c.refuse("a table without \"time_tag\" and \"Kp\" columns");
-            return c.finish();
-        }
-        for (std::size_t row = 1; row < root.items.size(); ++row) {
-            const JsonValue& cells = doc.at(root.items[row]);
-            if (cells.kind != JsonKind::Array) {
-                c.refuse("row " + std::to_string(row) + " is not a list");
-                break;
-            }
-            if (kpColumn >= cells.items.size() || timeColumn >= cells.items.size()) continue;
-            bool bad = false;
-            const std::optional<double> kp = kpOf(&doc.at(cells.items[kpColumn]), bad);
-            if (bad) {
-                c.refuse("row " + std::to_string(row) + " has a K-index that is not a number");
-                break;
-            }
-            if (!kp) continue;
-            const std::optional<UnixSeconds> time = timeOf(&doc.at(cells.items[timeColumn]));
-            if (!time) {
-                c.refuse("row " + std::to_string(row) + " has no readable time");
-                break;
-            }
-            if (!c.add(*kp, *time)) break;
-        }
-        return c.finish();
+    c.read.format = KpFormat::NoaaArrays;
+    std::size_t timeColumn = SIZE_MAX, kpColumn = SIZE_MAX;
+    for (std::size_t k = 0; k < first.items.size(); ++k) {
+        const JsonValue& name = doc.at(first.items[k]);
+        if (name.kind != JsonKind::String) continue;
+        if (name.text == "time_tag") timeColumn = k;
+        if (name.text == "Kp" || name.text == "kp") kpColumn = k;
     }
-    if (first.kind != JsonKind::Object) {
-        c.refuse("JSON that is not a list of K-index rows");
-        return c.finish();
+    if (timeColumn == SIZE_MAX || kpColumn == SIZE_MAX) {
+        c.refuse("a table without \"time_tag\" and \"Kp\" columns");
+        return;
     }
+    for (std::size_t row = 1; row < root.items.size(); ++row) {
+        const JsonValue& cells = doc.at(root.items[row]);
+        if (cells.kind != JsonKind::Array) {
+            c.refuse("row " + std::to_string(row) + " is not a list");
+            break;
+        }
+        if (kpColumn >= cells.items.size() || timeColumn >= cells.items.size()) continue;
+        bool bad = false;
+        const std::optional<double> kp = kpOf(&doc.at(cells.items[kpColumn]), bad);
+        if (!addRow(c, row, kp, bad, &doc.at(cells.items[timeColumn]))) break;
+    }
+}
+
+// A list of objects, each with its time and K-index as members: the 1-minute
+// feed's ("estimated_kp", else "kp_index") or the 3-hour one's ("Kp" or "kp").
+void readJsonObjects(const JsonDocument& doc, Collector& c) {
+    const JsonValue& root = doc.root();
+    const JsonValue& first = doc.at(root.items.front());
     c.read.format = doc.member(first, "kp_index") || doc.member(first, "estimated_kp") ? KpFormat::NoaaOneMinute
                                                                                        : KpFormat::NoaaObjects;
     for (std::size_t row = 0; row < root.items.size(); ++row) {
@@ -157,22 +151,34 @@ KpRead readJson(std::span<const std::uint8_t> bytes, UnixSeconds now) {
             const JsonValue* member = doc.member(object, "Kp");
             kp = kpOf(member ? member : doc.member(object, "kp"), bad);
         }
-        if (bad) {
-            c.refuse("row " + std::to_string(row + 1) + " has a K-index that is not a number");
-            break;
-        }
-        if (!kp) continue;
-        const std::optional<UnixSeconds> time = timeOf(doc.member(object, "time_tag"));
-        if (!time) {
-            c.refuse("row " + std::to_string(row + 1) + " has no readable time");
-            break;
-        }
-        if (!c.add(*kp, *time)) break;
+        if (!addRow(c, row + 1, kp, bad, doc.member(object, "time_tag"))) break;
     }
     if (c.read.error.empty() && !c.have && c.read.format == KpFormat::NoaaObjects &&
         doc.member(first, "Kp") == nullptr && doc.member(first, "kp") == nullptr) {
         c.refuse("objects without a \"Kp\" member");
     }
+}
+
+KpRead readJson(std::span<const std::uint8_t> bytes, UnixSeconds now) {
+    Collector c{now, {}, false};
+    const JsonDocument doc = parseJson(bytes);
+    if (!doc.error.empty()) {
+        c.refuse(doc.error);
+        return c.finish();
+    }
+    const JsonValue& root = doc.root();
+    if (root.kind != JsonKind::Array) {
+        c.refuse("JSON that is not a list of K-index rows");
+        return c.finish();
+    }
+    if (root.items.empty()) {
+        c.refuse("an empty list");
+        return c.finish();
+    }
+    const JsonKind firstKind = doc.at(root.items.front()).kind;
+    if (firstKind == JsonKind::Array) readJsonTable(doc, c);
+    else if (firstKind == JsonKind::Object) readJsonObjects(doc, c);
+    else c.refuse("JSON that is not a list of K-index rows");
     return c.finish();
 }
 
@@ -275,18 +281,6 @@ KpRead readText(std::span<const std::uint8_t> bytes, UnixSeconds now) {
 }
 
 }  // namespace
-
-const char* kpFormatName(KpFormat format) {
-    switch (format) {
-    case KpFormat::NoaaArrays: return "SWPC planetary K-index (table)";
-    case KpFormat::NoaaObjects: return "SWPC planetary K-index";
-    case KpFormat::NoaaOneMinute: return "SWPC 1-minute K-index";
-    case KpFormat::DailyIndices: return "SWPC daily geomagnetic indices";
-    case KpFormat::GfzNowcast: return "GFZ Kp nowcast";
-    case KpFormat::Unknown: break;
-    }
-    return "unknown";
-}
 
 bool looksLikeHtml(std::span<const std::uint8_t> bytes) {
     const std::size_t at = firstNonBlank(bytes);

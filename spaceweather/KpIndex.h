@@ -26,9 +26,6 @@ namespace spaceweather {
 
 enum class KpFormat { Unknown, NoaaArrays, NoaaObjects, NoaaOneMinute, DailyIndices, GfzNowcast };
 
-// "SWPC 3-hour Kp" and so on, for notices.
-const char* kpFormatName(KpFormat format);
-
 struct KpValue {
     double kp = 0;        // 0 to 9
     UnixSeconds time = 0; // the time tag of the value (a 3-hour interval's start)

@@ -6,15 +6,11 @@
 #include <cstdlib>
 #include <set>
 
+#include "base/KeyValueText.h"
+
 namespace spaceweather {
 
 namespace {
-
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-    return text;
-}
 
 std::string lower(std::string_view text) {
     std::string out(text);
@@ -22,25 +18,16 @@ std::string lower(std::string_view text) {
     return out;
 }
 
-// Calls `take(key, value, lineNumber)` for every "key = value" line, `junk`
-// for the others; blank lines and "#" comments are skipped.
+// Calls `take(key, value, lineNumber)` for every "key = value" line (the key
+// in lower case), `junk` for the others; blank lines and "#" comments are
+// skipped.
 template <typename Take, typename Junk>
 void eachLine(std::string_view text, Take take, Junk junk) {
-    std::size_t at = 0, number = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string_view::npos) end = text.size();
-        const std::string_view line = trim(text.substr(at, end - at));
-        at = end + 1;
-        ++number;
-        if (line.empty() || line.front() == '#') continue;
-        const std::size_t equals = line.find('=');
-        const std::string_view key = equals == std::string_view::npos ? std::string_view{} : trim(line.substr(0, equals));
-        if (key.empty()) {
-            junk(number);
-            continue;
-        }
-        take(lower(key), std::string(trim(line.substr(equals + 1))), number);
+    for (const base::KeyValueLine& line : base::keyValueLines(text, base::whiteSpace)) {
+        if (line.isPair)
+            take(lower(line.key), std::string(line.value), line.lineNumber);
+        else
+            junk(line.lineNumber);
     }
 }
 

@@ -13,13 +13,11 @@
 #include "ui/MapView.h"
 #include "display/PrintFormatted.h"
 #include "kernel/ErrorHandler.h"
+#include "platform/Keys.h"
 
 namespace ui {
 
 namespace {
-
-constexpr int markerColour = 15;
-constexpr char escapeKey = '\x1b';
 
 struct EntryTexts {
     int promptRow;
@@ -97,10 +95,9 @@ void printReadout(kernel::Program& program, const PointerAt& at) {
     const bool southern = std::min(frame.topLatitude, frame.bottomLatitude) < 0;
     const auto print = [&](display::Screen& screen) {
         display::setTextPosition(screen, 1, 1);
-        display::printFormatted(screen,
-                                 southern ? "Lat.: ###.###\xF8 Long.: ####.###\xF8 \\    \\"
-                                          : "Lat.: ##.###\xF8 Long.: ####.###\xF8 \\    \\",
-                                 {double(at.latitude), double(at.longitude), at.gridSquare}, false);
+        const std::string format = std::string(southern ? "Lat.: ###.###" : "Lat.: ##.###") + display::degreeSign +
+                                   " Long.: ####.###" + display::degreeSign + " \\    \\";
+        display::printFormatted(screen, format, {double(at.latitude), double(at.longitude), at.gridSquare}, false);
     };
     print(program.screen());
     if (program.live.shown) print(*program.live.under);
@@ -181,7 +178,7 @@ void followPointerAtMenu(kernel::Program& program, platform::MouseState& last) {
     // In the menu's colours, the text cursor put back where it was.
     const int row = screen.cursorRow, col = screen.cursorCol;
     const int foreground = screen.foreground, background = screen.background;
-    display::setTextColor(screen, 7, 0);
+    display::setTextColor(screen, display::textColour, display::backgroundColour);
     float latitude = 0, longitude = 0;
     std::string gridSquare;
     readPointer(program, latitude, longitude, gridSquare);
@@ -220,10 +217,7 @@ std::string refusalFor(const kernel::ProgramState& state, EntryFor who, const st
                         latitude <= std::max(frame.topLatitude, frame.bottomLatitude) &&
                         (acrossMap(longitude) || acrossMap(longitude + 360));
     if (inside) return {};
-    auto within = [](char ch, char first, char last) { return ch >= first && ch <= last; };
-    bool square = within(text[0], 'A', 'R') && within(text[1], 'A', 'R') && within(text[2], '0', '9') &&
-                  within(text[3], '0', '9');
-    if (text.size() == 6) square = square && within(text[4], 'A', 'X') && within(text[5], 'A', 'X');
+    const bool square = geodesy::isGridSquare(text);
     if (square && who == EntryFor::UserLocation) return {};
     return text + (square ? " is outside this map. " : " is not a grid square. ");
 }
@@ -231,7 +225,7 @@ std::string refusalFor(const kernel::ProgramState& state, EntryFor who, const st
 EntryResult typedEntry(kernel::Program& program, EntryFor who, const EntryTexts& texts) {
     display::Screen& screen = program.screen();
     kernel::ProgramState& state = program.state;
-    display::setTextColor(screen, 7, 0);
+    display::setTextColor(screen, display::textColour, display::backgroundColour);
     std::string typed;
     std::string refusal;  // why the last reply was refused: shown before the prompt
     for (;;) {
@@ -270,7 +264,7 @@ EntryResult typedEntry(kernel::Program& program, EntryFor who, const EntryTexts&
         record.latitude = result.mapForm.latitude;
         record.longitude = result.mapForm.longitude;
     }
-    if (texts.markerAtOnce) ui::drawMarker(program, result.mapForm.latitude, result.mapForm.longitude, markerColour);
+    if (texts.markerAtOnce) ui::drawMarker(program, result.mapForm.latitude, result.mapForm.longitude, display::markerColour);
     return result;
 }
 
@@ -355,7 +349,7 @@ void showLiveResult(kernel::Program& program, const LivePreview& preview, int x,
     try {
         LiveScratch scratch(program);
         // The marker a click draws, then what the feature draws after it.
-        ui::drawMarker(program, at.mapForm.latitude, at.mapForm.longitude, markerColour);
+        ui::drawMarker(program, at.mapForm.latitude, at.mapForm.longitude, display::markerColour);
         preview(program, at);
     } catch (...) {
         // Whatever ended the drawing, the fixed screen stays as it was.
@@ -394,7 +388,7 @@ void pickLocation(kernel::Program& program, float& latitude, float& longitude, s
         printReadout(program, at);
         if (mouse.left) {
             if (program.state.pointerShown) kernel::mouseHide(program);
-            ui::drawMarker(program, latitude, longitude, markerColour);
+            ui::drawMarker(program, latitude, longitude, display::markerColour);
             kernel::mouseShow(program);
             break;
         }
@@ -403,7 +397,7 @@ void pickLocation(kernel::Program& program, float& latitude, float& longitude, s
             return;  // without waiting for the button's release
         }
         const std::string key = kernel::pollKey(program);
-        if (key.size() == 1 && key[0] == escapeKey) {
+        if (key.size() == 1 && key[0] == platform::escapeKey) {
             escaped = true;
             break;
         }
@@ -440,7 +434,7 @@ void trackLocation(kernel::Program& program, float& latitude, float& longitude, 
             return;
         }
         const std::string key = kernel::pollKey(program);
-        if (key.size() == 1 && key[0] == escapeKey) break;  // the point under the pointer, as if clicked
+        if (key.size() == 1 && key[0] == platform::escapeKey) break;  // the point under the pointer, as if clicked
         if (onKey) onKey(key);
         kernel::waitStep(program);
     }

@@ -11,14 +11,13 @@
 namespace ui {
 
 namespace {
-constexpr int frameColour = 3;
 constexpr int fieldLabelColumn = 43;
 constexpr std::size_t fieldLabelWidth = 10;
 }  // namespace
 
 void drawMainMenu(kernel::Program& program) {
     display::Screen& screen = program.screen();
-    display::setTextColor(screen, 7, 0);
+    display::setTextColor(screen, display::textColour, display::backgroundColour);
     for (const kernel::Feature& feature : program.features) {
         if (feature.menuText == nullptr) continue;
         display::setTextPosition(screen, feature.menuRow, feature.menuCol);
@@ -26,11 +25,11 @@ void drawMainMenu(kernel::Program& program) {
     }
     display::resetViewport(screen);
     display::resetWorldWindow(screen);
-    display::drawBox(screen, 4, 307, 639, 349, frameColour);
-    display::drawLine(screen, 4, 321, 639, 321, frameColour);
-    display::drawLine(screen, 4, 335, 639, 335, frameColour);
-    display::drawLine(screen, 228, 307, 228, 349, frameColour);
-    display::drawLine(screen, 444, 307, 444, 349, frameColour);
+    display::drawBox(screen, 4, 307, 639, 349, display::menuFrameColour);
+    display::drawLine(screen, 4, 321, 639, 321, display::menuFrameColour);
+    display::drawLine(screen, 4, 335, 639, 335, display::menuFrameColour);
+    display::drawLine(screen, 228, 307, 228, 349, display::menuFrameColour);
+    display::drawLine(screen, 444, 307, 444, 349, display::menuFrameColour);
     setMapView(program);
 }
 
@@ -82,7 +81,7 @@ void showLiveMark(kernel::Program& program) {
 
 void enterMenu(kernel::Program& program) {
     display::Screen& screen = program.screen();
-    display::setTextColor(screen, 7, 0);
+    display::setTextColor(screen, display::textColour, display::backgroundColour);
     printStatusLine(program);
     display::newLine(screen);
     drawMainMenu(program);

@@ -39,7 +39,7 @@ void printKpReadout(kernel::Program& program) {
         text.resize(kpReadoutWidth, ' ');
         display::setTextPosition(screen, 1, kpReadoutColumn);
     }
-    display::setTextColor(screen, 7, 0);
+    display::setTextColor(screen, display::textColour, display::backgroundColour);
     display::printText(screen, text);
     display::setTextColor(screen, fg, bg);
     screen.cursorRow = row;

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "base/Files.h"
+#include "base/KeyValueText.h"
 #include "display/Png.h"
 #include "platform/Clock.h"
 #include "platform/Keys.h"
@@ -21,12 +22,7 @@ constexpr double secondsPerDay = 24 * 3600.0;
 constexpr std::size_t maxShownNameChars = 200;
 constexpr std::size_t maxShownArgumentChars = 40;
 
-std::string trimmed(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos) return {};
-    const std::size_t last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
-}
+std::string trimmed(const std::string& text) { return std::string(base::trim(text, base::lineBlanks)); }
 
 bool parseInt(const std::string& text, long& value) {
     const char* end = text.data() + text.size();

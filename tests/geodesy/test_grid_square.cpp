@@ -279,4 +279,32 @@ TEST(GridSquareRoundTrip, PointsOverTheGlobeStayInTheirSubsquare) {
     }
 }
 
+// Which texts are grid squares, and which a field or a grid square: the
+// corners of the accepted ranges in either case, one character past each, and
+// the lengths around the accepted ones.
+TEST(GridSquareCheck, AcceptsTheRangesOfEachPositionAndNothingElse) {
+    struct Case {
+        const char* text;
+        bool square;         // isGridSquare
+        bool fieldOrSquare;  // isGridFieldOrSquare
+    };
+    const Case cases[] = {
+        {"AA00", true, true},      {"RR99", true, true},      {"AA00AA", true, true},  {"RR99XX", true, true},
+        {"fn31", true, true},      {"io91wm", true, true},    {"Fn31Pr", true, true},  {"FN", false, true},
+        {"rr", false, true},       {"SA00", false, false},    {"AS00", false, false},  {"sa", false, false},
+        {"FN3A", false, false},    {"F031", false, false},    {"FN31YA", false, false}, {"FN31AY", false, false},
+        {"FN31py", false, false},  {"FN31P1", false, false},  {"@N31", false, false},  {"FN/1", false, false},
+        {"", false, false},        {"F", false, false},       {"FN3", false, false},   {"FN31P", false, false},
+        {"FN31PR0", false, false}, {"FN31PRAA", false, false}, {" FN31", false, false}, {"FN31 ", false, false},
+        {"FN31  ", false, false},  {"FN ", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(geodesy::isGridSquare(c.text), c.square) << '"' << c.text << '"';
+        EXPECT_EQ(geodesy::isGridFieldOrSquare(c.text), c.fieldOrSquare) << '"' << c.text << '"';
+    }
+    // Bytes past ASCII are no letters, whatever a locale makes of them.
+    EXPECT_FALSE(geodesy::isGridSquare("FN31\xE9\xC9"));
+    EXPECT_FALSE(geodesy::isGridFieldOrSquare("\xC6\xCE"));
+}
+
 }  // namespace
