@@ -155,7 +155,7 @@ kernel::Feature faiPathEntry() {
         .helpText = "FAI path of two stations",
         .legendKey = "F2",
         .legend = {kernel::LegendRow{
-            "", {{ui::faiCloseColour, "reflection condition within 0.25\xF8"}, {ui::faiMarkColour, "within 0.75\xF8"}}}},
+            "", {{ui::faiCloseColour, std::string("reflection condition within 0.25") + display::degreeSign}, {ui::faiMarkColour, std::string("within 0.75") + display::degreeSign}}}},
         .handler = analyseFaiPath,
         .usageKeys = "F2",
         .usageText = "FAI path analysis of two stations, then bearings to clicked scatterers",

@@ -19,13 +19,13 @@ struct Program;
 // One coloured block of the help page's legend and what it stands for.
 struct LegendSwatch {
     int colour = 0;
-    const char* meaning = "";
+    std::string meaning = {};
 };
 
 // One row of a feature's legend: plain text, then swatches, in that order.
 // The first row stands behind the feature's key, later rows are indented.
 struct LegendRow {
-    const char* text = "";
+    std::string text = {};
     std::vector<LegendSwatch> swatches = {};
     // The drawing is combined with the map (each pixel ANDed with the map's,
     // land 7, sea 0): the swatches show the colours as they look over land,
