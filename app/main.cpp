@@ -398,16 +398,11 @@ void keepSettings(const Remembering& remembering, const kernel::Program& program
         settings.centre = remembering.map.centre;
         settings.span = remembering.map.span;
         settings.region = remembering.map.region;
-#ifndef __EMSCRIPTEN__
-        int width = 0, height = 0;
-        const auto* sdl = dynamic_cast<const platform::sdl::SdlPlatform*>(window);
-        if (sdl != nullptr && sdl->windowedSize(width, height)) {
-            settings.windowWidth = width;
-            settings.windowHeight = height;
+        const std::optional<platform::WindowSize> size = window ? window->windowedSize() : std::nullopt;
+        if (size) {
+            settings.windowWidth = size->width;
+            settings.windowHeight = size->height;
         }
-#else
-        (void)window;
-#endif
     }
     std::string error;
     if (!app::writeStateFile(remembering.path, settings, error)) std::fprintf(stderr, "quorvane: %s\n", error.c_str());
