@@ -46,7 +46,7 @@ void showTitleScreen(display::Screen& screen) {
         display::setTextPosition(screen, line.row, col);
         display::printText(screen, line.text);
     }
-    display::setTextColor(screen, 7, 0);
+    display::setTextColor(screen, display::textColour, display::backgroundColour);
 }
 
 // 667 arc cosines from -1 to 1; the time they take tells the AU scans how
@@ -63,9 +63,9 @@ float timeTheMachine(platform::Platform& io) {
     display::Screen& screen = program.screen();
     program.platform.beep();
     display::setTextPosition(screen, row, 1);
-    display::setTextColor(screen, 4, 0);
+    display::setTextColor(screen, display::errorColour, display::backgroundColour);
     display::printLine(screen, message);
-    display::setTextColor(screen, 7, 0);
+    display::setTextColor(screen, display::textColour, display::backgroundColour);
     program.state.dataFileMessage = message;
     throw kernel::EndProgram{exitDataFileFault};
 }
@@ -124,7 +124,7 @@ void loadMapFile(kernel::Program& program) {
     if (loaded.status != map::MapLoadStatus::Loaded) {
         display::Screen& screen = program.screen();
         display::setTextPosition(screen, 16, 1);
-        display::setTextColor(screen, 7, 0);
+        display::setTextColor(screen, display::textColour, display::backgroundColour);
         display::printLine(screen, "Invalid map file.");
         state.dataFileMessage = "Invalid map file.";
         throw kernel::EndProgram{exitDataFileFault};

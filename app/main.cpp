@@ -221,16 +221,11 @@ void keepSettings(const Remembering& remembering, const kernel::Program& program
         settings.centre = remembering.map.centre;
         settings.span = remembering.map.span;
         settings.region = remembering.map.region;
-#ifndef __EMSCRIPTEN__
-        int width = 0, height = 0;
-        const auto* sdl = dynamic_cast<const platform::sdl::SdlPlatform*>(window);
-        if (sdl != nullptr && sdl->windowedSize(width, height)) {
-            settings.windowWidth = width;
-            settings.windowHeight = height;
+        const std::optional<platform::WindowSize> size = window ? window->windowedSize() : std::nullopt;
+        if (size) {
+            settings.windowWidth = size->width;
+            settings.windowHeight = size->height;
         }
-#else
-        (void)window;
-#endif
     }
     std::string error;
     if (!app::writeStateFile(remembering.path, settings, error)) std::fprintf(stderr, "quorvane: %s\n", error.c_str());
@@ -389,7 +384,7 @@ int main(int argc, char** argv) {
             }
         }
         display::setTextPosition(window->screen, hintRow, 1);
-        display::setTextColor(window->screen, 7, 0);
+        display::setTextColor(window->screen, display::textColour, display::backgroundColour);
         display::printText(window->screen, "Press any key to close.");
         for (;;) {
             window->pump();

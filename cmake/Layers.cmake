@@ -6,6 +6,8 @@
 #
 #   quorvane_layer(NAME FOLDER [USES LAYER...])
 quorvane_layer(base      base)
+# The screen model; its picture writers through libpng (display/Png.cpp), or
+# without it in the browser build (display/NoLibpng.cpp).
 quorvane_layer(display   display   USES base)
 # The antenna rotator through Hamlib (rotator/Hamlib.cpp), or no rotator in
 # the browser build (rotator/NoHamlib.cpp).

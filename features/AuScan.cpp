@@ -49,6 +49,11 @@ AuStation setUpAuStation(kernel::Program& program, const char* labelFormat,
         station.westRadian = geodesy::westRadianOf(state.userLocation);
     } else {
         const ui::EntryResult entry = ui::askLocation(program, ui::EntryFor::AuStation, preview);
+        if (entry.cancelled) {
+            state.entryText.clear();
+            ui::cancelEntry(program);
+        }
+        state.entryText = entry.gridSquare;
         station.mapForm = entry.mapForm;
         station.westRadian = entry.westRadian;
     }

@@ -34,8 +34,9 @@ constexpr float scanStepFor(float timingSeconds, const ScanSteps& steps) {
     return steps.slow;
 }
 
-// The user location when it is set, else a station asked for (a cancel ends
-// the feature). Names the picture ("...au" after F-A, else "tulven"), clears
+// The user location when it is set, else a station asked for (its grid
+// square kept as the entry text; a cancel empties that and ends the
+// feature). Names the picture ("...au" after F-A, else "tulven"), clears
 // the prompt rows, marks the station and prints the label with `labelValues`
 // (entryText is put first). With the dip table, a station outside the
 // magnetic data area ends the feature with a message on row 21.

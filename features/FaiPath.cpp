@@ -107,12 +107,31 @@ void sayWhyNothing(kernel::Program& program) {
     }
 }
 
+// A station as its record holds it: the grid square in a fixed field of 6
+// characters.
+scatter::StationRecord stationRecordOf(const ui::EntryResult& at) {
+    std::string grid = at.gridSquare.substr(0, 6);
+    grid.resize(6, ' ');
+    return scatter::StationRecord{at.mapForm.latitude, at.mapForm.longitude, grid};
+}
+
+// Asks for one station and keeps it in the state's record, or ends F2 at a
+// cancel. A cancelled pick leaves the record blank (where the pointer was,
+// no grid square), so that no later feature takes it for a station; a
+// cancelled typed entry leaves the record as it was.
+void takeStation(kernel::Program& program, ui::EntryFor who, const ui::LivePreview& preview = {}) {
+    kernel::ProgramState& state = program.state;
+    const bool picked = !state.keyboardEntry;
+    const ui::EntryResult entry = ui::askLocation(program, who, preview);
+    if (!entry.cancelled || picked)
+        state.stations[who == ui::EntryFor::FirstStation ? 0 : 1] = stationRecordOf(entry);
+    if (entry.cancelled) ui::cancelEntry(program);
+}
+
 }  // namespace
 
 void drawFaiAreaFor(kernel::Program& program, const ui::EntryResult& at) {
-    std::string grid = at.gridSquare.substr(0, 6);
-    grid.resize(6, ' ');
-    program.state.stations[1] = scatter::StationRecord{at.mapForm.latitude, at.mapForm.longitude, grid};
+    program.state.stations[1] = stationRecordOf(at);
     ui::searchScatterArea(program);
 }
 
@@ -120,8 +139,8 @@ void analyseFaiPath(kernel::Program& program) {
     kernel::ProgramState& state = program.state;
     display::Screen& screen = program.screen();
     state.analysisRunning = true;
-    ui::askLocation(program, ui::EntryFor::FirstStation);
-    ui::askLocation(program, ui::EntryFor::SecondStation, drawFaiAreaFor);
+    takeStation(program, ui::EntryFor::FirstStation);
+    takeStation(program, ui::EntryFor::SecondStation, drawFaiAreaFor);
     nameThePicture(state);
 
     display::setTextColor(screen, display::textColour, display::backgroundColour);

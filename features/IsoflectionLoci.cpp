@@ -40,6 +40,11 @@ void plotIsoflectionLoci(kernel::Program& program) {
     kernel::ProgramState& state = program.state;
     state.analysisRunning = true;
     const ui::EntryResult scatterer = ui::askLocation(program, ui::EntryFor::Scatterer, drawIsoflectionLoci);
+    if (scatterer.cancelled) {
+        state.entryText.clear();
+        ui::cancelEntry(program);
+    }
+    state.entryText = scatterer.gridSquare;
     ui::clearPromptRows(program);
     drawIsoflectionLoci(program, scatterer);
     state.analysisRunning = false;

@@ -7,10 +7,6 @@
 
 namespace features {
 
-namespace {
-constexpr int endKey = 10;
-}  // namespace
-
 void clearMap(kernel::Program& program) {
     kernel::ProgramState& state = program.state;
     if (state.pointerShown && state.mousePresent) kernel::mouseHide(program);
@@ -44,7 +40,7 @@ void endKeyHandler(kernel::Program& program) {
     // A feature waiting for its entry ends at once; a running analysis stops
     // at its next check. Inside a feature F10 never ends the program.
     if (state.awaitingEntry) state.entryEnded = true;
-    if (state.analysisRunning || state.awaitingEntry || kernel::featureRunning(program, endKey)) {
+    if (state.analysisRunning || state.awaitingEntry || kernel::featureRunning(program, kernel::endKey)) {
         state.analysisRunning = false;
         return;
     }

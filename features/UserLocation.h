@@ -5,7 +5,9 @@
 
 namespace features {
 
-// Ends at the menu (ReturnToMenu), however it ends.
+// Keeps the position asked for as the user location and its grid square as
+// the entry text; a cancel unsets both. Ends at the menu (ReturnToMenu),
+// however it ends.
 [[noreturn]] void setUserLocation(kernel::Program& program);
 
 // The entries of the program's feature table (app/FeatureTable.cpp).

@@ -91,7 +91,7 @@ platform::Reply readLine(Program& program, std::string_view prompt, platform::Re
                          std::string_view defaultAnswer) {
     platform::Reply reply;
     try {
-        reply = platform::readLine(program.platform, prompt, kind, defaultAnswer);
+        reply = platform::readLine(program.platform, prompt, kind, defaultAnswer, endKey);
     } catch (const platform::InputClosed&) {
         throw EndProgram{0};
     }

@@ -27,6 +27,10 @@
 
 namespace kernel {
 
+// F10: ends a typed entry, a wait for an entry and a running analysis; at
+// the menu, the program.
+constexpr int endKey = 10;
+
 // Abandons the interrupted work; the run continues at the menu's re-entry
 // point (status line, menu, key loop).
 struct ReturnToMenu {};
@@ -104,8 +108,8 @@ void waitForInput(Program& program);
 std::string pollKey(Program& program);
 
 // Reads a typed line; see platform::readLine. Function keys pressed while it
-// is typed run at the step boundary right after Enter; F10 ends the entry at
-// once (`ended`, see platform::readLine). Ends the program when input has
+// is typed run at the step boundary right after Enter; F10 (endKey) ends the
+// entry at once (`ended`, see platform::readLine). Ends the program when input has
 // ended.
 platform::Reply readLine(Program& program, std::string_view prompt, platform::ReplyKind kind,
                          std::string_view defaultAnswer = {});

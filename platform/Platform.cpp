@@ -6,20 +6,15 @@
 #include <cstdlib>
 #include <optional>
 
+#include "base/KeyValueText.h"
+#include "platform/Keys.h"
+
 namespace platform {
 
 namespace {
 
 constexpr char enterKey = '\r';
 constexpr char backspaceKey = '\b';
-constexpr char escapeKey = '\x1b';
-
-std::string trimBlanks(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    const std::size_t last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
-}
 
 // A decimal number: optional sign, digits with an optional point, optional
 // exponent. Nothing else is a number.
@@ -49,20 +44,19 @@ bool parseNumber(const std::string& text, float& number) {
     return true;
 }
 
-constexpr int endKey = 10;  // F10 ends an entry
-
-bool endKeyWaiting(const Platform& platform) {
+bool endingKeyWaiting(const Platform& platform, int endingKey) {
+    if (endingKey == 0) return false;
     for (const int key : platform.input.functionKeys)
-        if (key == endKey) return true;
+        if (key == endingKey) return true;
     return false;
 }
 
-// The next key, waiting for one; empty when F10 was pressed meanwhile. Throws
-// InputClosed when none will come.
-std::string nextKey(Platform& platform) {
+// The next key, waiting for one; empty when the ending key was pressed
+// meanwhile. Throws InputClosed when none will come.
+std::string nextKey(Platform& platform, int endingKey) {
     for (;;) {
         if (platform.input.quitRequested) throw InputClosed{};
-        if (endKeyWaiting(platform)) return {};
+        if (endingKeyWaiting(platform, endingKey)) return {};
         if (!platform.input.keys.empty()) {
             std::string key = platform.input.keys.front();
             platform.input.keys.pop_front();
@@ -96,8 +90,9 @@ struct ShownTextCursor {
 };
 
 // Reads one line at the cursor, echoing and editing it; the cursor ends
-// behind the text. Nothing when the entry was ended (F10, Esc on an empty line).
-std::optional<std::string> readRawLine(Platform& platform, std::string_view defaultAnswer) {
+// behind the text. Nothing when the entry was ended (the ending key, Esc on an
+// empty line).
+std::optional<std::string> readRawLine(Platform& platform, std::string_view defaultAnswer, int endingKey) {
     display::Screen& screen = platform.screen;
     std::string line;
     ShownTextCursor cursor(platform);
@@ -111,7 +106,7 @@ std::optional<std::string> readRawLine(Platform& platform, std::string_view defa
     }
     for (;;) {
         cursor.follow();
-        const std::string key = nextKey(platform);
+        const std::string key = nextKey(platform, endingKey);
         if (key.empty()) return std::nullopt;
         if (key.size() != 1) continue;  // keys without a character code
         const char ch = key[0];
@@ -161,7 +156,8 @@ std::string pollKey(Platform& platform) {
     return key;
 }
 
-Reply readLine(Platform& platform, std::string_view prompt, ReplyKind kind, std::string_view defaultAnswer) {
+Reply readLine(Platform& platform, std::string_view prompt, ReplyKind kind, std::string_view defaultAnswer,
+               int endingKey) {
     display::Screen& screen = platform.screen;
     const int row = screen.cursorRow;
     const int col = screen.cursorCol;
@@ -172,7 +168,7 @@ Reply readLine(Platform& platform, std::string_view prompt, ReplyKind kind, std:
         display::printText(screen, "? ");
         // A refused reply is asked for again without the default.
         const std::optional<std::string> typed =
-            readRawLine(platform, redoRow == 0 ? defaultAnswer : std::string_view{});
+            readRawLine(platform, redoRow == 0 ? defaultAnswer : std::string_view{}, endingKey);
         if (!typed) {
             display::newLine(screen);
             Reply ended;
@@ -183,7 +179,7 @@ Reply readLine(Platform& platform, std::string_view prompt, ReplyKind kind, std:
         const std::string& raw = *typed;
         const int endCol = screen.cursorCol;
         Reply reply;
-        reply.text = trimBlanks(raw);
+        reply.text = std::string(base::trim(raw, " "));
         bool readable = reply.text.find(',') == std::string::npos;
         if (readable && kind == ReplyKind::Number && !reply.text.empty()) {
             readable = parseNumber(reply.text, reply.number);

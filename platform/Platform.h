@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,12 @@ struct TextCursor {
     bool shown = false;
     int row = 1;  // 1..25
     int col = 1;  // 1..80
+};
+
+// The size of a front end's own window, in the window system's pixels.
+struct WindowSize {
+    int width = 0;
+    int height = 0;
 };
 
 // Thrown by the input operations when no input will ever come again (the end
@@ -105,6 +112,11 @@ public:
     virtual void beep() = 0;
     // The clock in seconds since midnight, with hundredths.
     virtual float secondsSinceMidnight() = 0;
+
+    // The size of the front end's window while it is a window (not full
+    // screen), for the remembered settings; none by default (a script, the
+    // page, full screen).
+    virtual std::optional<WindowSize> windowedSize() const { return std::nullopt; }
 };
 
 // The argument text, leading blanks removed, letters a to z upper-cased.
@@ -122,8 +134,9 @@ struct Reply {
     // reply was taken at once. The message is left there: the caller decides
     // when it goes.
     int redoRow = 0;
-    // The entry was ended without a reply: F10 was pressed, or Esc on an
-    // empty line. The text is empty; the F10 stays queued for its handler.
+    // The entry was ended without a reply: the ending key was pressed, or Esc
+    // on an empty line. The text is empty; the ending key stays queued for
+    // its handler.
     bool ended = false;
 };
 
@@ -132,10 +145,12 @@ struct Reply {
 // text holding a comma; for a number anything that is not a number) is
 // refused with "Redo from start" on the next row and the prompt is shown
 // again. Function keys pressed meanwhile stay queued: they are acted on once
-// the entry has been ended. F10, and Esc on an empty line, end the entry at
-// once (Reply::ended). Throws InputClosed when input has ended.
+// the entry has been ended. The function key `endingKey` (the program's
+// choice; 0 for none), and Esc on an empty line, end the entry at once
+// (Reply::ended). Throws InputClosed when input has ended.
 // A default answer stands typed after "? ": Enter takes it, Backspace edits
 // it, and the first character typed replaces it.
-Reply readLine(Platform& platform, std::string_view prompt, ReplyKind kind, std::string_view defaultAnswer = {});
+Reply readLine(Platform& platform, std::string_view prompt, ReplyKind kind, std::string_view defaultAnswer = {},
+               int endingKey = 0);
 
 }  // namespace platform

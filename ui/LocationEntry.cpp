@@ -51,13 +51,6 @@ std::string upperCased(std::string text) {
     return text;
 }
 
-// The fixed 6-character grid field of a station record.
-std::string gridField(const std::string& text) {
-    std::string field = text.substr(0, std::min<std::size_t>(text.size(), 6));
-    field.resize(6, ' ');
-    return field;
-}
-
 // Where the pointer is: its position (map form) and grid square.
 struct PointerAt {
     float latitude = 0, longitude = 0;
@@ -193,20 +186,16 @@ void waitForLeftRelease(kernel::Program& program) {
     while (program.platform.mouseState().left) kernel::waitStep(program);
 }
 
-// Why a typed square of 4 or 6 characters is refused, or nothing. Other
-// texts, and squares on the map, are converted by the usual arithmetic even
-// when their characters are unusual.
+// Why a typed square of 4 or 6 characters (`text`, upper-cased, at `radian`)
+// is refused, or nothing. Other texts, and squares on the map, are converted
+// by the usual arithmetic even when their characters are unusual.
 // The user's own location (F7) may lie off the map: only what cannot be a grid
 // square is refused there.
-std::string refusalFor(const kernel::ProgramState& state, EntryFor who, const std::string& typed) {
-    const std::string text = upperCased(typed);
+std::string refusalFor(const map::MapFrame& frame, EntryFor who, const std::string& text,
+                       const geodesy::GeoPoint& radian) {
     if (text.size() != 4 && text.size() != 6) return {};
-    std::string converted = text;
-    geodesy::GridSquareCodes codes = state.gridSquareCodes;
-    const geodesy::GeoPoint radian = geodesy::gridSquareToGeo(converted, codes, {});
     const double latitude = static_cast<float>(radian.latitude * geodesy::radToDeg);
     const double longitude = static_cast<float>(radian.longitude * geodesy::radToDeg);
-    const map::MapFrame& frame = state.mapFrame;
     // A map across 180 degrees has its right edge beyond 180: a square east of
     // 180 lies on it one turn further east.
     const auto acrossMap = [&frame](double lon) {
@@ -222,11 +211,35 @@ std::string refusalFor(const kernel::ProgramState& state, EntryFor who, const st
     return text + (square ? " is outside this map. " : " is not a grid square. ");
 }
 
+// A typed reply read once: upper-cased, converted on a copy of the run's
+// codes table (missing characters reported as the conversion goes), and
+// judged.
+struct TypedSquare {
+    std::string asTyped;             // upper-cased
+    std::string completed;           // as converted: 4 characters completed with "MM"
+    geodesy::GeoPoint radian;        // latitude north, longitude east
+    geodesy::GridSquareCodes codes;  // the table after this conversion
+    std::string refusal;             // why it is refused, or nothing
+};
+
+TypedSquare readTypedSquare(kernel::Program& program, EntryFor who, const std::string& typed) {
+    TypedSquare square;
+    square.asTyped = upperCased(typed);
+    // F2 converts its stations' text as typed (the conversion folds the
+    // letters' case itself); the others convert the upper-cased text. Where
+    // a square is judged and where it is placed is the same conversion.
+    square.completed = isStation(who) ? typed : square.asTyped;
+    square.codes = program.state.gridSquareCodes;
+    square.radian = geodesy::gridSquareToGeo(square.completed, square.codes,
+                                             [&program](int number) { kernel::handleError(program, number); });
+    square.refusal = refusalFor(program.state.mapFrame, who, square.asTyped, square.radian);
+    return square;
+}
+
 EntryResult typedEntry(kernel::Program& program, EntryFor who, const EntryTexts& texts) {
     display::Screen& screen = program.screen();
-    kernel::ProgramState& state = program.state;
     display::setTextColor(screen, display::textColour, display::backgroundColour);
-    std::string typed;
+    TypedSquare square;
     std::string refusal;  // why the last reply was refused: shown before the prompt
     for (;;) {
         if (texts.promptRow == 20 || !refusal.empty()) {
@@ -236,34 +249,23 @@ EntryResult typedEntry(kernel::Program& program, EntryFor who, const EntryTexts&
         display::setTextPosition(screen, texts.promptRow, 1);
         if (!refusal.empty()) display::printText(screen, refusal);
         const platform::Reply reply = kernel::readLine(program, texts.prompt, platform::ReplyKind::Text);
-        typed = reply.text;
-        if (typed.empty() || reply.ended) cancelEntry(program, who);
-        refusal = refusalFor(state, who, typed);
+        if (reply.text.empty() || reply.ended) {
+            EntryResult cancelled;
+            cancelled.cancelled = true;
+            return cancelled;
+        }
+        square = readTypedSquare(program, who, reply.text);
+        refusal = square.refusal;
         if (refusal.empty()) break;
     }
 
-    auto raiseError = [&program](int number) { kernel::handleError(program, number); };
+    program.state.gridSquareCodes = square.codes;
     EntryResult result;
-    geodesy::GeoPoint radian;
-    if (isStation(who)) {
-        // F2 keeps the typed form (upper-cased, 4 characters stay 4) in the
-        // record and converts its own text: the conversion folds case itself.
-        state.stations[who == EntryFor::FirstStation ? 0 : 1].gridSquare = gridField(upperCased(typed));
-        radian = geodesy::gridSquareToGeo(typed, state.gridSquareCodes, raiseError);
-        result.gridSquare = upperCased(typed);
-    } else {
-        state.entryText = upperCased(typed);
-        radian = geodesy::gridSquareToGeo(state.entryText, state.gridSquareCodes, raiseError);
-        result.gridSquare = state.entryText;
-    }
-    result.mapForm = {static_cast<float>(radian.latitude * geodesy::radToDeg),
-                      static_cast<float>(radian.longitude * geodesy::radToDeg)};
-    result.westRadian = {radian.latitude, -radian.longitude};
-    if (isStation(who)) {
-        scatter::StationRecord& record = state.stations[who == EntryFor::FirstStation ? 0 : 1];
-        record.latitude = result.mapForm.latitude;
-        record.longitude = result.mapForm.longitude;
-    }
+    // F2 keeps its stations' squares as typed (4 characters stay 4).
+    result.gridSquare = isStation(who) ? square.asTyped : square.completed;
+    result.mapForm = {static_cast<float>(square.radian.latitude * geodesy::radToDeg),
+                      static_cast<float>(square.radian.longitude * geodesy::radToDeg)};
+    result.westRadian = {square.radian.latitude, -square.radian.longitude};
     if (texts.markerAtOnce) ui::drawMarker(program, result.mapForm.latitude, result.mapForm.longitude, display::markerColour);
     return result;
 }
@@ -282,32 +284,12 @@ EntryResult clickedEntry(kernel::Program& program, EntryFor who, const EntryText
     kernel::mouseShow(program);
 
     EntryResult result;
-    std::string picked;
-    if (isStation(who)) {
-        scatter::StationRecord& record = state.stations[who == EntryFor::FirstStation ? 0 : 1];
-        pickLocation(program, record.latitude, record.longitude, picked, preview);
-        record.gridSquare = gridField(picked);
-        if (record.gridSquare == std::string(6, ' ')) cancelEntry(program, who);
-        result.mapForm = {record.latitude, record.longitude};
-        // F2 hides the pointer only after its second station.
-    } else {
-        // The picked grid square goes straight into the entry text: a cancel
-        // leaves it empty.
-        float latitude = 0, longitude = 0;
-        if (who == EntryFor::UserLocation) {
-            pickLocation(program, state.userLocation.latitude, state.userLocation.longitude, state.entryText);
-            latitude = state.userLocation.latitude;
-            longitude = state.userLocation.longitude;
-        } else {
-            pickLocation(program, latitude, longitude, state.entryText, preview);
-        }
-        picked = state.entryText;
-        if (picked.empty()) cancelEntry(program, who);
-        result.mapForm = {latitude, longitude};
-        if (state.pointerShown) kernel::mouseHide(program);
-    }
-    result.gridSquare = picked;
+    pickLocation(program, result.mapForm.latitude, result.mapForm.longitude, result.gridSquare,
+                 who == EntryFor::UserLocation ? LivePreview{} : preview);
     result.westRadian = geodesy::westRadianOf(result.mapForm);
+    result.cancelled = result.gridSquare.empty();
+    // F2 hides the pointer only after its second station.
+    if (!result.cancelled && !isStation(who) && state.pointerShown) kernel::mouseHide(program);
     return result;
 }
 
@@ -319,12 +301,8 @@ EntryResult askLocation(kernel::Program& program, EntryFor who, const LivePrevie
     return program.state.keyboardEntry ? typedEntry(program, who, texts) : clickedEntry(program, who, texts, preview);
 }
 
-void cancelEntry(kernel::Program& program, EntryFor who) {
-    // F1, F3, F4 and F7 take their entry in the entry text, so a cancelled
-    // entry leaves it empty; F2 keeps its stations' texts apart.
-    if (!isStation(who)) program.state.entryText.clear();
+void cancelEntry(kernel::Program& program) {
     ui::clearPromptRows(program);
-    if (who == EntryFor::UserLocation) program.state.userLocation = {0, 0};
     if (!program.state.keyboardEntry) kernel::mouseHide(program);
     kernel::returnToMenu();
 }

@@ -10,19 +10,29 @@
 
 namespace ui {
 
-// Who asks, which decides the prompt, the click text and where the answer goes.
+// Who asks, which decides the prompt, the click text and what a typed square
+// may be.
 enum class EntryFor {
     Scatterer,      // F1
-    FirstStation,   // F2, station 1 (into stations[0])
-    SecondStation,  // F2, station 2 (into stations[1])
+    FirstStation,   // F2, station 1
+    SecondStation,  // F2, station 2
     AuStation,      // F3 and F4
-    UserLocation,   // F7 (into userLocation)
+    UserLocation,   // F7
 };
 
+// The answer: a position, or the cancel. The entry stores nothing in the
+// state; the feature that asked keeps what it needs.
 struct EntryResult {
+    // An empty typed entry, the right button, Esc or F10 while picking. A
+    // cancelled pick still carries the pointer's last position (the grid
+    // square empty); a cancelled typed entry carries nothing.
+    bool cancelled = false;
     geodesy::GeoPoint mapForm;     // degrees, longitude east positive
     geodesy::GeoPoint westRadian;  // radians, longitude WEST positive
-    std::string gridSquare;        // as entered or picked (entryText for F1, F3, F4, F7)
+    // As picked, or as typed upper-cased: F2's stations keep 4 typed
+    // characters as 4, the others have them completed with "MM" as the
+    // conversion reads them.
+    std::string gridSquare;
 };
 
 // Live mode's drawing of an analysis for a position under the pointer: what
@@ -33,10 +43,12 @@ struct EntryResult {
 // away before the next one (kernel/LiveLayer.h).
 using LivePreview = std::function<void(kernel::Program& program, const EntryResult& at)>;
 
-// Asks for one position in the current mode. A cancel (an empty typed entry,
-// the right button, Esc while picking) ends the feature: the entry text of
-// F1, F3, F4 and F7 is left empty, the prompt rows are cleared, F7 unsets the
-// user location, and the run returns to the menu.
+// Asks for one position in the current mode and returns it, or the cancel
+// (the feature then ends through cancelEntry). A typed square is read once:
+// one of 4 or 6 characters off the map is refused with its reason and asked
+// again (F7 takes a true grid square off the map); the conversion's codes
+// table (state) moves on only with a square taken. Keyboard mode marks the
+// answer at once (not for F3 and F4); a click marks its point.
 // With `preview`, in live mode, a mouse pick shows the preview for the
 // pointer's position at every move over the map.
 EntryResult askLocation(kernel::Program& program, EntryFor who, const LivePreview& preview = {});
@@ -66,7 +78,8 @@ void trackLocation(kernel::Program& program, float& latitude, float& longitude, 
 // `last` follows the pointer.
 void followPointerAtMenu(kernel::Program& program, platform::MouseState& last);
 
-// Ends a feature after a cancelled entry.
-[[noreturn]] void cancelEntry(kernel::Program& program, EntryFor who);
+// Ends a feature after a cancelled entry: the prompt rows cleared, the
+// pointer hidden in mouse mode, back to the menu.
+[[noreturn]] void cancelEntry(kernel::Program& program);
 
 }  // namespace ui

@@ -79,8 +79,8 @@ public:
     float secondsSinceMidnight() override;
 
     // The window's size when it is a window (not full screen), to be
-    // remembered for the next run; false in full screen.
-    bool windowedSize(int& width, int& height) const;
+    // remembered for the next run; none in full screen.
+    std::optional<WindowSize> windowedSize() const override;
 
 private:
     static double now_ms();  // SDL's clock

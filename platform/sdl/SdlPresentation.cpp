@@ -93,10 +93,12 @@ void SdlPlatform::repaint() {
     SDL_UpdateWindowSurfaceRects(window_, &area, 1);
 }
 
-bool SdlPlatform::windowedSize(int& width, int& height) const {
-    if (fullscreen()) return false;
-    SDL_GetWindowSize(window_, &width, &height);
-    return width > 0 && height > 0;
+std::optional<WindowSize> SdlPlatform::windowedSize() const {
+    if (fullscreen()) return std::nullopt;
+    WindowSize size;
+    SDL_GetWindowSize(window_, &size.width, &size.height);
+    if (size.width <= 0 || size.height <= 0) return std::nullopt;
+    return size;
 }
 
 bool SdlPlatform::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }

@@ -81,6 +81,21 @@ TEST_F(FaiFeatures, F2PictureNameSequence) {
     EXPECT_EQ(four.state.stations[0].gridSquare, "FN31  ");
 }
 
+TEST_F(FaiFeatures, ACancelledPickForgetsItsStationACancelledTypedEntryKeepsIt) {
+    const std::string f2 = "key F2\ntype FN31PR\nenter\ntype EM79UT\nenter\nmove 300 100\nrclick 300 100\n";
+    const RunResult typed = keyboard(f2 + "key F2\nenter\n", true);
+    ASSERT_EQ(typed.status, 0);
+    EXPECT_EQ(typed.state.stations[0].gridSquare, "FN31PR");
+    EXPECT_EQ(typed.state.stations[1].gridSquare, "EM79UT");
+    // Picked: the first station's record is left blank, the second untouched.
+    const RunResult picked = keyboard(f2 + "key k\nkey F2\nmove 300 100\nrclick 300 100\n", true);
+    ASSERT_EQ(picked.status, 0);
+    EXPECT_EQ(picked.state.stations[0].gridSquare, "      ");
+    EXPECT_EQ(picked.state.stations[1].gridSquare, "EM79UT");
+    EXPECT_EQ(picked.text(24, 2, 21), "F2: FAI Path Analysis") << "back at the menu";
+    EXPECT_FALSE(picked.pointerVisible);
+}
+
 TEST_F(FaiFeatures, F2WithStationsTooFarApartFindsNoSolution) {
     platform::ScriptPlatform io({}, {});
     kernel::Program program(io, testsupport::fixedField());

@@ -203,6 +203,36 @@ TEST(ReadLine, FunctionKeysWaitUntilTheEntryIsEnded) {
     ASSERT_EQ(io.input.functionKeys.size(), 1u) << "queued, not acted on";
 }
 
+TEST(ReadLine, OnlyTheEndingKeyTheCallerNamesEndsTheEntry) {
+    // Named, the key ends the entry at once (the rest of the line untyped)
+    // and stays queued for its handler.
+    auto named = scripted("type ab\nkey F10\ntype c\nenter\n");
+    display::setTextPosition(named.screen, 20, 1);
+    const platform::Reply ended = platform::readLine(named, "X", platform::ReplyKind::Text, {}, 10);
+    EXPECT_TRUE(ended.ended);
+    EXPECT_EQ(ended.text, "");
+    EXPECT_EQ(display::textRow(named.screen, 20).substr(0, 6), "X? ab ");
+    ASSERT_EQ(named.input.functionKeys.size(), 1u);
+    EXPECT_EQ(named.input.functionKeys.front(), 10);
+    EXPECT_EQ(platform::readLine(named, "X", platform::ReplyKind::Text).text, "c") << "the rest still waits";
+
+    // Not named, the same key waits like any other function key.
+    for (const int endingKey : {0, 9}) {
+        SCOPED_TRACE(endingKey);
+        auto other = scripted("type ab\nkey F10\ntype c\nenter\n");
+        const platform::Reply reply = platform::readLine(other, "X", platform::ReplyKind::Text, {}, endingKey);
+        EXPECT_FALSE(reply.ended);
+        EXPECT_EQ(reply.text, "abc");
+        ASSERT_EQ(other.input.functionKeys.size(), 1u) << "queued, not acted on";
+    }
+}
+
+TEST(Platform, AFrontEndWithoutAWindowHasNoWindowedSize) {
+    auto io = scripted("");
+    const platform::Platform& any = io;
+    EXPECT_FALSE(any.windowedSize().has_value());
+}
+
 TEST(ReadLine, EndOfInputIsReported) {
     auto io = scripted("type ab\n");
     EXPECT_THROW(platform::readLine(io, "X", platform::ReplyKind::Text), platform::InputClosed);

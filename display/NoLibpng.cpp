@@ -1,8 +1,9 @@
-// The browser build has no PNG library: the page saves the screen as a PNG
-// itself (from its canvas), and the captioned picture is written with
-// uncompressed blocks (display/StoredPng.h) for the page to offer. The
-// headless options that write screenshots or texts are refused with a
-// reason instead.
+// The picture writers of the browser build, which has no PNG library (the
+// native build compiles Png.cpp instead, chosen in CMake): the page saves the
+// screen as a PNG itself (from its canvas), and the captioned picture is
+// written with uncompressed blocks (display/StoredPng.h) for the page to
+// offer. The headless options that write screenshots or texts are refused
+// with a reason instead.
 #include "display/Png.h"
 
 #include "base/Files.h"
