@@ -151,7 +151,7 @@ std::vector<kernel::Feature> makeTable() {
 
     Feature results;
     results.menuLetters = "Ee";
-    results.helpKey = "E", results.helpText = "export: GeoJSON, KML, CSV, PNG";
+    results.helpKey = "E", results.helpText = features::exportHelpLine();
     results.handler = features::exportResultsByKey;
     results.scriptCommand = "export";
     results.commandHandler = features::exportResultsTo;
