@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "../support/Scratch.h"
 #include "app/PageTables.h"
 #include "formats/ExportFormats.h"
 #include "map/Frames.h"
@@ -33,7 +34,8 @@ TEST(PageTables, EveryRegionAndEveryExportFormatIsThere) {
 
 // Python's json module reads it, with as many regions and formats as the tables have.
 TEST(PageTables, IsJson) {
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "quorvane-page-tables.json";
+    const std::filesystem::path dir = testsupport::makeTempDir("page-tables");
+    const std::filesystem::path file = dir / "tables.json";
     std::ofstream(file) << app::pageTables();
     const std::string command = "python3 -c 'import json,sys; t = json.load(open(sys.argv[1])); "
                                 "print(len(t[\"regions\"]), len(t[\"fileTypes\"]))' '" +
@@ -43,7 +45,7 @@ TEST(PageTables, IsJson) {
     char buffer[64] = {};
     const std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, pipe);
     EXPECT_EQ(::pclose(pipe), 0);
-    std::filesystem::remove(file);
+    testsupport::removeTree(dir);
     EXPECT_EQ(std::string(buffer, n), std::to_string(map::namedRegions().size()) + " " +
                                           std::to_string(formats::exportFormats().size()) + "\n");
 }
