@@ -354,8 +354,8 @@ TEST(DocumentedLists, TheCheckSeesANameTooManyAndOneMissing) {
          {"alps"}, {"europe"}},
         {"the manual page's bundled maps", &texts.manual, ".B europe\n", ".B alps\n", manualMaps, dataMaps(false),
          {"alps"}, {"europe"}},
-        {"README's export extensions", &texts.readme, "`.kml`, `.csv`", "`.kml`, `.gpx`", readmeExtensions,
-         tableExtensions(true), {"gpx"}, {"csv"}},
+        {"README's export extensions", &texts.readme, "`.kml`, `.csv`", "`.kml`, `.nonesuch`", readmeExtensions,
+         tableExtensions(true), {"nonesuch"}, {"csv"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -371,8 +371,8 @@ TEST(DocumentedLists, TheCheckSeesANameTooManyAndOneMissing) {
     }
     // A key after E named in README but not in the table, and one left out.
     std::string readme = texts.readme;
-    readme.replace(readme.find("C for CSV"), 9, "X for GPX");
+    readme.replace(readme.find("C for CSV"), 9, "Z for Nonesuch");
     const Difference keys = differenceOf(keysOf(readmeKeys(readme)), tableKeys());
-    EXPECT_EQ(keys.extra, Names{"X"});
+    EXPECT_EQ(keys.extra, Names{"Z"});
     EXPECT_EQ(keys.missing, Names{"C"});
 }

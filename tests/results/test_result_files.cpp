@@ -657,5 +657,5 @@ TEST(ExportFormats, KeysAndExtensionsNameOneRowEach) {
     EXPECT_EQ(pictures, 1) << "one row, the captioned picture, is drawn from the screen";
     for (const char* name : {"out.txt", "geojson", "kml.d/out", "out.", "out.kmlx", ".pcx"})
         EXPECT_EQ(formats::exportFormatOf(name), nullptr) << name;
-    for (const char key : {'x', 'E', '\x1b', ' '}) EXPECT_EQ(formats::exportFormatOfKey(key), nullptr) << int(key);
+    for (const char key : {'E', '1', '\x1b', ' '}) EXPECT_EQ(formats::exportFormatOfKey(key), nullptr) << int(key);
 }
