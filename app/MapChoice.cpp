@@ -15,7 +15,7 @@
 namespace app {
 
 std::string knownMaps() {
-    return "bundled maps: map, east, west, europe, australia; regions: " + map::regionNames();
+    return "bundled maps: " + kernel::bundledMapNames() + "; regions: " + map::regionNames();
 }
 
 bool resolveMapChoice(MapChoice& choice, kernel::MapRequest& request, std::string& error) {

@@ -23,6 +23,7 @@
 #include "display/Png.h"
 #include "platform/headless/ScriptPlatform.h"
 #ifdef __EMSCRIPTEN__
+#include "app/PageTables.h"
 #include "platform/web/WebPlatform.h"
 #else
 #include "platform/sdl/SdlPlatform.h"
@@ -326,7 +327,7 @@ int main(int argc, char** argv) {
 
     std::string whyNot;
 #ifdef __EMSCRIPTEN__
-    std::unique_ptr<platform::Platform> window = platform::web::openPage(whyNot);
+    std::unique_ptr<platform::Platform> window = platform::web::openPage(whyNot, app::exportFileExtensions());
 #else
     const platform::sdl::ScaleMode scale = options.scale == ScaleChoice::Integer
                                                ? platform::sdl::ScaleMode::Integer

@@ -1,6 +1,5 @@
 #include "features/ResultExport.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -8,6 +7,7 @@
 #include "base/Files.h"
 #include "display/Png.h"
 #include "display/Screen.h"
+#include "formats/ExportFormats.h"
 #include "formats/Pcx.h"
 #include "formats/ResultFiles.h"
 #include "formats/ResultPicture.h"
@@ -68,12 +68,57 @@ std::string shownByKey(const kernel::Program& program, const std::string& fileNa
     return full.size() <= room ? full : "..." + full.substr(full.size() - (room - 3));
 }
 
-void exportByKey(kernel::Program& program, const char* extension) {
-    const std::string fileName = formats::safePictureBaseName(program.state.pictureBaseName) + extension;
+void exportByKey(kernel::Program& program, const formats::ExportFormat& format) {
+    const std::string fileName =
+        formats::safePictureBaseName(program.state.pictureBaseName) + "." + format.extension;
     exportResultsTo(program, fileName, shownByKey(program, fileName));
 }
 
+// ".geojson, .kml, .csv or .png"
+std::string extensionsOffered() {
+    const std::span<const formats::ExportFormat> table = formats::exportFormats();
+    std::string out;
+    for (std::size_t k = 0; k < table.size(); ++k)
+        out += std::string(k == 0 ? "" : k + 1 == table.size() ? " or " : ", ") + "." + table[k].extension;
+    return out;
+}
+
+// "Export as G: GeoJSON  K: KML  ...  (Esc: cancel)"
+std::string keyPrompt() {
+    std::string out = "Export as ";
+    for (const formats::ExportFormat& format : formats::exportFormats())
+        out += std::string(1, format.key) + ": " + format.label + "  ";
+    return out + "(Esc: cancel)";
+}
+
+// The captioned picture: the row without an encoder.
+const formats::ExportFormat& captionedPicture() {
+    for (const formats::ExportFormat& format : formats::exportFormats())
+        if (format.encode == nullptr) return format;
+    std::abort();
+}
+
 }  // namespace
+
+const char* exportHelpLine() {
+    static const std::string line = [] {
+        std::string out = "export: ";
+        for (const formats::ExportFormat& format : formats::exportFormats())
+            out += std::string(out.size() == 8 ? "" : ", ") + format.name;
+        return out;
+    }();
+    return line.c_str();
+}
+
+const char* exportUsageLine() {
+    static const std::string line = [] {
+        std::string out = "export what is drawn:";
+        for (const formats::ExportFormat& format : formats::exportFormats())
+            out += std::string(out.back() == ':' ? " " : ", ") + format.key + " " + format.label;
+        return out;
+    }();
+    return line.c_str();
+}
 
 void exportResultsTo(kernel::Program& program, const std::string& fileName) {
     exportResultsTo(program, fileName, base::printableExcerpt(fileName, shownNameChars));
@@ -85,10 +130,10 @@ void exportResultsTo(kernel::Program& program, const std::string& fileName, cons
         state.exportFailure = shown + ": " + why;
         say(program, "Export: " + state.exportFailure);
     };
-    const std::optional<formats::ResultFormat> format = formats::resultFormatOf(fileName);
-    if (!format) return fail("unknown format (use .geojson, .kml, .csv or .png)");
+    const formats::ExportFormat* format = formats::exportFormatOf(fileName);
+    if (format == nullptr) return fail("unknown format (use " + extensionsOffered() + ")");
     if (formats::nothingDrawn(state.results)) return fail("nothing drawn to export, no file written");
-    if (*format == formats::ResultFormat::Png) {
+    if (format->encode == nullptr) {
         std::string error;
         if (!writePicture(program, fileName, error)) {
             const std::size_t colon = error.rfind(": ");
@@ -98,12 +143,7 @@ void exportResultsTo(kernel::Program& program, const std::string& fileName, cons
         say(program, "Exported " + shown);
         return;
     }
-    std::string bytes;
-    switch (*format) {
-    case formats::ResultFormat::GeoJson: bytes = formats::resultGeoJson(state.results); break;
-    case formats::ResultFormat::Kml: bytes = formats::resultKml(state.results); break;
-    default: bytes = formats::resultCsv(state.results); break;
-    }
+    const std::string bytes = format->encode(state.results);
     const int error = base::writeOutputFile(fileName, base::OnFailure::RemovePartial,
                                             [&bytes](int fd) { return base::writeAll(fd, bytes.data(), bytes.size()); });
     if (error != 0) return fail("not saved, " + base::writeErrorText(error));
@@ -119,20 +159,18 @@ void exportResultsByKey(kernel::Program& program) {
         say(program, "Export: nothing drawn to export");
         return;
     }
-    say(program, "Export as G: GeoJSON  K: KML  C: CSV  P: PNG picture  (Esc: cancel)");
+    say(program, keyPrompt());
     for (;;) {
         kernel::waitStep(program);
         const std::string key = kernel::pollKey(program);
         if (key.size() != 1) continue;
-        const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
-        const char* extension = letter == 'G' ? ".geojson" : letter == 'K' ? ".kml" : letter == 'C' ? ".csv"
-                                : letter == 'P' ? ".png" : nullptr;
         if (key[0] == platform::escapeKey) {
             say(program, "");
             return;
         }
-        if (extension == nullptr) continue;
-        exportByKey(program, extension);
+        const formats::ExportFormat* format = formats::exportFormatOfKey(key[0]);
+        if (format == nullptr) continue;
+        exportByKey(program, *format);
         return;
     }
 }
@@ -142,19 +180,19 @@ void saveCaptionedPictureByKey(kernel::Program& program) {
         say(program, "Export: nothing drawn to export");
         return;
     }
-    exportByKey(program, ".png");
+    exportByKey(program, captionedPicture());
 }
 
 kernel::Feature resultExportEntry() {
     return {
         .menuLetters = "Ee",
         .helpKey = "E",
-        .helpText = "export: GeoJSON, KML, CSV, PNG",
+        .helpText = exportHelpLine(),
         .handler = exportResultsByKey,
         .scriptCommand = "export",
         .commandHandler = exportResultsTo,
         .usageKeys = "E",
-        .usageText = "export what is drawn: G GeoJSON, K KML, C CSV, P captioned PNG",
+        .usageText = exportUsageLine(),
     };
 }
 

@@ -9,9 +9,14 @@
 
 namespace features {
 
-// E at the menu: asks for the format (G, K, C or P; Esc cancels) and writes the
-// record to the picture's base name with the format's extension.
+// E at the menu: asks for the format by its key (formats/ExportFormats.h; Esc
+// cancels) and writes the record to the picture's base name with the
+// format's extension.
 void exportResultsByKey(kernel::Program& program);
+// E's line on the help page: "export: " and the formats' names.
+const char* exportHelpLine();
+// E's line in --help: "export what is drawn: G GeoJSON, ...", from the same table.
+const char* exportUsageLine();
 
 // Ctrl+S at the menu: the captioned PNG picture under the picture's base
 // name, as E then P writes it.

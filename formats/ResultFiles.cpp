@@ -169,19 +169,6 @@ bool nothingDrawn(const ResultRecord& record) {
            record.isoclinePoints.empty();
 }
 
-std::optional<ResultFormat> resultFormatOf(const std::string& fileName) {
-    const std::size_t slash = fileName.find_last_of('/');
-    const std::size_t dot = fileName.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::nullopt;
-    std::string extension = fileName.substr(dot + 1);
-    for (char& ch : extension) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    if (extension == "geojson" || extension == "json") return ResultFormat::GeoJson;
-    if (extension == "kml") return ResultFormat::Kml;
-    if (extension == "csv") return ResultFormat::Csv;
-    if (extension == "png") return ResultFormat::Png;
-    return std::nullopt;
-}
-
 double aspectLossDbEstimate(float deviationDeg) { return aspectLossDbPerDegree * (double(deviationDeg) / 2.0); }
 
 std::string resultGeoJson(const ResultRecord& record) {

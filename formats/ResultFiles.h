@@ -1,19 +1,13 @@
 // The result record as files other programs read: GeoJSON (RFC 7946), KML 2.2
-// and CSV. Pure functions from the record to the file's bytes.
+// and CSV. Pure functions from the record to the file's bytes; the table of
+// export formats (formats/ExportFormats.h) names them.
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "formats/Results.h"
 
 namespace formats {
-
-enum class ResultFormat { GeoJson, Kml, Csv, Png };
-
-// The format named by a file's extension (.geojson, .json, .kml, .csv, .png,
-// any case), or none. PNG is the captioned picture (formats/ResultPicture.h).
-std::optional<ResultFormat> resultFormatOf(const std::string& fileName);
 
 // The expected loss (dB) of a mark's echo for its distance from the
 // perpendicular condition: about 10 dB per degree that the scattering wave

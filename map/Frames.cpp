@@ -12,8 +12,11 @@ namespace map {
 
 namespace {
 
+// The named regions, their one list: the messages, the browser's selector
+// (app/PageTables.h) and the check of README, --help and the manual page
+// (tests/docs) read it.
 // {top, bottom, left, right}: whole degrees, a little wider than high.
-constexpr std::array<NamedRegion, 10> regions = {{
+constexpr NamedRegion regions[] = {
     {"world", "The whole world", {90, -90, -180, 180}},
     {"japan", "Japan and Korea", {50, 25, 122, 152}},
     {"south-america", "South America", {15, -57, -95, -30}},
@@ -24,7 +27,7 @@ constexpr std::array<NamedRegion, 10> regions = {{
     {"hawaii", "Hawaii", {30, 10, -170, -145}},
     {"pacific", "The Pacific across 180 degrees", {10, -30, 160, 220}},
     {"asia", "East Asia", {60, 0, 90, 160}},
-}};
+};
 
 std::string folded(const std::string& text) {
     std::string out;
@@ -47,14 +50,14 @@ std::span<const NamedRegion> namedRegions() { return regions; }
 
 const NamedRegion* findRegion(const std::string& name) {
     const std::string wanted = folded(name);
-    for (const NamedRegion& region : regions)
+    for (const NamedRegion& region : namedRegions())
         if (wanted == region.name) return &region;
     return nullptr;
 }
 
 std::string regionNames() {
     std::string out;
-    for (const NamedRegion& region : regions) out += (out.empty() ? "" : ", ") + std::string(region.name);
+    for (const NamedRegion& region : namedRegions()) out += (out.empty() ? "" : ", ") + std::string(region.name);
     return out;
 }
 

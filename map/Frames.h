@@ -24,6 +24,7 @@ struct NamedRegion {
     const char* title;  // for lists and the browser's selector
     MapRect rect;
 };
+// Every named region, in the order they are listed.
 std::span<const NamedRegion> namedRegions();
 // The region of that name, ignoring case and taking "-" and "_" alike; null when none.
 const NamedRegion* findRegion(const std::string& name);

@@ -7,8 +7,9 @@
   'use strict';
   const screenWidth = 640, screenHeight = 350;
   const build = Module.qvBuild || { maps: [] };
-  const regions = build.regions || [];
-  const regionNames = regions.map((r) => r[0]);
+  // The program's own tables (app/PageTables.h), read once it has loaded:
+  // the named regions, and the MIME types of the files it offers.
+  let tables = { regions: [], fileTypes: {} };
   const fieldModels = ['table', 'exact'];
 
   const $ = (id) => document.getElementById(id);
@@ -30,83 +31,88 @@
     return '"' + (text.length > 24 ? text.slice(0, 24) + '...' : text) + '"';
   };
 
-  // ---- The choices in the URL ----
-  const args = [];
-  let mapName = '', fieldModel = '', frame = '', centre = '', span = '';
-  // A frame as the program takes it: N,S,W,E in degrees, north of south,
-  // on the globe, W and E apart (W > E crosses 180 degrees).
-  const goodFrame = (text) => {
-    if (!/^-?\d+(\.\d+)?(,-?\d+(\.\d+)?){3}$/.test(text)) return false;
-    const v = text.split(',').map(Number);
-    return v[0] > v[1] && Math.abs(v[0]) <= 90 && Math.abs(v[1]) <= 90 && Math.abs(v[2]) <= 180 &&
-           Math.abs(v[3]) <= 180 && v[2] !== v[3];
-  };
-  const params = new URLSearchParams(window.location.search);
-  const unknown = new Set();
-  // (The build's JavaScript minifier knows no destructuring.)
-  for (const entry of params) {
-    const key = entry[0], value = entry[1];
-    if (key === 'map') {
-      const name = value.trim().toLowerCase();
-      if (name === '' || name === 'map') mapName = '';
-      else if (build.maps.includes(name) || regionNames.includes(name)) mapName = name;
-      else { mapName = ''; showNotice('No map named ' + shown(value) + ': the default map is shown.'); }
-    } else if (key === 'frame') {
-      const text = value.trim();
-      if (goodFrame(text)) frame = text;
-      else { frame = ''; showNotice('No frame ' + shown(value) + ' (N,S,W,E in degrees): the default map is shown.'); }
-    } else if (key === 'centre' || key === 'center') {
-      const text = value.trim();
-      if (/^[A-Ra-r]{2}(\d\d([A-Xa-x]{2})?)?$/.test(text)) centre = text;
-      else { centre = ''; showNotice('No grid square ' + shown(value) + ': the default map is shown.'); }
-    } else if (key === 'span') {
-      const text = value.trim();
-      if (/^\d+(\.\d+)?$/.test(text) && Number(text) >= 2 && Number(text) <= 360) span = text;
-      else { span = ''; showNotice('No span ' + shown(value) + ' (2 to 360 degrees): the default span is used.'); }
-    } else if (key === 'field') {
-      const model = value.trim().toLowerCase();
-      if (model === 'wmm') fieldModel = 'exact';
-      else if (fieldModels.includes(model)) fieldModel = model;
-      else { fieldModel = ''; showNotice('No field model ' + shown(value) + ': the default model is used.'); }
-    } else {
-      unknown.add(key);
+  // ---- The choices in the URL: the program's arguments, and the selectors ----
+  // Made once the program's tables are read, before it starts.
+  const chooseFromAddress = () => {
+    const regions = tables.regions;
+    const regionNames = regions.map((r) => r[0]);
+    const args = [];
+    let mapName = '', fieldModel = '', frame = '', centre = '', span = '';
+    // A frame as the program takes it: N,S,W,E in degrees, north of south,
+    // on the globe, W and E apart (W > E crosses 180 degrees).
+    const goodFrame = (text) => {
+      if (!/^-?\d+(\.\d+)?(,-?\d+(\.\d+)?){3}$/.test(text)) return false;
+      const v = text.split(',').map(Number);
+      return v[0] > v[1] && Math.abs(v[0]) <= 90 && Math.abs(v[1]) <= 90 && Math.abs(v[2]) <= 180 &&
+             Math.abs(v[3]) <= 180 && v[2] !== v[3];
+    };
+    const params = new URLSearchParams(window.location.search);
+    const unknown = new Set();
+    // (The build's JavaScript minifier knows no destructuring.)
+    for (const entry of params) {
+      const key = entry[0], value = entry[1];
+      if (key === 'map') {
+        const name = value.trim().toLowerCase();
+        if (name === '' || name === 'map') mapName = '';
+        else if (build.maps.includes(name) || regionNames.includes(name)) mapName = name;
+        else { mapName = ''; showNotice('No map named ' + shown(value) + ': the default map is shown.'); }
+      } else if (key === 'frame') {
+        const text = value.trim();
+        if (goodFrame(text)) frame = text;
+        else { frame = ''; showNotice('No frame ' + shown(value) + ' (N,S,W,E in degrees): the default map is shown.'); }
+      } else if (key === 'centre' || key === 'center') {
+        const text = value.trim();
+        if (/^[A-Ra-r]{2}(\d\d([A-Xa-x]{2})?)?$/.test(text)) centre = text;
+        else { centre = ''; showNotice('No grid square ' + shown(value) + ': the default map is shown.'); }
+      } else if (key === 'span') {
+        const text = value.trim();
+        if (/^\d+(\.\d+)?$/.test(text) && Number(text) >= 2 && Number(text) <= 360) span = text;
+        else { span = ''; showNotice('No span ' + shown(value) + ' (2 to 360 degrees): the default span is used.'); }
+      } else if (key === 'field') {
+        const model = value.trim().toLowerCase();
+        if (model === 'wmm') fieldModel = 'exact';
+        else if (fieldModels.includes(model)) fieldModel = model;
+        else { fieldModel = ''; showNotice('No field model ' + shown(value) + ': the default model is used.'); }
+      } else {
+        unknown.add(key);
+      }
     }
-  }
-  if (unknown.size > 0) {
-    const names = Array.from(unknown).slice(0, 3).map(shown);
-    showNotice('Ignored: ' + names.join(', ') + (unknown.size > 3 ? ' and more.' : '.'));
-  }
-  if (fieldModel !== '') args.push('--field', fieldModel);
-  // One map: a frame, else a grid square's surroundings, else a map or region by name.
-  if (frame !== '') args.push('--frame', frame);
-  else if (centre !== '') { args.push('--centre', centre); if (span !== '') args.push('--span', span); }
-  else if (mapName !== '') args.push(mapName);
-  Module.arguments = args;
+    if (unknown.size > 0) {
+      const names = Array.from(unknown).slice(0, 3).map(shown);
+      showNotice('Ignored: ' + names.join(', ') + (unknown.size > 3 ? ' and more.' : '.'));
+    }
+    if (fieldModel !== '') args.push('--field', fieldModel);
+    // One map: a frame, else a grid square's surroundings, else a map or region by name.
+    if (frame !== '') args.push('--frame', frame);
+    else if (centre !== '') { args.push('--centre', centre); if (span !== '') args.push('--span', span); }
+    else if (mapName !== '') args.push(mapName);
 
-  // The selectors load the page again with the new choice in the URL.
-  const choose = (key, value) => {
-    const next = new URLSearchParams();
-    const choice = { map: mapName, field: fieldModel };
-    choice[key] = value;
-    if (choice.map) next.set('map', choice.map);
-    if (choice.field) next.set('field', choice.field);
-    const query = next.toString();
-    window.location.search = query === '' ? '' : '?' + query;
+    // The selectors load the page again with the new choice in the URL.
+    const choose = (key, value) => {
+      const next = new URLSearchParams();
+      const choice = { map: mapName, field: fieldModel };
+      choice[key] = value;
+      if (choice.map) next.set('map', choice.map);
+      if (choice.field) next.set('field', choice.field);
+      const query = next.toString();
+      window.location.search = query === '' ? '' : '?' + query;
+    };
+    const fill = (select, entries, current, key) => {
+      for (const entry of entries) {
+        const value = entry[0], label = entry[1];
+        const option = document.createElement('option');
+        option.value = value;
+        option.textContent = label;
+        option.selected = value === current;
+        select.appendChild(option);
+      }
+      select.addEventListener('change', () => choose(key, select.value));
+    };
+    fill($('map-choice'), [['', 'North America']].concat(build.maps.map((m) => [m, m[0].toUpperCase() + m.slice(1)]))
+      .concat(regions.map((r) => [r[0], r[1]])), frame || centre ? null : mapName, 'map');
+    fill($('field-choice'), [['', 'default'], ['table', 'dip table'], ['exact', 'exact']], fieldModel, 'field');
+    return args;
   };
-  const fill = (select, entries, current, key) => {
-    for (const entry of entries) {
-      const value = entry[0], label = entry[1];
-      const option = document.createElement('option');
-      option.value = value;
-      option.textContent = label;
-      option.selected = value === current;
-      select.appendChild(option);
-    }
-    select.addEventListener('change', () => choose(key, select.value));
-  };
-  fill($('map-choice'), [['', 'North America']].concat(build.maps.map((m) => [m, m[0].toUpperCase() + m.slice(1)]))
-    .concat(regions.map((r) => [r[0], r[1]])), frame || centre ? null : mapName, 'map');
-  fill($('field-choice'), [['', 'default'], ['table', 'dip table'], ['exact', 'exact']], fieldModel, 'field');
 
   // ---- The picture: the largest 4:3 box that fits, pixels kept sharp ----
   const layout = () => {
@@ -183,8 +189,6 @@
   const saveScreenPng = () => {
     screenCanvas.toBlob((blob) => { if (blob) download('quorvane-screen.png', blob); }, 'image/png');
   };
-  // The files the program offers (F6's PCX; E's exports) by their extension.
-  const fileTypes = { png: 'image/png', geojson: 'application/geo+json', kml: 'application/vnd.google-earth.kml+xml', csv: 'text/csv' };
   const download = (name, blob) => {
     const link = document.createElement('a');
     link.href = URL.createObjectURL(blob);
@@ -461,7 +465,9 @@
     offerFile(name, bytes, size) {
       const copy = HEAPU8.slice(bytes, bytes + size);
       hooks.downloads.push({ name, size });
-      download(name, new Blob([copy], { type: fileTypes[name.replace(/^.*\./, '').toLowerCase()] || 'application/octet-stream' }));
+      // The files the program offers (F6's PCX; E's exports) by their extension.
+      const type = tables.fileTypes[name.replace(/^.*\./, '').toLowerCase()];
+      download(name, new Blob([copy], { type: type || 'application/octet-stream' }));
     },
     programEnded() {
       ended = { time: performance.now() };
@@ -508,6 +514,12 @@
     },
   };
 
+  // The program starts once the page has read its tables and made its arguments.
+  Module.noInitialRun = true;
+  Module.onRuntimeInitialized = () => {
+    tables = JSON.parse(UTF8ToString(Module._qv_page_tables()));
+    callMain(chooseFromAddress());
+  };
   Module.preRun = Module.preRun || [];
   Module.preRun.push(() => { try { FS.mkdir('/quorvane'); } catch (e) { /* made by the embedded files */ } FS.chdir('/quorvane'); });
   Module.printErr = (text) => { console.warn(text); showNotice(text.replace(/^quorvane: /, '')); };

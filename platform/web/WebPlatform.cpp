@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <utility>
 
 #include "platform/Beep.h"
 #include "platform/Clock.h"
@@ -72,21 +73,26 @@ constexpr std::array<BrowserKey, namedKeys.size()> browserKeys{{
     {NamedKey::CtrlS, "Ctrl+S"},  // kept: the page's own (web/page.js)
 }};
 
-// The files the program writes for its user: F6's PCX picture and the
-// exports of E (GeoJSON, KML, CSV, the captioned PNG). The data files beside
-// them (.esp, .dat, .atlas) are never offered.
-bool isOfferedFile(const std::filesystem::path& path) {
-    std::string extension = path.extension().string();
-    for (char& ch : extension) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    return extension == ".PCX" || extension == ".PNG" || extension == ".GEOJSON" || extension == ".KML" ||
-           extension == ".CSV";
+std::string upperCase(std::string text) {
+    for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return text;
 }
 
 }  // namespace
 
-WebPlatform::WebPlatform()
-    : throttle_(pagePacing), rgbaWords_(paletteWords(PixelLayout::RgbaBytes)),
-      rgba_(static_cast<std::size_t>(display::screenWidthPx) * display::screenHeightPx) {
+// The files the program writes for its user: F6's PCX picture and the
+// exports of E. The data files beside them (.esp, .dat, .atlas) are never
+// offered.
+bool WebPlatform::isOfferedFile(const std::string& fileName) const {
+    const std::string extension = upperCase(std::filesystem::path(fileName).extension().string());
+    return extension == ".PCX" ||
+           std::find(offeredExtensions_.begin(), offeredExtensions_.end(), extension) != offeredExtensions_.end();
+}
+
+WebPlatform::WebPlatform(std::vector<std::string> offeredExtensions)
+    : offeredExtensions_(std::move(offeredExtensions)), throttle_(pagePacing),
+      rgbaWords_(paletteWords(PixelLayout::RgbaBytes)), rgba_(static_cast<std::size_t>(display::screenWidthPx) * display::screenHeightPx) {
+    for (std::string& extension : offeredExtensions_) extension = upperCase(extension);
     // The page passes on the keys the browser does not keep, by their names.
     std::string names;
     for (const BrowserKey& key : browserKeys) {
@@ -155,7 +161,7 @@ void WebPlatform::offerWrittenPictures() {
     std::error_code error;
     std::vector<std::filesystem::path> written;
     for (const auto& entry : std::filesystem::directory_iterator(".", error)) {
-        if (entry.is_regular_file(error) && isOfferedFile(entry.path())) written.push_back(entry.path());
+        if (entry.is_regular_file(error) && isOfferedFile(entry.path().filename().string())) written.push_back(entry.path());
     }
     for (const auto& path : written) {
         // The browser's file system reports a file creation mask of 0777, so
@@ -239,12 +245,12 @@ void WebPlatform::beep() { qv_beep(beepFrequency_Hz, beepDuration_ms); }
 
 float WebPlatform::secondsSinceMidnight() { return clockReading(localHundredthsSinceMidnight()); }
 
-std::unique_ptr<platform::Platform> openPage(std::string& whyNot) {
+std::unique_ptr<platform::Platform> openPage(std::string& whyNot, std::vector<std::string> offeredExtensions) {
     if (qv_has_page() == 0) {
         whyNot = "the page has no canvas for the screen";
         return nullptr;
     }
-    return std::make_unique<WebPlatform>();
+    return std::make_unique<WebPlatform>(std::move(offeredExtensions));
 }
 
 }  // namespace platform::web

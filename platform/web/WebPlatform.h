@@ -10,8 +10,9 @@
 // pump() gives the page a turn at least every few tens of milliseconds while
 // an analysis runs.
 //
-// Picture files the program writes (F6) are offered to the user as
-// downloads under their own names as soon as the program has closed them.
+// Picture files the program writes (F6) and the files of E's exports are
+// offered to the user as downloads under their own names as soon as the
+// program has closed them.
 //
 // What every front end does alike comes from the front-end kit in platform/:
 // the keys' encoding and the keys the browser keeps (Keys.h), the mouse
@@ -38,7 +39,9 @@ namespace platform::web {
 
 class WebPlatform final : public platform::Platform {
 public:
-    WebPlatform();
+    // `offeredExtensions`: the exports' (".geojson", ...; any case), offered
+    // besides F6's PCX.
+    explicit WebPlatform(std::vector<std::string> offeredExtensions);
     // The program has ended: the page shows the last screen and says so.
     ~WebPlatform() override;
     WebPlatform(const WebPlatform&) = delete;
@@ -72,11 +75,13 @@ private:
         NamedKey named = NamedKey::Enter;
     };
 
+    bool isOfferedFile(const std::string& fileName) const;
     void takeEvents();
     void paintIfChanged();
     void offerWrittenPictures();
     void pageTurn(bool present);
 
+    std::vector<std::string> offeredExtensions_;  // upper case, with the dot
     std::vector<PageKey> pageKeys_;    // in the order the page was told their names
     PumpThrottle throttle_;
     InputArrival arrival_;
@@ -87,8 +92,9 @@ private:
     bool textEntryTold_ = false;       // the page was last told that typed entry waits
 };
 
-// The browser front end on the page's canvas; nullptr (with the reason) when
-// the page has no canvas for it.
-std::unique_ptr<platform::Platform> openPage(std::string& whyNot);
+// The browser front end on the page's canvas, offering F6's pictures and
+// the files of these extensions; nullptr (with the reason) when the page has
+// no canvas for it.
+std::unique_ptr<platform::Platform> openPage(std::string& whyNot, std::vector<std::string> offeredExtensions);
 
 }  // namespace platform::web

@@ -18,6 +18,8 @@
 #include "../support/ProgramRun.h"
 #include "../support/ScriptRun.h"
 #include "display/StoredPng.h"
+#include "features/ResultExport.h"
+#include "formats/ExportFormats.h"
 #include "formats/ResultFiles.h"
 
 using testsupport::RunResult;
@@ -389,6 +391,40 @@ TEST_F(ResultFiles, TheMenuKeyEWritesUnderThePictureName) {
               static_cast<long>(2 + 1 + result.state.results.marks.size()));
 }
 
+// Every row of the export table is written by its key after E and by
+// "export FILE" with each of its extensions: the bytes of its encoder (the
+// captioned picture, which has none, the same each way). The prompt, E's
+// help line and the message for an unknown extension name the table's rows.
+TEST_F(ResultFiles, EveryExportFormatIsWrittenByItsKeyAndItsExtensions) {
+    ::setenv("SOURCE_DATE_EPOCH", "1797163200", 1);
+    std::string script = f2 + "key E\ntext prompt.txt\nkey Escape\n";
+    for (const formats::ExportFormat& format : formats::exportFormats()) {
+        script += std::string("key E\nkey ") + format.key + "\nexport by-name." + format.extension + "\n";
+        if (format.otherExtension != nullptr) script += std::string("export other.") + format.otherExtension + "\n";
+    }
+    const RunResult result = runHere(script + "export out.txt\n");
+    ::unsetenv("SOURCE_DATE_EPOCH");
+    EXPECT_EQ(result.state.exportFailure, "out.txt: unknown format (use .geojson, .kml, .csv or .png)");
+    EXPECT_NE(readFile(dir / "prompt.txt").find("Export as G: GeoJSON  K: KML  C: CSV  P: PNG picture  (Esc: cancel)"),
+              std::string::npos)
+        << readFile(dir / "prompt.txt");
+    EXPECT_STREQ(features::exportHelpLine(), "export: GeoJSON, KML, CSV, PNG");
+    for (const formats::ExportFormat& format : formats::exportFormats()) {
+        SCOPED_TRACE(format.extension);
+        const std::string byKey = readFile(dir / (std::string("FN31EM79.") + format.extension));
+        ASSERT_FALSE(byKey.empty());
+        EXPECT_EQ(readFile(dir / (std::string("by-name.") + format.extension)), byKey);
+        if (format.otherExtension != nullptr) {
+            EXPECT_EQ(readFile(dir / (std::string("other.") + format.otherExtension)), byKey);
+        }
+        if (format.encode != nullptr) {
+            EXPECT_EQ(byKey, format.encode(result.state.results));
+        } else {
+            EXPECT_EQ(byKey.substr(0, 8), "\x89PNG\r\n\x1a\n");
+        }
+    }
+}
+
 // E with nothing drawn says so and asks for no format: the letter typed next
 // is a menu key again, and no lost file is counted (the run ends with 0).
 TEST_F(ResultFiles, TheMenuKeyEWithNothingDrawnOnlySaysSo) {
@@ -598,3 +634,28 @@ TEST_F(ResultFiles, TheCommandLineOnAFrameGivesTheMarksOfTheScreenThere) {
 }
 
 }  // namespace
+
+// Each key after E (either case) and each extension (any case) names one row
+// of the export table; anything else none.
+TEST(ExportFormats, KeysAndExtensionsNameOneRowEach) {
+    int pictures = 0;
+    for (const formats::ExportFormat& format : formats::exportFormats()) {
+        SCOPED_TRACE(format.extension);
+        const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(format.key)));
+        EXPECT_EQ(formats::exportFormatOfKey(format.key), &format);
+        EXPECT_EQ(formats::exportFormatOfKey(lower), &format);
+        std::string upper = format.extension;
+        for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        for (const std::string& name : {std::string("out.") + format.extension, "a.b/OUT." + upper})
+            EXPECT_EQ(formats::exportFormatOf(name), &format) << name;
+        if (format.otherExtension != nullptr) {
+            EXPECT_EQ(formats::exportFormatOf(std::string("x.") + format.otherExtension), &format);
+        }
+        EXPECT_NE(std::string(format.mimeType).find('/'), std::string::npos);
+        pictures += format.encode == nullptr;
+    }
+    EXPECT_EQ(pictures, 1) << "one row, the captioned picture, is drawn from the screen";
+    for (const char* name : {"out.txt", "geojson", "kml.d/out", "out.", "out.kmlx", ".pcx"})
+        EXPECT_EQ(formats::exportFormatOf(name), nullptr) << name;
+    for (const char key : {'E', '1', '\x1b', ' '}) EXPECT_EQ(formats::exportFormatOfKey(key), nullptr) << int(key);
+}

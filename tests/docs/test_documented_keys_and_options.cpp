@@ -131,7 +131,7 @@ std::vector<std::string> helpSection(const std::string& title) {
     return section;
 }
 
-TEST(DocumentedLists, OptionsEverywhereAreTheOptionTable) {
+TEST(DocumentedKeysAndOptions, OptionsEverywhereAreTheOptionTable) {
     std::vector<std::string> help;
     for (const std::string& line : helpSection("Options:"))
         if (line.rfind("  --", 0) == 0) help.push_back(line.substr(2, line.find(' ', 2) - 2));
@@ -142,7 +142,7 @@ TEST(DocumentedLists, OptionsEverywhereAreTheOptionTable) {
     expectSameList(readme, optionNames(), "README's option table");
 }
 
-TEST(DocumentedLists, KeysEverywhereAreTheFeatureTable) {
+TEST(DocumentedKeysAndOptions, KeysEverywhereAreTheFeatureTable) {
     std::vector<std::string> help;
     for (const std::string& line : helpSection("Keys:"))
         if (line.rfind("   ", 0) != 0) help.push_back(line.substr(2, line.find("  ", 2) - 2));
@@ -155,7 +155,7 @@ TEST(DocumentedLists, KeysEverywhereAreTheFeatureTable) {
 
 // The check itself: a made-up entry that a list lacks, and one listed twice,
 // are both found.
-TEST(DocumentedLists, TheCheckFindsWhatIsMissingAndWhatIsExtra) {
+TEST(DocumentedKeysAndOptions, TheCheckFindsWhatIsMissingAndWhatIsExtra) {
     static const std::set<std::string> table = {"F1", "F2"};
     EXPECT_NONFATAL_FAILURE(expectSameList({"F1"}, table, "short"), "F2 is in the table but not listed");
     EXPECT_NONFATAL_FAILURE(expectSameList({"F1", "F2", "F99"}, table, "long"), "F99 is listed but the table has no");
