@@ -271,6 +271,106 @@ int runHeadless(const Options& options, const kernel::MapRequest& mapRequest, Re
     return status;
 }
 
+// The menu entry starts the program in the Pictures folder; pictures land
+// there. A script named on the command line is still read from where it was
+// named.
+void workInPictures(Options& options) {
+    if (!options.script.empty()) {
+        // A current folder that was deleted has no absolute name: the
+        // script is then read by the name given.
+        std::error_code absoluteError;
+        const std::filesystem::path script = std::filesystem::absolute(options.script, absoluteError);
+        if (!absoluteError) options.script = script.string();
+    }
+    const std::string folder = base::picturesFolder(base::environmentOfThisProcess());
+    std::error_code changeError;
+    if (!folder.empty()) std::filesystem::current_path(folder, changeError);
+    if (changeError) std::fprintf(stderr, "quorvane: cannot work in %s\n", base::printableExcerpt(folder, 200).c_str());
+}
+
+// The window (the page in the browser), at the remembered size; none with
+// the reason in `whyNot`.
+std::unique_ptr<platform::Platform> openFrontEnd(const Options& options, const Remembering& remembering,
+                                                 std::string& whyNot) {
+#ifdef __EMSCRIPTEN__
+    (void)options;
+    (void)remembering;
+    return platform::web::openPage(whyNot, app::exportFileExtensions());
+#else
+    const platform::sdl::ScaleMode scale = options.scale == ScaleChoice::Integer
+                                               ? platform::sdl::ScaleMode::Integer
+                                               : platform::sdl::ScaleMode::SharpBilinear;
+    const base::SavedSettings& saved = remembering.loaded ? *remembering.loaded : base::SavedSettings{};
+    return platform::sdl::openWindow(whyNot, scale, saved.windowWidth.value_or(0), saved.windowHeight.value_or(0));
+#endif
+}
+
+// Without a window: the bundled demo script headless, naming the picture it
+// wrote. The demo remembers nothing.
+int runDemoInstead(Options options, const kernel::MapRequest& mapRequest, const std::string& whyNot) {
+    std::fprintf(stderr, "quorvane: %s; running the demo script %s headless instead.\n", whyNot.c_str(), demoScript);
+    options.script = kernel::findDataFile(base::dataFolders(base::environmentOfThisProcess()), demoScript);
+    if (options.script.empty()) options.script = demoScript;  // reported as a script that cannot be read
+    const int status = runHeadless(options, mapRequest);
+    if (status == 0) {
+        std::error_code absoluteError;
+        const std::filesystem::path picture = std::filesystem::absolute(demoPicture, absoluteError);
+        std::fprintf(stderr, "quorvane: demo picture written to %s\n",
+                     base::printableExcerpt(absoluteError ? std::string(demoPicture) : picture.string(), 200).c_str());
+    }
+    return status;
+}
+
+// A missing or invalid data file ended a window run: the terminal that
+// started it gets the same lines, uncut, and the window would close before
+// the message could be read, so it stays until a key, a click or closing.
+void holdDataFileMessage(platform::Platform& window, const kernel::ProgramState& state) {
+    if (!state.dataFileReport.empty()) {
+        for (const std::string& line : state.dataFileReport)
+            std::fprintf(stderr, "quorvane: %s\n", base::printableExcerpt(line, 2000).c_str());
+    } else if (!state.dataFileMessage.empty()) {
+        std::fprintf(stderr, "quorvane: %s\n", base::printableExcerpt(state.dataFileMessage, 200).c_str());
+    }
+    // Below the last line of the message (the searched folders may reach
+    // row 23), never over it.
+    int hintRow = closeHintRow;
+    for (int row = display::textRows; row >= 1; --row) {
+        if (display::textRow(window.screen, row).find_first_not_of(' ') != std::string::npos) {
+            hintRow = std::max(closeHintRow, std::min(row + 1, display::textRows));
+            break;
+        }
+    }
+    display::setTextPosition(window.screen, hintRow, 1);
+    display::setTextColor(window.screen, display::textColour, display::backgroundColour);
+    display::printText(window.screen, "Press any key to close.");
+    for (;;) {
+        window.pump();
+        const platform::InputQueue& input = window.input;
+        if (!input.keys.empty() || !input.functionKeys.empty() || input.quitRequested) break;
+        if (window.mouseState().left || window.mouseState().right) break;
+        if (!window.waitForInput()) break;
+    }
+}
+
+int runWindow(platform::Platform& window, Options& options, kernel::MapRequest& mapRequest, Remembering& remembering) {
+    takeRememberedMap(remembering, options, mapRequest);
+    window.mapArgument = options.mapName;
+    window.dataFolders = base::dataFolders(base::environmentOfThisProcess());
+    window.fullPicturePaths = options.inPictures;
+    window.asksBeforeQuit = true;
+    kernel::Program program(window, options.field);
+    program.remembered = remembering.loaded;
+    const app::SkyOptions sky = skyOptions(options, true);
+    setRotator(program, options, sky.settings);
+    program.mapRequest = mapRequest;
+    // Downloads run in the background; the window never waits for them.
+    const std::unique_ptr<app::SkyFeed> feed = app::startSky(program, sky, false);
+    const int status = app::runProgram(program);
+    keepSettings(remembering, program, status, &window);
+    if (status != 0) holdDataFileMessage(window, program.state);
+    return saveExitScreen(window.screen, options) || status != 0 ? status : exitOutputLost;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -298,21 +398,7 @@ int main(int argc, char** argv) {
         std::printf("%s %s\n", app::programName, QUORVANE_VERSION);
         return 0;
     }
-    if (options.inPictures) {
-        // The menu entry starts the program here; pictures land in this folder.
-        // A script named on the command line is still read from where it was named.
-        if (!options.script.empty()) {
-            // A current folder that was deleted has no absolute name: the
-            // script is then read by the name given.
-            std::error_code absoluteError;
-            const std::filesystem::path script = std::filesystem::absolute(options.script, absoluteError);
-            if (!absoluteError) options.script = script.string();
-        }
-        const std::string folder = base::picturesFolder(base::environmentOfThisProcess());
-        std::error_code changeError;
-        if (!folder.empty()) std::filesystem::current_path(folder, changeError);
-        if (changeError) std::fprintf(stderr, "quorvane: cannot work in %s\n", base::printableExcerpt(folder, 200).c_str());
-    }
+    if (options.inPictures) workInPictures(options);
     Remembering remembering = startRemembering(options, !options.script.empty());
     remembering.map = choiceToRemember(options);
     kernel::MapRequest mapRequest;
@@ -324,76 +410,8 @@ int main(int argc, char** argv) {
         takeRememberedMap(remembering, options, mapRequest);
         return runHeadless(options, mapRequest, remembering);
     }
-
     std::string whyNot;
-#ifdef __EMSCRIPTEN__
-    std::unique_ptr<platform::Platform> window = platform::web::openPage(whyNot, app::exportFileExtensions());
-#else
-    const platform::sdl::ScaleMode scale = options.scale == ScaleChoice::Integer
-                                               ? platform::sdl::ScaleMode::Integer
-                                               : platform::sdl::ScaleMode::SharpBilinear;
-    const base::SavedSettings& saved = remembering.loaded ? *remembering.loaded : base::SavedSettings{};
-    std::unique_ptr<platform::Platform> window =
-        platform::sdl::openWindow(whyNot, scale, saved.windowWidth.value_or(0), saved.windowHeight.value_or(0));
-#endif
-    if (!window) {
-        std::fprintf(stderr, "quorvane: %s; running the demo script %s headless instead.\n",
-                     whyNot.c_str(), demoScript);
-        options.script = kernel::findDataFile(base::dataFolders(base::environmentOfThisProcess()), demoScript);
-        if (options.script.empty()) options.script = demoScript;  // reported as a script that cannot be read
-        // The demo remembers nothing.
-        const int status = runHeadless(options, mapRequest);
-        if (status == 0) {
-            std::error_code absoluteError;
-            const std::filesystem::path picture = std::filesystem::absolute(demoPicture, absoluteError);
-            std::fprintf(stderr, "quorvane: demo picture written to %s\n",
-                         base::printableExcerpt(absoluteError ? std::string(demoPicture) : picture.string(), 200).c_str());
-        }
-        return status;
-    }
-    takeRememberedMap(remembering, options, mapRequest);
-    window->mapArgument = options.mapName;
-    window->dataFolders = base::dataFolders(base::environmentOfThisProcess());
-    window->fullPicturePaths = options.inPictures;
-    window->asksBeforeQuit = true;
-    kernel::Program program(*window, options.field);
-    program.remembered = remembering.loaded;
-    const app::SkyOptions sky = skyOptions(options, true);
-    setRotator(program, options, sky.settings);
-    program.mapRequest = mapRequest;
-    // Downloads run in the background; the window never waits for them.
-    const std::unique_ptr<app::SkyFeed> feed = app::startSky(program, sky, false);
-    const int status = app::runProgram(program);
-    keepSettings(remembering, program, status, window.get());
-    if (status != 0) {
-        // The terminal that started the window gets the same lines, uncut.
-        if (!program.state.dataFileReport.empty()) {
-            for (const std::string& line : program.state.dataFileReport)
-                std::fprintf(stderr, "quorvane: %s\n", base::printableExcerpt(line, 2000).c_str());
-        } else if (!program.state.dataFileMessage.empty()) {
-            std::fprintf(stderr, "quorvane: %s\n", base::printableExcerpt(program.state.dataFileMessage, 200).c_str());
-        }
-        // A missing or invalid data file: the window would close before the
-        // message could be read, so it stays until a key, a click or closing.
-        // Below the last line of the message (the searched folders may reach
-        // row 23), never over it.
-        int hintRow = closeHintRow;
-        for (int row = display::textRows; row >= 1; --row) {
-            if (display::textRow(window->screen, row).find_first_not_of(' ') != std::string::npos) {
-                hintRow = std::max(closeHintRow, std::min(row + 1, display::textRows));
-                break;
-            }
-        }
-        display::setTextPosition(window->screen, hintRow, 1);
-        display::setTextColor(window->screen, display::textColour, display::backgroundColour);
-        display::printText(window->screen, "Press any key to close.");
-        for (;;) {
-            window->pump();
-            const platform::InputQueue& input = window->input;
-            if (!input.keys.empty() || !input.functionKeys.empty() || input.quitRequested) break;
-            if (window->mouseState().left || window->mouseState().right) break;
-            if (!window->waitForInput()) break;
-        }
-    }
-    return saveExitScreen(window->screen, options) || status != 0 ? status : exitOutputLost;
+    const std::unique_ptr<platform::Platform> window = openFrontEnd(options, remembering, whyNot);
+    if (!window) return runDemoInstead(options, mapRequest, whyNot);
+    return runWindow(*window, options, mapRequest, remembering);
 }
