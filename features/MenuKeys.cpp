@@ -121,7 +121,7 @@ kernel::Feature scatteringHeightEntry() {
 
 kernel::Feature endKeyEntry() {
     return {
-        .functionKey = endKey,
+        .functionKey = kernel::endKey,
         .menuText = "F10: End Program",
         .menuRow = 25,
         .menuCol = 57,
