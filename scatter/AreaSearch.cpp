@@ -76,11 +76,12 @@ StationView viewFrom(const scatter::StationRecord& station, geodesy::GeoPoint sc
     view.bearing = geodesy::bearingAndDistance(from.latitude, from.longitude, to.latitude, to.longitude).bearing;
     // The angle at the station between the Earth's centre and the scatterer,
     // by the law of cosines, less a right angle.
-    const double h = height;
-    const double r = view.angle.slantRange;
-    const auto x = static_cast<float>((r * r - double(twiceEarthRadiusKm) * h - h * h) /
-                                      (double(twiceEarthRadiusKm) * r));
-    view.elevation = static_cast<float>(geodesy::arccos(x) - halfPi);
+    const double heightKm = height;
+    const double slantRangeKm = view.angle.slantRange;
+    const auto cosAngle = static_cast<float>(
+        (slantRangeKm * slantRangeKm - double(twiceEarthRadiusKm) * heightKm - heightKm * heightKm) /
+        (double(twiceEarthRadiusKm) * slantRangeKm));
+    view.elevation = static_cast<float>(geodesy::arccos(cosAngle) - halfPi);
     return view;
 }
 
@@ -114,10 +115,10 @@ ScattererView viewScattererWithField(float latitude, float longitude, const Fiel
     v.view1 = viewFrom(station1, {latitude, longitude}, v.point, geometry.height);
     v.delta = deviationSum(v.view0.angle.alpha, v.view1.angle.alpha, radToDeg);
     // The exact model reaches to the true horizon, as its search does.
-    const auto limit = kind == FieldModelKind::Exact ? geometry.horizonSlantRange
-                                                           : static_cast<float>(geometry.maxPathLength / 2.0);
-    v.reflects = std::fabs(v.delta) < reflectionDelta && v.view0.angle.slantRange < limit &&
-                 v.view1.angle.slantRange < limit;
+    const auto rangeLimitKm = kind == FieldModelKind::Exact ? geometry.horizonSlantRange
+                                                            : static_cast<float>(geometry.maxPathLength / 2.0);
+    v.reflects = std::fabs(v.delta) < reflectionDelta && v.view0.angle.slantRange < rangeLimitKm &&
+                 v.view1.angle.slantRange < rangeLimitKm;
     return v;
 }
 
@@ -246,11 +247,14 @@ PixelScatterer scattererAtClick(const map::MapFrame& frame, int x, int y, float 
         if (at.view.reflects) {
             found = at;
         } else {
-            const double north = c.latitude - half.latitude - at.latitude;
-            const double south = c.latitude + half.latitude - at.latitude;
-            const double west = c.longitude - half.longitude - at.longitude;
-            const double east = c.longitude + half.longitude - at.longitude;
-            const std::pair<double, double> steps[4] = {{north, west}, {north, east}, {south, west}, {south, east}};
+            const double northStepDeg = c.latitude - half.latitude - at.latitude;
+            const double southStepDeg = c.latitude + half.latitude - at.latitude;
+            const double westStepDeg = c.longitude - half.longitude - at.longitude;
+            const double eastStepDeg = c.longitude + half.longitude - at.longitude;
+            const std::pair<double, double> steps[4] = {{northStepDeg, westStepDeg},
+                                                        {northStepDeg, eastStepDeg},
+                                                        {southStepDeg, westStepDeg},
+                                                        {southStepDeg, eastStepDeg}};
             found = nearestReflecting(at, steps, evaluate);
         }
         if (found && (!best || std::fabs(found->view.delta) < std::fabs(best->view.delta))) best = found;
@@ -392,12 +396,12 @@ StationReaches stationReaches(const scatter::StationRecord& station0, const scat
                               const ScatterGeometry& geometry) {
     const Unit u0 = unitOf(station0.latitude, station0.longitude);
     const Unit u1 = unitOf(station1.latitude, station1.longitude);
-    const double theta = geometry.maxPathLength / double(twiceEarthRadiusKm);
+    const double horizonAngleRad = geometry.maxPathLength / double(twiceEarthRadiusKm);
     const double cosApart = std::clamp(u0.x * u1.x + u0.y * u1.y + u0.z * u1.z, -1.0, 1.0);
     StationReaches reaches;
     reaches.apartKm = std::acos(cosApart) * double(earthRadiusKm);
-    reaches.reachKm = theta * double(earthRadiusKm);
-    reaches.overlap = cosApart >= std::cos(std::min(2 * theta, exactPi));
+    reaches.reachKm = horizonAngleRad * double(earthRadiusKm);
+    reaches.overlap = cosApart >= std::cos(std::min(2 * horizonAngleRad, exactPi));
     return reaches;
 }
 
