@@ -279,8 +279,8 @@ namespace {
 struct TableScanGrid {
     float lonStepDeg = 0;                   // between columns
     float latStepDeg = 0;                   // between rows
-    float firstLonDeg = 0, lastLonDeg = 0;  // east longitude; first >= last
-    float firstLatDeg = 0, lastLatDeg = 0;  // first <= last
+    float firstLonDeg = 0, lastLonDeg = 0;  // east longitude, scanned from first down to last
+    float firstLatDeg = 0, lastLatDeg = 0;  // scanned from first up to last
     double columns = 0;                     // the columns the progress counts
 };
 
