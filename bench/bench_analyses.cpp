@@ -159,8 +159,8 @@ void BM_AuBoundaryScan(benchmark::State& benchState) {
     auto& state = loaded.program.state;
     features::AuStation station;
     station.mapForm = loaded.mapFormOf("FN31PR");
-    station.westRadian = {static_cast<float>(station.mapForm.latitude * geodesy::degToRad),
-                          static_cast<float>(-station.mapForm.longitude * geodesy::degToRad)};
+    station.pointWestRad = {static_cast<float>(station.mapForm.latitude * geodesy::degToRad),
+                            static_cast<float>(-station.mapForm.longitude * geodesy::degToRad)};
     for (auto _ : benchState) {
         state.analysisRunning = true;
         benchmark::DoNotOptimize(features::scanIsocline(loaded.program, station, 70.2f, 0.2f, 5));

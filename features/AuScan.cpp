@@ -29,7 +29,7 @@ ui::LivePreview auPreview(std::function<void(kernel::Program&, const AuStation&)
     return [sweep = std::move(sweep)](kernel::Program& program, const ui::EntryResult& at) {
         AuStation station;
         station.mapForm = at.mapForm;
-        station.westRadian = at.westRadian;
+        station.pointWestRad = at.pointWestRad;
         if (outsideMagneticData(program.state, station)) {
             sayOutsideMagneticData(program.screen());
             return;
@@ -46,7 +46,7 @@ AuStation setUpAuStation(kernel::Program& program, const char* labelFormat,
     AuStation station;
     if (state.userLocation.latitude != 0 && state.userLocation.longitude != 0) {
         station.mapForm = state.userLocation;
-        station.westRadian = geodesy::westRadianOf(state.userLocation);
+        station.pointWestRad = geodesy::westRadianOf(state.userLocation);
     } else {
         const ui::EntryResult entry = ui::askLocation(program, ui::EntryFor::AuStation, preview);
         if (entry.cancelled) {
@@ -55,7 +55,7 @@ AuStation setUpAuStation(kernel::Program& program, const char* labelFormat,
         }
         state.entryText = entry.gridSquare;
         station.mapForm = entry.mapForm;
-        station.westRadian = entry.westRadian;
+        station.pointWestRad = entry.pointWestRad;
     }
     state.pictureBaseName = state.pictureBaseName == "F-A" ? state.entryText + "au" : "tulven";
 

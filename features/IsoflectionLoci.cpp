@@ -15,7 +15,7 @@ constexpr int pairStepDeg = 2;
 
 void drawIsoflectionLoci(kernel::Program& program, const ui::EntryResult& scatterer) {
     kernel::ProgramState& state = program.state;
-    state.scatterPoint.ground = scatterer.westRadian;
+    state.scatterPoint.ground = scatterer.pointWestRad;
     state.scatterPoint.field = scatter::fieldDirectionAt(ui::fieldModelOf(state), scatterer.mapForm.latitude,
                                                          scatterer.mapForm.longitude, state.scatterGeometry.height);
 

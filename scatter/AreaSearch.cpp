@@ -36,22 +36,25 @@ float progressPercent(int passes, double columns) {
 
 ScatterAreaBox scatterAreaBox(const scatter::StationRecord& station0, const scatter::StationRecord& station1,
                               float maxPathLength) {
-    const geodesy::GeoPoint site0 = geodesy::westRadianOf({station0.latitude, station0.longitude});
-    const geodesy::GeoPoint site1 = geodesy::westRadianOf({station1.latitude, station1.longitude});
-    const geodesy::GeoPoint& east = station0.longitude > station1.longitude ? site0 : site1;
-    const geodesy::GeoPoint& west = station0.longitude > station1.longitude ? site1 : site0;
-    const geodesy::GeoPoint& north = station0.latitude > station1.latitude ? site0 : site1;
-    const geodesy::GeoPoint& south = station0.latitude > station1.latitude ? site1 : site0;
+    const geodesy::GeoPoint site0WestRad = geodesy::westRadianOf({station0.latitude, station0.longitude});
+    const geodesy::GeoPoint site1WestRad = geodesy::westRadianOf({station1.latitude, station1.longitude});
+    const geodesy::GeoPoint& east = station0.longitude > station1.longitude ? site0WestRad : site1WestRad;
+    const geodesy::GeoPoint& west = station0.longitude > station1.longitude ? site1WestRad : site0WestRad;
+    const geodesy::GeoPoint& north = station0.latitude > station1.latitude ? site0WestRad : site1WestRad;
+    const geodesy::GeoPoint& south = station0.latitude > station1.latitude ? site1WestRad : site0WestRad;
 
     // The horizon angle recovered from the path length.
-    const auto theta = static_cast<float>(maxPathLength / double(twiceEarthRadiusKm));
+    const auto horizonAngleRad = static_cast<float>(maxPathLength / double(twiceEarthRadiusKm));
     ScatterAreaBox box;
-    box.westEdge = geodesy::destinationPoint(dueWest, theta, east.latitude, east.longitude).longitude;
-    box.eastEdge = geodesy::destinationPoint(dueEast, theta, west.latitude, west.longitude).longitude;
+    box.westEdgeLonWestRad =
+        geodesy::destinationPoint(dueWest, horizonAngleRad, east.latitude, east.longitude).longitude;
+    box.eastEdgeLonWestRad =
+        geodesy::destinationPoint(dueEast, horizonAngleRad, west.latitude, west.longitude).longitude;
     // Due east, not due south, from the northern station: the reach point on
     // the parallel-crossing great circle lies south of its start.
-    box.southEdge = geodesy::destinationPoint(dueEast, theta, north.latitude, north.longitude).latitude;
-    box.northEdge = geodesy::destinationPoint(dueNorth, theta, south.latitude, south.longitude).latitude;
+    box.southEdgeLatRad = geodesy::destinationPoint(dueEast, horizonAngleRad, north.latitude, north.longitude).latitude;
+    box.northEdgeLatRad =
+        geodesy::destinationPoint(dueNorth, horizonAngleRad, south.latitude, south.longitude).latitude;
     return box;
 }
 
@@ -73,11 +76,12 @@ StationView viewFrom(const scatter::StationRecord& station, geodesy::GeoPoint sc
     view.bearing = geodesy::bearingAndDistance(from.latitude, from.longitude, to.latitude, to.longitude).bearing;
     // The angle at the station between the Earth's centre and the scatterer,
     // by the law of cosines, less a right angle.
-    const double h = height;
-    const double r = view.angle.slantRange;
-    const auto x = static_cast<float>((r * r - double(twiceEarthRadiusKm) * h - h * h) /
-                                      (double(twiceEarthRadiusKm) * r));
-    view.elevation = static_cast<float>(geodesy::arccos(x) - halfPi);
+    const double heightKm = height;
+    const double slantRangeKm = view.angle.slantRange;
+    const auto cosAngle = static_cast<float>(
+        (slantRangeKm * slantRangeKm - double(twiceEarthRadiusKm) * heightKm - heightKm * heightKm) /
+        (double(twiceEarthRadiusKm) * slantRangeKm));
+    view.elevation = static_cast<float>(geodesy::arccos(cosAngle) - halfPi);
     return view;
 }
 
@@ -111,10 +115,10 @@ ScattererView viewScattererWithField(float latitude, float longitude, const Fiel
     v.view1 = viewFrom(station1, {latitude, longitude}, v.point, geometry.height);
     v.delta = deviationSum(v.view0.angle.alpha, v.view1.angle.alpha, radToDeg);
     // The exact model reaches to the true horizon, as its search does.
-    const auto limit = kind == FieldModelKind::Exact ? geometry.horizonSlantRange
-                                                           : static_cast<float>(geometry.maxPathLength / 2.0);
-    v.reflects = std::fabs(v.delta) < reflectionDelta && v.view0.angle.slantRange < limit &&
-                 v.view1.angle.slantRange < limit;
+    const auto rangeLimitKm = kind == FieldModelKind::Exact ? geometry.horizonSlantRange
+                                                            : static_cast<float>(geometry.maxPathLength / 2.0);
+    v.reflects = std::fabs(v.delta) < reflectionDelta && v.view0.angle.slantRange < rangeLimitKm &&
+                 v.view1.angle.slantRange < rangeLimitKm;
     return v;
 }
 
@@ -243,11 +247,14 @@ PixelScatterer scattererAtClick(const map::MapFrame& frame, int x, int y, float 
         if (at.view.reflects) {
             found = at;
         } else {
-            const double north = c.latitude - half.latitude - at.latitude;
-            const double south = c.latitude + half.latitude - at.latitude;
-            const double west = c.longitude - half.longitude - at.longitude;
-            const double east = c.longitude + half.longitude - at.longitude;
-            const std::pair<double, double> steps[4] = {{north, west}, {north, east}, {south, west}, {south, east}};
+            const double northStepDeg = c.latitude - half.latitude - at.latitude;
+            const double southStepDeg = c.latitude + half.latitude - at.latitude;
+            const double westStepDeg = c.longitude - half.longitude - at.longitude;
+            const double eastStepDeg = c.longitude + half.longitude - at.longitude;
+            const std::pair<double, double> steps[4] = {{northStepDeg, westStepDeg},
+                                                        {northStepDeg, eastStepDeg},
+                                                        {southStepDeg, westStepDeg},
+                                                        {southStepDeg, eastStepDeg}};
             found = nearestReflecting(at, steps, evaluate);
         }
         if (found && (!best || std::fabs(found->view.delta) < std::fabs(best->view.delta))) best = found;
@@ -266,81 +273,109 @@ PixelScatterer scattererAtClick(const map::MapFrame& frame, int x, int y, float 
 
 namespace {
 
-bool searchTable(const scatter::StationRecord& station0, const scatter::StationRecord& station1,
-                 const ScatterGeometry& geometry, const map::MapFrame& frame, const FieldModel& field,
-                 const AreaSearchEvents& events) {
-    bool success = false;
-    const geodesy::GeoPoint site0 = geodesy::westRadianOf({station0.latitude, station0.longitude});
-    const geodesy::GeoPoint site1 = geodesy::westRadianOf({station1.latitude, station1.longitude});
+// The table scan's grid on the map's own pixels, degrees (x east longitude,
+// y latitude): the box cut to the map and one step around it, scanned from
+// its east side westward and from its south side northward.
+struct TableScanGrid {
+    float lonStepDeg = 0;                   // between columns
+    float latStepDeg = 0;                   // between rows
+    float firstLonDeg = 0, lastLonDeg = 0;  // east longitude, scanned from first down to last
+    float firstLatDeg = 0, lastLatDeg = 0;  // scanned from first up to last
+    double columns = 0;                     // the columns the progress counts
+};
 
-    // The box both stations reach (west longitudes and latitudes in radians).
-    const ScatterAreaBox box = scatterAreaBox(station0, station1, geometry.maxPathLength);
-    const float westEdge = box.westEdge;
-    const float eastEdge = box.eastEdge;
-    const float southEdge = box.southEdge;
-    const float northEdge = box.northEdge;
-    if (westEdge < eastEdge || northEdge < southEdge) events.noSolution();
-
+TableScanGrid tableScanGrid(const ScatterAreaBox& box, const map::MapFrame& frame) {
     // Scan limits on the map's own pixel grid, degrees (x east longitude).
-    const float s = frame.lonPerPixel;
+    const float lonStepDeg = frame.lonPerPixel;
     // A map less than 24.9 degrees high has latPerPixel 0, which would leave
     // the scan standing still: such maps are scanned on their true row height.
-    float t = frame.latPerPixel;
-    if (!(t > 0)) t = static_cast<float>(std::fabs(frame.topLatitude - frame.bottomLatitude) /
-                                         double(frame.viewBottom - frame.viewTop + 1));
+    float latStepDeg = frame.latPerPixel;
+    if (!(latStepDeg > 0))
+        latStepDeg = static_cast<float>(std::fabs(frame.topLatitude - frame.bottomLatitude) /
+                                        double(frame.viewBottom - frame.viewTop + 1));
     // Whole-number steps are kept in floating point: a malformed station can
     // make the edges NaN, and then no loop runs.
-    const double k = std::floor((double(eastEdge) * radToDegSingle - frame.rightLongitude) / s);
-    const auto x0 = static_cast<float>(-k * s - frame.rightLongitude);
-    const auto xEnd = static_cast<float>(-(double(westEdge) * radToDegSingle));
-    const auto y0 = static_cast<float>(
-        std::floor((double(southEdge) * radToDegSingle - frame.bottomLatitude) / t) * t + frame.bottomLatitude);
-    const auto yEnd = static_cast<float>(double(northEdge) * radToDegSingle);
-    double columns = std::floor((double(westEdge) * radToDegSingle + x0) / s);
+    const double eastEdgeSteps =
+        std::floor((double(box.eastEdgeLonWestRad) * radToDegSingle - frame.rightLongitude) / lonStepDeg);
+    const auto boxEastLonDeg = static_cast<float>(-eastEdgeSteps * lonStepDeg - frame.rightLongitude);
+    const auto boxWestLonDeg = static_cast<float>(-(double(box.westEdgeLonWestRad) * radToDegSingle));
+    const auto boxSouthLatDeg = static_cast<float>(
+        std::floor((double(box.southEdgeLatRad) * radToDegSingle - frame.bottomLatitude) / latStepDeg) * latStepDeg +
+        frame.bottomLatitude);
+    const auto boxNorthLatDeg = static_cast<float>(double(box.northEdgeLatRad) * radToDegSingle);
+    double columns = std::floor((double(box.westEdgeLonWestRad) * radToDegSingle + boxEastLonDeg) / lonStepDeg);
 
     // Only map points are tested: a mark beyond the map's edges would not
     // show, and a box many times the map's size (a map of one degree
     // stepped at its own tiny pixels) would take minutes. The box is cut to
     // the map and one step around it, on the same grid; a box inside the
     // map is scanned exactly as it stands.
-    const double mapWest = std::fmin(frame.leftLongitude, frame.rightLongitude) - double(s);
-    const double mapEast = std::fmax(frame.leftLongitude, frame.rightLongitude) + double(s);
-    const double mapSouth = std::fmin(frame.topLatitude, frame.bottomLatitude) - double(t);
-    const double mapNorth = std::fmax(frame.topLatitude, frame.bottomLatitude) + double(t);
-    const float xFirst =
-        double(x0) > mapEast ? static_cast<float>(x0 - std::ceil((x0 - mapEast) / s) * s) : x0;
-    const float xLast = double(xEnd) < mapWest ? static_cast<float>(mapWest) : xEnd;
-    const float yFirst =
-        double(y0) < mapSouth ? static_cast<float>(y0 + std::ceil((mapSouth - y0) / t) * t) : y0;
-    const float yLast = double(yEnd) > mapNorth ? static_cast<float>(mapNorth) : yEnd;
-    if (xFirst != x0 || xLast != xEnd) columns = std::floor((double(xFirst) - xLast) / s);
+    const double mapWestLonDeg = std::fmin(frame.leftLongitude, frame.rightLongitude) - double(lonStepDeg);
+    const double mapEastLonDeg = std::fmax(frame.leftLongitude, frame.rightLongitude) + double(lonStepDeg);
+    const double mapSouthLatDeg = std::fmin(frame.topLatitude, frame.bottomLatitude) - double(latStepDeg);
+    const double mapNorthLatDeg = std::fmax(frame.topLatitude, frame.bottomLatitude) + double(latStepDeg);
+    TableScanGrid grid;
+    grid.lonStepDeg = lonStepDeg;
+    grid.latStepDeg = latStepDeg;
+    grid.firstLonDeg = double(boxEastLonDeg) > mapEastLonDeg
+                           ? static_cast<float>(boxEastLonDeg -
+                                                std::ceil((boxEastLonDeg - mapEastLonDeg) / lonStepDeg) * lonStepDeg)
+                           : boxEastLonDeg;
+    grid.lastLonDeg = double(boxWestLonDeg) < mapWestLonDeg ? static_cast<float>(mapWestLonDeg) : boxWestLonDeg;
+    grid.firstLatDeg = double(boxSouthLatDeg) < mapSouthLatDeg
+                           ? static_cast<float>(boxSouthLatDeg +
+                                                std::ceil((mapSouthLatDeg - boxSouthLatDeg) / latStepDeg) * latStepDeg)
+                           : boxSouthLatDeg;
+    grid.lastLatDeg = double(boxNorthLatDeg) > mapNorthLatDeg ? static_cast<float>(mapNorthLatDeg) : boxNorthLatDeg;
+    if (grid.firstLonDeg != boxEastLonDeg || grid.lastLonDeg != boxWestLonDeg)
+        columns = std::floor((double(grid.firstLonDeg) - grid.lastLonDeg) / lonStepDeg);
+    grid.columns = columns;
+    return grid;
+}
 
-    int passes = 0;
+bool searchTable(const scatter::StationRecord& station0, const scatter::StationRecord& station1,
+                 const ScatterGeometry& geometry, const map::MapFrame& frame, const FieldModel& field,
+                 const AreaSearchEvents& events) {
+    bool success = false;
+    const geodesy::GeoPoint site0WestRad = geodesy::westRadianOf({station0.latitude, station0.longitude});
+    const geodesy::GeoPoint site1WestRad = geodesy::westRadianOf({station1.latitude, station1.longitude});
+
+    // The box both stations reach (west longitudes and latitudes in radians).
+    const ScatterAreaBox box = scatterAreaBox(station0, station1, geometry.maxPathLength);
+    if (box.westEdgeLonWestRad < box.eastEdgeLonWestRad || box.northEdgeLatRad < box.southEdgeLatRad)
+        events.noSolution();
+    const TableScanGrid grid = tableScanGrid(box, frame);
+    const float lonStepDeg = grid.lonStepDeg;
+    const float latStepDeg = grid.latStepDeg;
+
+    int columnsDone = 0;
     bool near = true;  // the first column is never followed by a skip
-    for (float x = xFirst; x >= xLast; x = static_cast<float>(x - s)) {
-        events.progress(progressPercent(passes, columns));
-        for (float y = yFirst; y <= yLast; y = static_cast<float>(y + t)) {
+    for (float lonDeg = grid.firstLonDeg; lonDeg >= grid.lastLonDeg; lonDeg = static_cast<float>(lonDeg - lonStepDeg)) {
+        events.progress(progressPercent(columnsDone, grid.columns));
+        for (float latDeg = grid.firstLatDeg; latDeg <= grid.lastLatDeg;
+             latDeg = static_cast<float>(latDeg + latStepDeg)) {
             ScatterPoint candidate;
-            candidate.field = fieldDirectionAt(field, y, x, geometry.height);
-            candidate.ground = {static_cast<float>(y * degToRad), static_cast<float>(-x * degToRad)};
-            const Deviation d = deviationAt(candidate, site0, site1, geometry.height);
-            const float size = std::fabs(d.delta);
-            if (size > nearDelta) {
-                y = static_cast<float>(double(y) + double(t) * (size > farDelta ? 10 : 3));
+            candidate.field = fieldDirectionAt(field, latDeg, lonDeg, geometry.height);
+            candidate.ground = {static_cast<float>(latDeg * degToRad), static_cast<float>(-lonDeg * degToRad)};
+            const Deviation deviation = deviationAt(candidate, site0WestRad, site1WestRad, geometry.height);
+            const float absDeltaDeg = std::fabs(deviation.delta);
+            if (absDeltaDeg > nearDelta) {
+                latDeg = static_cast<float>(double(latDeg) + double(latStepDeg) * (absDeltaDeg > farDelta ? 10 : 3));
             } else {
                 near = true;
             }
             // The range limit is read afresh: F8 may change it mid-search.
-            const float limit = static_cast<float>(geometry.maxPathLength / 2.0);
-            if (size < markDelta && d.angle0.slantRange < limit && d.angle1.slantRange < limit) {
+            const float rangeLimitKm = static_cast<float>(geometry.maxPathLength / 2.0);
+            if (absDeltaDeg < markDelta && deviation.angle0.slantRange < rangeLimitKm &&
+                deviation.angle1.slantRange < rangeLimitKm) {
                 success = true;
-                events.mark(ScatterMark{x, y, size, -1, -1, candidate.field});
+                events.mark(ScatterMark{lonDeg, latDeg, absDeltaDeg, -1, -1, candidate.field});
             }
             if (!events.goOn()) return success;
         }
-        if (!near) x = static_cast<float>(double(x) - double(s) * 2);
+        if (!near) lonDeg = static_cast<float>(double(lonDeg) - double(lonStepDeg) * 2);
         near = false;
-        ++passes;
+        ++columnsDone;
     }
     return success;
 }
@@ -361,193 +396,280 @@ StationReaches stationReaches(const scatter::StationRecord& station0, const scat
                               const ScatterGeometry& geometry) {
     const Unit u0 = unitOf(station0.latitude, station0.longitude);
     const Unit u1 = unitOf(station1.latitude, station1.longitude);
-    const double theta = geometry.maxPathLength / double(twiceEarthRadiusKm);
+    const double horizonAngleRad = geometry.maxPathLength / double(twiceEarthRadiusKm);
     const double cosApart = std::clamp(u0.x * u1.x + u0.y * u1.y + u0.z * u1.z, -1.0, 1.0);
     StationReaches reaches;
     reaches.apartKm = std::acos(cosApart) * double(earthRadiusKm);
-    reaches.reachKm = theta * double(earthRadiusKm);
-    reaches.overlap = cosApart >= std::cos(std::min(2 * theta, exactPi));
+    reaches.reachKm = horizonAngleRad * double(earthRadiusKm);
+    reaches.overlap = cosApart >= std::cos(std::min(2 * horizonAngleRad, exactPi));
     return reaches;
 }
 
 namespace {
 
-bool searchExact(const scatter::StationRecord& station0, const scatter::StationRecord& station1,
-                 const ScatterGeometry& geometry, const map::MapFrame& frame, const FieldModel& field,
-                 const AreaSearchEvents& events) {
-    bool success = false;
-    const geodesy::GeoPoint site0 = geodesy::westRadianOf({station0.latitude, station0.longitude});
-    const geodesy::GeoPoint site1 = geodesy::westRadianOf({station1.latitude, station1.longitude});
-    const Unit u0 = unitOf(station0.latitude, station0.longitude);
-    const Unit u1 = unitOf(station1.latitude, station1.longitude);
+// The pixels of the view within both stations' reaches (the ground within
+// the horizon angle of each, whose cosine is `cosHorizonAngle`), column by
+// column from east to west (as the table scan runs): each column that has
+// any, with its rows in view order. The reach test is only a first cut:
+// the slant-range test of the scan decides.
+struct ReachedPixels {
+    std::vector<int> scanColumns;              // view columns, east to west
+    std::vector<std::vector<int>> columnRows;  // the rows reached in each
+};
 
-    // Reach: the ground within the horizon angle of a station. Two reaches
-    // overlap when the stations are less than two horizon angles apart.
-    const double theta = geometry.maxPathLength / double(twiceEarthRadiusKm);
-    const double cosTheta = std::cos(theta);
-    const double apart = u0.x * u1.x + u0.y * u1.y + u0.z * u1.z;
-    if (!(apart >= std::cos(std::min(2 * theta, exactPi)))) {
-        events.noSolution();
-        return false;
-    }
-
-    // The pixels of the view within both reaches, column by column from east
-    // to west (as the table scan runs). The reach test is only a first cut:
-    // the slant-range test below decides.
-    const int columns = frame.viewRight - frame.viewLeft + 1;
-    const int rows = frame.viewBottom - frame.viewTop + 1;
+ReachedPixels pixelsInBothReaches(const map::MapFrame& frame, int columns, int rows, const Unit& u0, const Unit& u1,
+                                  double cosHorizonAngle) {
     // Each pixel's unit vector from its row's latitude and its column's longitude.
     std::vector<double> rowCos(static_cast<std::size_t>(rows)), rowSin(static_cast<std::size_t>(rows));
-    std::vector<double> rowLatitude(static_cast<std::size_t>(rows));
+    std::vector<double> rowLatitudeDeg(static_cast<std::size_t>(rows));
     for (int r = 0; r < rows; ++r) {
-        rowLatitude[static_cast<std::size_t>(r)] = map::viewPixelToGeo(frame, frame.viewLeft, frame.viewTop + r).latitude;
-        const double lat = rowLatitude[static_cast<std::size_t>(r)] * exactDegToRad;
-        rowCos[static_cast<std::size_t>(r)] = std::cos(lat);
-        rowSin[static_cast<std::size_t>(r)] = std::sin(lat);
+        rowLatitudeDeg[static_cast<std::size_t>(r)] =
+            map::viewPixelToGeo(frame, frame.viewLeft, frame.viewTop + r).latitude;
+        const double latRad = rowLatitudeDeg[static_cast<std::size_t>(r)] * exactDegToRad;
+        rowCos[static_cast<std::size_t>(r)] = std::cos(latRad);
+        rowSin[static_cast<std::size_t>(r)] = std::sin(latRad);
     }
     auto inReach = [&](double cosLat, double sinLat, double cosLon, double sinLon) {
         const Unit u{cosLat * cosLon, cosLat * sinLon, sinLat};
-        return u.x * u0.x + u.y * u0.y + u.z * u0.z >= cosTheta && u.x * u1.x + u.y * u1.y + u.z * u1.z >= cosTheta;
+        return u.x * u0.x + u.y * u0.y + u.z * u0.z >= cosHorizonAngle &&
+               u.x * u1.x + u.y * u1.y + u.z * u1.z >= cosHorizonAngle;
     };
-    std::vector<int> scanColumns;
-    std::vector<std::vector<int>> columnRows;
+    ReachedPixels reached;
     for (int c = columns - 1; c >= 0; --c) {
         std::vector<int> hits;
-        const double lon = map::viewPixelToGeo(frame, frame.viewLeft + c, frame.viewTop).longitude * exactDegToRad;
-        const double cosLon = std::cos(lon), sinLon = std::sin(lon);
+        const double lonRad =
+            map::viewPixelToGeo(frame, frame.viewLeft + c, frame.viewTop).longitude * exactDegToRad;
+        const double cosLon = std::cos(lonRad), sinLon = std::sin(lonRad);
         for (int r = 0; r < rows; ++r) {
             // Rows of a malformed frame beyond a pole lie nowhere on the globe.
-            if (!(std::fabs(rowLatitude[static_cast<std::size_t>(r)]) <= 90.0)) continue;
+            if (!(std::fabs(rowLatitudeDeg[static_cast<std::size_t>(r)]) <= 90.0)) continue;
             if (inReach(rowCos[static_cast<std::size_t>(r)], rowSin[static_cast<std::size_t>(r)], cosLon, sinLon)) {
                 hits.push_back(r);
             }
         }
         if (!hits.empty()) {
-            scanColumns.push_back(c);
-            columnRows.push_back(std::move(hits));
+            reached.scanColumns.push_back(c);
+            reached.columnRows.push_back(std::move(hits));
         }
     }
+    return reached;
+}
 
-    // The field of a row's parallel is computed once for the row (and again
-    // when F8 changes the height); so is that of the parallels through the
-    // pixels' corners, half a row above and below.
-    struct ParallelCache {
-        std::vector<std::optional<WmmParallel>> parallels;
-        std::vector<float> heights;
-        explicit ParallelCache(int n) : parallels(static_cast<std::size_t>(n)), heights(static_cast<std::size_t>(n)) {}
-        const WmmParallel& at(int k, double latitude, const FieldModel& model, float height) {
-            auto& parallel = parallels[static_cast<std::size_t>(k)];
-            if (!parallel || heights[static_cast<std::size_t>(k)] != height) {
-                parallel = exactParallel(model, latitude, height);
-                heights[static_cast<std::size_t>(k)] = height;
-            }
-            return *parallel;
+// The field of a row's parallel is computed once for the row (and again
+// when F8 changes the height); so is that of the parallels through the
+// pixels' corners, half a row above and below.
+struct ParallelCache {
+    std::vector<std::optional<WmmParallel>> parallels;
+    std::vector<float> heights;
+    explicit ParallelCache(int n) : parallels(static_cast<std::size_t>(n)), heights(static_cast<std::size_t>(n)) {}
+    const WmmParallel& at(int k, double latitude, const FieldModel& model, float height) {
+        auto& parallel = parallels[static_cast<std::size_t>(k)];
+        if (!parallel || heights[static_cast<std::size_t>(k)] != height) {
+            parallel = exactParallel(model, latitude, height);
+            heights[static_cast<std::size_t>(k)] = height;
         }
-    };
-    ParallelCache rowParallels(rows);
-    ParallelCache cornerParallels(rows + 1);
+        return *parallel;
+    }
+};
 
-    // The view's steps between pixel centres (degrees); a pixel's footprint
-    // reaches half a step either way.
-    const map::ViewPosition origin = map::viewPixelToGeo(frame, frame.viewLeft, frame.viewTop);
-    const double lonStep =
-        columns > 1 ? map::viewPixelToGeo(frame, frame.viewLeft + 1, frame.viewTop).longitude - origin.longitude : 0;
-    const double latStep =
-        rows > 1 ? map::viewPixelToGeo(frame, frame.viewLeft, frame.viewTop + 1).latitude - origin.latitude : 0;
-    auto cornerLatitude = [&](int k) { return origin.latitude + (k - 0.5) * latStep; };
-    auto cornerLongitude = [&](int j) { return origin.longitude + (j - 0.5) * lonStep; };
+// The corners of the view's pixels (map form, degrees): a pixel's footprint
+// reaches half the view's step between pixel centres either way. Corner
+// (j, k) is the corner before pixel (j, k) in both directions of the view.
+struct PixelCorners {
+    map::ViewPosition origin;  // the centre of the view's first pixel
+    double lonStepDeg = 0;     // between pixel centres, across
+    double latStepDeg = 0;     // between pixel centres, down
+    double latitudeDeg(int k) const { return origin.latitude + (k - 0.5) * latStepDeg; }
+    double longitudeDeg(int j) const { return origin.longitude + (j - 0.5) * lonStepDeg; }
+};
 
-    auto signedDeviation = [&](const WmmParallel& parallel, double latitude, double longitude, float height) {
-        ScatterPoint candidate;
-        candidate.field = exactFieldDirection(parallel, longitude);
-        candidate.ground = {static_cast<float>(latitude * degToRad), static_cast<float>(-longitude * degToRad)};
-        return deviationAt(candidate, site0, site1, height);
-    };
+PixelCorners pixelCornersOf(const map::MapFrame& frame, int columns, int rows) {
+    PixelCorners corners;
+    corners.origin = map::viewPixelToGeo(frame, frame.viewLeft, frame.viewTop);
+    corners.lonStepDeg = columns > 1
+                             ? map::viewPixelToGeo(frame, frame.viewLeft + 1, frame.viewTop).longitude -
+                                   corners.origin.longitude
+                             : 0;
+    corners.latStepDeg = rows > 1
+                             ? map::viewPixelToGeo(frame, frame.viewLeft, frame.viewTop + 1).latitude -
+                                   corners.origin.latitude
+                             : 0;
+    return corners;
+}
 
-    // The signed deviation sum at every pixel centre tested (NaN where none
-    // was), whether the centre is within both stations' horizons, and the
-    // sums at the corners evaluated so far (kept while the height stays).
-    const auto nan = std::numeric_limits<float>::quiet_NaN();
-    std::vector<float> centre(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns), nan);
-    std::vector<char> inRange(centre.size(), 0);
-    auto at = [&](int c, int r) { return static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(c); };
-    std::vector<float> corner(static_cast<std::size_t>(rows + 1) * static_cast<std::size_t>(columns + 1), nan);
-    float cornerHeight = geometry.height;
-    auto cornerDeviation = [&](int j, int k) {
-        const float height = geometry.height;
-        if (height != cornerHeight) {
-            std::fill(corner.begin(), corner.end(), nan);
-            cornerHeight = height;
-        }
-        float& value = corner[static_cast<std::size_t>(k) * static_cast<std::size_t>(columns + 1) + static_cast<std::size_t>(j)];
-        if (std::isnan(value)) {
-            const double latitude = cornerLatitude(k);
-            if (!(std::fabs(latitude) <= 90.0)) return nan;
-            const double longitude = cornerLongitude(j);
-            value = signedDeviation(cornerParallels.at(k, latitude, field, height), latitude, longitude, height).delta;
-        }
-        return value;
-    };
+// The exact search over the view's pixels: the signed deviation sum at
+// every pixel centre tested (NaN where none was), whether the centre is
+// within both stations' horizons, and the sums at the corners evaluated so
+// far (kept while the height stays). The height and the horizon are read
+// afresh at every point: F8 may change them mid-search.
+class ExactScan {
+public:
+    ExactScan(geodesy::GeoPoint site0WestRad, geodesy::GeoPoint site1WestRad, const ScatterGeometry& geometry,
+              const map::MapFrame& frame, const FieldModel& field, const AreaSearchEvents& events, int columns,
+              int rows)
+        : site0WestRad_(site0WestRad),
+          site1WestRad_(site1WestRad),
+          geometry_(geometry),
+          frame_(frame),
+          field_(field),
+          events_(events),
+          columns_(columns),
+          rows_(rows),
+          rowParallels_(rows),
+          cornerParallels_(rows + 1),
+          corners_(pixelCornersOf(frame, columns, rows)),
+          centreDeltaDeg_(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns), nan),
+          centreInRange_(centreDeltaDeg_.size(), 0),
+          cornerDeltaDeg_(static_cast<std::size_t>(rows + 1) * static_cast<std::size_t>(columns + 1), nan),
+          cornerHeightKm_(geometry.height) {}
+
+    // Whether a pixel has been marked.
+    bool success() const { return success_; }
+
+    // The signed sum at pixel (c, r)'s centre, where the view draws it, and
+    // whether the centre lies within both stations' true horizons.
+    void evaluateCentre(int c, int r) {
+        const map::ViewPosition p = map::viewPixelToGeo(frame_, frame_.viewLeft + c, frame_.viewTop + r);
+        const float heightKm = geometry_.height;
+        const Deviation deviation = signedDeviation(rowParallels_.at(r, p.latitude, field_, heightKm), p.latitude,
+                                                    p.longitude, heightKm);
+        // The true horizon, read afresh: F8 may change it mid-search.
+        const float horizonKm = geometry_.horizonSlantRange;
+        centreDeltaDeg_[at(c, r)] = deviation.delta;
+        centreInRange_[at(c, r)] = deviation.angle0.slantRange < horizonKm && deviation.angle1.slantRange < horizonKm;
+    }
 
     // A pixel is marked when the condition is met anywhere in its footprint:
     // its centre within the limit, or the signed sum changing sign between
     // its centre and corners. The corners are looked at only where the sum
     // could reach zero within half a pixel, judged from the change to the
     // neighbouring centres. The mark is classed by the smallest |sum| found.
-    auto markColumn = [&](int c) {
-        for (int r = 0; r < rows; ++r) {
+    void markColumn(int c) {
+        for (int r = 0; r < rows_; ++r) {
             const std::size_t i = at(c, r);
-            const float d = centre[i];
-            if (std::isnan(d) || !inRange[i]) continue;
-            float smallest = std::fabs(d);
-            bool negative = d < 0, positive = d > 0;
-            float change = 0;
+            const float centreDeg = centreDeltaDeg_[i];
+            if (std::isnan(centreDeg) || !centreInRange_[i]) continue;
+            float smallestDeg = std::fabs(centreDeg);
+            bool negative = centreDeg < 0, positive = centreDeg > 0;
+            float changeDeg = 0;
             for (const auto& [dc, dr] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
                 const int nc = c + dc, nr = r + dr;
-                if (nc < 0 || nc >= columns || nr < 0 || nr >= rows) continue;
-                const float n = centre[at(nc, nr)];
-                if (!std::isnan(n)) change = std::max(change, std::fabs(n - d));
+                if (nc < 0 || nc >= columns_ || nr < 0 || nr >= rows_) continue;
+                const float neighbourDeg = centreDeltaDeg_[at(nc, nr)];
+                if (!std::isnan(neighbourDeg)) changeDeg = std::max(changeDeg, std::fabs(neighbourDeg - centreDeg));
             }
-            if (smallest < markDelta || smallest <= 1.5f * change) {
-                for (const auto& [j, k] : {std::pair{c, r}, std::pair{c + 1, r}, std::pair{c, r + 1}, std::pair{c + 1, r + 1}}) {
-                    const float e = cornerDeviation(j, k);
-                    if (std::isnan(e)) continue;
-                    smallest = std::min(smallest, std::fabs(e));
-                    negative = negative || e < 0;
-                    positive = positive || e > 0;
+            if (smallestDeg < markDelta || smallestDeg <= 1.5f * changeDeg) {
+                for (const auto& [j, k] :
+                     {std::pair{c, r}, std::pair{c + 1, r}, std::pair{c, r + 1}, std::pair{c + 1, r + 1}}) {
+                    const float cornerDeg = cornerDeviation(j, k);
+                    if (std::isnan(cornerDeg)) continue;
+                    smallestDeg = std::min(smallestDeg, std::fabs(cornerDeg));
+                    negative = negative || cornerDeg < 0;
+                    positive = positive || cornerDeg > 0;
                 }
             }
-            if (std::fabs(d) < markDelta || (negative && positive)) {
-                success = true;
-                const map::ViewPosition p = map::viewPixelToGeo(frame, frame.viewLeft + c, frame.viewTop + r);
-                events.mark(ScatterMark{static_cast<float>(p.longitude), static_cast<float>(p.latitude), smallest,
-                                        frame.viewLeft + c, frame.viewTop + r});
+            if (std::fabs(centreDeg) < markDelta || (negative && positive)) {
+                success_ = true;
+                const map::ViewPosition p = map::viewPixelToGeo(frame_, frame_.viewLeft + c, frame_.viewTop + r);
+                events_.mark(ScatterMark{static_cast<float>(p.longitude), static_cast<float>(p.latitude), smallestDeg,
+                                         frame_.viewLeft + c, frame_.viewTop + r});
             }
         }
-    };
+    }
+
+private:
+    static constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+
+    std::size_t at(int c, int r) const {
+        return static_cast<std::size_t>(r) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(c);
+    }
+
+    // The deviation at a point (map form, degrees) with the field of its parallel.
+    Deviation signedDeviation(const WmmParallel& parallel, double latitudeDeg, double longitudeDeg,
+                              float heightKm) const {
+        ScatterPoint candidate;
+        candidate.field = exactFieldDirection(parallel, longitudeDeg);
+        candidate.ground = {static_cast<float>(latitudeDeg * degToRad), static_cast<float>(-longitudeDeg * degToRad)};
+        return deviationAt(candidate, site0WestRad_, site1WestRad_, heightKm);
+    }
+
+    // The signed sum at corner (j, k), evaluated once while the height stays;
+    // NaN beyond a pole.
+    float cornerDeviation(int j, int k) {
+        const float heightKm = geometry_.height;
+        if (heightKm != cornerHeightKm_) {
+            std::fill(cornerDeltaDeg_.begin(), cornerDeltaDeg_.end(), nan);
+            cornerHeightKm_ = heightKm;
+        }
+        float& value = cornerDeltaDeg_[static_cast<std::size_t>(k) * static_cast<std::size_t>(columns_ + 1) +
+                                       static_cast<std::size_t>(j)];
+        if (std::isnan(value)) {
+            const double latitudeDeg = corners_.latitudeDeg(k);
+            if (!(std::fabs(latitudeDeg) <= 90.0)) return nan;
+            const double longitudeDeg = corners_.longitudeDeg(j);
+            value = signedDeviation(cornerParallels_.at(k, latitudeDeg, field_, heightKm), latitudeDeg, longitudeDeg,
+                                    heightKm)
+                        .delta;
+        }
+        return value;
+    }
+
+    const geodesy::GeoPoint site0WestRad_, site1WestRad_;
+    const ScatterGeometry& geometry_;
+    const map::MapFrame& frame_;
+    const FieldModel& field_;
+    const AreaSearchEvents& events_;
+    const int columns_, rows_;
+    ParallelCache rowParallels_;
+    ParallelCache cornerParallels_;
+    const PixelCorners corners_;
+    std::vector<float> centreDeltaDeg_;
+    std::vector<char> centreInRange_;
+    std::vector<float> cornerDeltaDeg_;
+    float cornerHeightKm_;
+    bool success_ = false;
+};
+
+bool searchExact(const scatter::StationRecord& station0, const scatter::StationRecord& station1,
+                 const ScatterGeometry& geometry, const map::MapFrame& frame, const FieldModel& field,
+                 const AreaSearchEvents& events) {
+    const geodesy::GeoPoint site0WestRad = geodesy::westRadianOf({station0.latitude, station0.longitude});
+    const geodesy::GeoPoint site1WestRad = geodesy::westRadianOf({station1.latitude, station1.longitude});
+    const Unit u0 = unitOf(station0.latitude, station0.longitude);
+    const Unit u1 = unitOf(station1.latitude, station1.longitude);
+
+    // Reach: the ground within the horizon angle of a station. Two reaches
+    // overlap when the stations are less than two horizon angles apart.
+    const double horizonAngleRad = geometry.maxPathLength / double(twiceEarthRadiusKm);
+    const double cosHorizonAngle = std::cos(horizonAngleRad);
+    const double cosApart = u0.x * u1.x + u0.y * u1.y + u0.z * u1.z;
+    if (!(cosApart >= std::cos(std::min(2 * horizonAngleRad, exactPi)))) {
+        events.noSolution();
+        return false;
+    }
+
+    const int columns = frame.viewRight - frame.viewLeft + 1;
+    const int rows = frame.viewBottom - frame.viewTop + 1;
+    const ReachedPixels reached = pixelsInBothReaches(frame, columns, rows, u0, u1, cosHorizonAngle);
+    ExactScan scan(site0WestRad, site1WestRad, geometry, frame, field, events, columns, rows);
 
     // Column by column; a column is marked once its western neighbour is
     // known too.
+    const std::vector<int>& scanColumns = reached.scanColumns;
     const double n = double(scanColumns.size());
     for (std::size_t k = 0; k < scanColumns.size(); ++k) {
         events.progress(progressPercent(static_cast<int>(k), n));
         const int c = scanColumns[k];
-        for (const int r : columnRows[k]) {
-            const map::ViewPosition p = map::viewPixelToGeo(frame, frame.viewLeft + c, frame.viewTop + r);
-            const float height = geometry.height;
-            const Deviation d = signedDeviation(rowParallels.at(r, p.latitude, field, height), p.latitude, p.longitude, height);
-            // The true horizon, read afresh: F8 may change it mid-search.
-            const float limit = geometry.horizonSlantRange;
-            centre[at(c, r)] = d.delta;
-            inRange[at(c, r)] = d.angle0.slantRange < limit && d.angle1.slantRange < limit;
-            if (!events.goOn()) return success;
+        for (const int r : reached.columnRows[k]) {
+            scan.evaluateCentre(c, r);
+            if (!events.goOn()) return scan.success();
         }
-        if (k > 0) markColumn(scanColumns[k - 1]);
+        if (k > 0) scan.markColumn(scanColumns[k - 1]);
     }
-    if (!scanColumns.empty()) markColumn(scanColumns.back());
+    if (!scanColumns.empty()) scan.markColumn(scanColumns.back());
     // The scan ran to its end: the line says so.
     if (!scanColumns.empty()) events.progress(100.0f);
-    return success;
+    return scan.success();
 }
 
 }  // namespace

@@ -22,10 +22,10 @@ namespace scatter {
 // edge the southern station's reach due north. Equal longitudes make station 1
 // the eastern one, equal latitudes the northern one.
 struct ScatterAreaBox {
-    float westEdge = 0;
-    float eastEdge = 0;
-    float southEdge = 0;
-    float northEdge = 0;
+    float westEdgeLonWestRad = 0;
+    float eastEdgeLonWestRad = 0;
+    float southEdgeLatRad = 0;
+    float northEdgeLatRad = 0;
 };
 ScatterAreaBox scatterAreaBox(const scatter::StationRecord& station0, const scatter::StationRecord& station1,
                               float maxPathLength);

@@ -33,7 +33,7 @@ bool inRange(const geodesy::GeoPoint& stationRadian, float latitude, float longi
 // The partner locus of a point: 180 degrees minus the station's field angle
 // there, at the height read now.
 float partnerAngle(const AuStation& station, const ScatterPoint& point, const ScatterGeometry& geometry) {
-    const FieldAngle angle = fieldAngle(station.westRadian, point, geometry.height);
+    const FieldAngle angle = fieldAngle(station.pointWestRad, point, geometry.height);
     return static_cast<float>(180.0 - double(angle.alpha) * radToDeg);
 }
 

@@ -21,8 +21,8 @@ namespace scatter {
 // from the same entry but each is rounded on its own, so neither is derived
 // from the other here.
 struct AuStation {
-    geodesy::GeoPoint mapForm;     // degrees, longitude east positive
-    geodesy::GeoPoint westRadian;  // radians, longitude west positive
+    geodesy::GeoPoint mapForm;       // degrees, longitude east positive
+    geodesy::GeoPoint pointWestRad;  // latitude (radians), longitude (radians, west positive)
 };
 
 struct AuSweepEvents {

@@ -265,7 +265,7 @@ EntryResult typedEntry(kernel::Program& program, EntryFor who, const EntryTexts&
     result.gridSquare = isStation(who) ? square.asTyped : square.completed;
     result.mapForm = {static_cast<float>(square.radian.latitude * geodesy::radToDeg),
                       static_cast<float>(square.radian.longitude * geodesy::radToDeg)};
-    result.westRadian = {square.radian.latitude, -square.radian.longitude};
+    result.pointWestRad = {square.radian.latitude, -square.radian.longitude};
     if (texts.markerAtOnce) ui::drawMarker(program, result.mapForm.latitude, result.mapForm.longitude, display::markerColour);
     return result;
 }
@@ -286,7 +286,7 @@ EntryResult clickedEntry(kernel::Program& program, EntryFor who, const EntryText
     EntryResult result;
     pickLocation(program, result.mapForm.latitude, result.mapForm.longitude, result.gridSquare,
                  who == EntryFor::UserLocation ? LivePreview{} : preview);
-    result.westRadian = geodesy::westRadianOf(result.mapForm);
+    result.pointWestRad = geodesy::westRadianOf(result.mapForm);
     result.cancelled = result.gridSquare.empty();
     // F2 hides the pointer only after its second station.
     if (!result.cancelled && !isStation(who) && state.pointerShown) kernel::mouseHide(program);
@@ -312,7 +312,7 @@ void showLiveResult(kernel::Program& program, const LivePreview& preview, int x,
     const PointerAt pointer = pointerAt(program, x, y);
     EntryResult at;
     at.mapForm = {pointer.latitude, pointer.longitude};
-    at.westRadian = geodesy::westRadianOf(at.mapForm);
+    at.pointWestRad = geodesy::westRadianOf(at.mapForm);
     at.gridSquare = pointer.gridSquare;
     kernel::beginLiveResult(program.live, screen);
     program.live.x = x;

@@ -27,8 +27,8 @@ struct EntryResult {
     // cancelled pick still carries the pointer's last position (the grid
     // square empty); a cancelled typed entry carries nothing.
     bool cancelled = false;
-    geodesy::GeoPoint mapForm;     // degrees, longitude east positive
-    geodesy::GeoPoint westRadian;  // radians, longitude WEST positive
+    geodesy::GeoPoint mapForm;       // degrees, longitude east positive
+    geodesy::GeoPoint pointWestRad;  // latitude (radians), longitude (radians, WEST positive)
     // As picked, or as typed upper-cased: F2's stations keep 4 typed
     // characters as 4, the others have them completed with "MM" as the
     // conversion reads them.

@@ -294,8 +294,8 @@ struct DirectScan {
 features::AuStation stationAt(float latitude, float longitude) {
     features::AuStation station;
     station.mapForm = {latitude, longitude};
-    station.westRadian = {static_cast<float>(latitude * geodesy::degToRad),
-                          static_cast<float>(-longitude * geodesy::degToRad)};
+    station.pointWestRad = {static_cast<float>(latitude * geodesy::degToRad),
+                            static_cast<float>(-longitude * geodesy::degToRad)};
     return station;
 }
 

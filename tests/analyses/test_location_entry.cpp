@@ -67,8 +67,8 @@ TEST(LocationEntry, ATypedSquareComesBackAndNothingIsStored) {
         EXPECT_EQ(result.gridSquare, c.gridSquare);
         EXPECT_EQ(result.mapForm.latitude, expected.latitude);
         EXPECT_EQ(result.mapForm.longitude, expected.longitude);
-        EXPECT_NEAR(result.westRadian.longitude, -expected.longitude * geodesy::degToRad, 1e-6);
-        EXPECT_NEAR(result.westRadian.latitude, expected.latitude * geodesy::degToRad, 1e-6);
+        EXPECT_NEAR(result.pointWestRad.longitude, -expected.longitude * geodesy::degToRad, 1e-6);
+        EXPECT_NEAR(result.pointWestRad.latitude, expected.latitude * geodesy::degToRad, 1e-6);
         entry.expectNothingStored();
         // The codes table of the run moved on with the square taken.
         EXPECT_EQ(entry.program.state.gridSquareCodes.codes[4], static_cast<float>('M'));
@@ -118,8 +118,8 @@ TEST(LocationEntry, APickComesBackWithItsSquareAndNothingIsStored) {
         EXPECT_EQ(result.gridSquare, "EN84HK");
         EXPECT_NEAR(result.mapForm.latitude, 70.0 - 106.0 * 60.0 / 249.0, 1e-4);
         EXPECT_NEAR(result.mapForm.longitude, -130.0 + 400.0 * 70.0 / 600.0, 1e-4);
-        EXPECT_NEAR(result.westRadian.latitude, result.mapForm.latitude * geodesy::degToRad, 1e-6);
-        EXPECT_NEAR(result.westRadian.longitude, -result.mapForm.longitude * geodesy::degToRad, 1e-6);
+        EXPECT_NEAR(result.pointWestRad.latitude, result.mapForm.latitude * geodesy::degToRad, 1e-6);
+        EXPECT_NEAR(result.pointWestRad.longitude, -result.mapForm.longitude * geodesy::degToRad, 1e-6);
         entry.expectNothingStored();
     }
 }

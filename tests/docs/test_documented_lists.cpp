@@ -190,10 +190,13 @@ KeyWords readmeKeys(const std::string& readme) {
         keys[(*it)[1].str()] = (*it)[2].str();
     return keys;
 }
-// "E   export what is drawn: G GeoJSON, K KML, C CSV, P captioned PNG"
+// "E           export what is drawn: G GeoJSON, K KML, C CSV, P PNG picture"
+// (the key column as wide as --help makes it)
 KeyWords helpKeys(const std::string& help) {
     KeyWords keys;
-    const std::string line = lineStarting(help, "E   export");
+    std::string line;
+    for (const std::string& candidate : lines(help))
+        if (std::regex_search(candidate, std::regex("^ *E +export"))) line = candidate;
     for (const std::string& item : commaList(line.substr(line.find(": ") + 2)))
         keys[item.substr(0, 1)] = item.substr(item.find(' ') + 1);
     return keys;

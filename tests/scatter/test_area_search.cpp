@@ -28,8 +28,8 @@ TEST(ScatterAreaBox, TwoStationsOnFortyNorth) {
     const scatter::StationRecord east = {40.0f, -90.0f, "EN50MA"};
     const scatter::ScatterAreaBox box = scatter::scatterAreaBox(west, east, maxPathLengthAt(110));
     constexpr double quotedToTwoDecimals = 0.005;  // degrees
-    EXPECT_NEAR(box.southEdge * radToDegSingle, 39.19, quotedToTwoDecimals);
-    EXPECT_NEAR(box.northEdge * radToDegSingle, 50.58, quotedToTwoDecimals);
+    EXPECT_NEAR(box.southEdgeLatRad * radToDegSingle, 39.19, quotedToTwoDecimals);
+    EXPECT_NEAR(box.northEdgeLatRad * radToDegSingle, 50.58, quotedToTwoDecimals);
 }
 
 TEST(ScatterAreaBox, EdgesAgreeWithAnIndependentGreatCircle) {
@@ -63,12 +63,15 @@ TEST(ScatterAreaBox, EdgesAgreeWithAnIndependentGreatCircle) {
         double latitude = 0, change = 0;
         const scatter::ScatterAreaBox box = scatter::scatterAreaBox(c.station0, c.station1, maxPathLengthAt(c.height));
         sideways(eastern.latitude * d2r, -1, latitude, change);
-        EXPECT_NEAR(box.westEdge, -eastern.longitude * d2r - change, tolerance) << "due west of the eastern station";
+        EXPECT_NEAR(box.westEdgeLonWestRad, -eastern.longitude * d2r - change, tolerance)
+            << "due west of the eastern station";
         sideways(western.latitude * d2r, +1, latitude, change);
-        EXPECT_NEAR(box.eastEdge, -western.longitude * d2r - change, tolerance) << "due east of the western station";
+        EXPECT_NEAR(box.eastEdgeLonWestRad, -western.longitude * d2r - change, tolerance)
+            << "due east of the western station";
         sideways(northern.latitude * d2r, +1, latitude, change);
-        EXPECT_NEAR(box.southEdge, latitude, tolerance) << "due east of the northern station";
-        EXPECT_NEAR(box.northEdge, southern.latitude * d2r + theta, tolerance) << "due north of the southern station";
+        EXPECT_NEAR(box.southEdgeLatRad, latitude, tolerance) << "due east of the northern station";
+        EXPECT_NEAR(box.northEdgeLatRad, southern.latitude * d2r + theta, tolerance)
+            << "due north of the southern station";
     }
 }
 
@@ -78,10 +81,10 @@ TEST(ScatterAreaBox, TheOrderOfTheStationsDoesNotMatter) {
     const float length = maxPathLengthAt(110);
     const scatter::ScatterAreaBox forward = scatter::scatterAreaBox(a, b, length);
     const scatter::ScatterAreaBox backward = scatter::scatterAreaBox(b, a, length);
-    EXPECT_EQ(forward.westEdge, backward.westEdge);
-    EXPECT_EQ(forward.eastEdge, backward.eastEdge);
-    EXPECT_EQ(forward.southEdge, backward.southEdge);
-    EXPECT_EQ(forward.northEdge, backward.northEdge);
+    EXPECT_EQ(forward.westEdgeLonWestRad, backward.westEdgeLonWestRad);
+    EXPECT_EQ(forward.eastEdgeLonWestRad, backward.eastEdgeLonWestRad);
+    EXPECT_EQ(forward.southEdgeLatRad, backward.southEdgeLatRad);
+    EXPECT_EQ(forward.northEdgeLatRad, backward.northEdgeLatRad);
 }
 
 TEST(ScatterAreaBox, ReachesThatDoNotOverlap) {
@@ -91,8 +94,8 @@ TEST(ScatterAreaBox, ReachesThatDoNotOverlap) {
     const scatter::StationRecord a = {40.0f, -72.0f, "FN20"};
     const scatter::StationRecord b = {40.0f, -104.0f, "DN70"};
     const scatter::ScatterAreaBox box = scatter::scatterAreaBox(a, b, maxPathLengthAt(110));
-    EXPECT_LT(box.westEdge, box.eastEdge);
-    EXPECT_GT(box.northEdge, box.southEdge) << "the latitudes still overlap";
+    EXPECT_LT(box.westEdgeLonWestRad, box.eastEdgeLonWestRad);
+    EXPECT_GT(box.northEdgeLatRad, box.southEdgeLatRad) << "the latitudes still overlap";
 }
 
 }  // namespace

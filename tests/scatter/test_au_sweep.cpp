@@ -128,7 +128,7 @@ std::vector<Found> stepByStep(const scatter::DipTable& table, const scatter::AuS
         f.y = crossing.latitude;
         f.point.ground = {radians(crossing.latitude), radians(L)};
         f.point.field = {radians(dip), static_cast<float>(course - halfPi)};
-        const float alpha = scatter::fieldAngle(station.westRadian, f.point, geometry.height).alpha;
+        const float alpha = scatter::fieldAngle(station.pointWestRad, f.point, geometry.height).alpha;
         f.angle = static_cast<float>(180.0 - double(alpha) * degreesPerRadian);
         f.hasLocus = true;
         found.push_back(f);
@@ -272,7 +272,7 @@ TEST(AuSweep, TheExactSweepHandsOutIsoclinePointsInRangeWithTheirOwnField) {
             const scatter::FieldDirection field = scatter::fieldDirectionAt(model, f.y, f.x, c.height);
             EXPECT_TRUE(sameBits(f.point.field.dip, field.dip)) << "the model's field at the point";
             EXPECT_TRUE(sameBits(f.point.field.declination, field.declination));
-            const float alpha = scatter::fieldAngle(station.westRadian, f.point, c.height).alpha;
+            const float alpha = scatter::fieldAngle(station.pointWestRad, f.point, c.height).alpha;
             EXPECT_TRUE(sameBits(f.angle, static_cast<float>(180.0 - double(alpha) * degreesPerRadian)));
         }
     }
