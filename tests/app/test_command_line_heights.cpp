@@ -84,7 +84,9 @@ TEST(CommandLineHeights, EachHeightGivesWhatF8ReachingItGivesOnTheScreen) {
     // The heights tell the results apart.
     for (const auto& [a, csvA] : byHeight)
         for (const auto& [b, csvB] : byHeight)
-            if (a < b) EXPECT_NE(csvA, csvB) << a << " km and " << b << " km";
+            if (a < b) {
+                EXPECT_NE(csvA, csvB) << a << " km and " << b << " km";
+            }
     fs::remove_all(dir);
 }
 
@@ -92,7 +94,9 @@ TEST(CommandLineHeights, TheReadOutNamesTheHeightF8Reached) {
     for (const Height& h : heights) {
         SCOPED_TRACE(h.km);
         const testsupport::RunResult run = testsupport::runScript(f8Presses(h.presses), testsupport::bundledDataDir());
-        EXPECT_EQ(run.text(1, 55, 25), "Scattering height: " + std::to_string(h.km) + (h.km < 100 ? " km " : " km"));
+        // The number right-aligned in three places.
+        EXPECT_EQ(run.text(1, 55, 25),
+                  std::string("Scattering height: ") + (h.km < 100 ? " " : "") + std::to_string(h.km) + " km");
     }
 }
 

@@ -91,8 +91,12 @@ TEST(MapRunBounds, RunsMayFillAnImageToItsLastWordAndNoFurther) {
         // The room is all there, and the last run reached its last word.
         ASSERT_EQ(loaded.picture.upperImage.bytes.size(), 2 * upperRoom);
         ASSERT_EQ(loaded.picture.lowerImage.bytes.size(), 2 * lowerRoom);
-        if (c.upper) EXPECT_EQ(lastWord(loaded.picture.upperImage), 0x1234);
-        if (c.lower) EXPECT_EQ(lastWord(loaded.picture.lowerImage), 0x5678);
+        if (c.upper) {
+            EXPECT_EQ(lastWord(loaded.picture.upperImage), 0x1234);
+        }
+        if (c.lower) {
+            EXPECT_EQ(lastWord(loaded.picture.lowerImage), 0x5678);
+        }
     }
 }
 

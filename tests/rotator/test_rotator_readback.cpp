@@ -126,8 +126,9 @@ private:
     pid_t pid = -1;
 };
 
-// The program on a script with the rotator, in a folder of the bundled data,
-// with a home of its own (no settings or remembered state of the user's).
+// The program on a script with the rotator (grid squares typed), in a folder
+// of the bundled data, with a home of its own (no settings or remembered
+// state of the user's).
 testsupport::ProcessOutcome runWithRotator(const std::string& name, const std::string& script,
                                            const std::string& options) {
     const std::filesystem::path dir = testsupport::makeBundledDataDir("rotator-readback-" + name);
@@ -137,7 +138,7 @@ testsupport::ProcessOutcome runWithRotator(const std::string& name, const std::s
     run.dir = dir;
     run.environment = "-u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_STATE_HOME -u XDG_CACHE_HOME HOME=" +
                       testsupport::shellQuoted((dir / "home").string());
-    run.arguments = "--script run.qvs --exit-text screen.txt " + options;
+    run.arguments = "--script run.qvs --no-mouse --exit-text screen.txt " + options;
     run.limitSeconds = 120;
     testsupport::ProcessOutcome outcome = testsupport::runProgram(run);
     outcome.output += testsupport::readText(dir / "screen.txt");
