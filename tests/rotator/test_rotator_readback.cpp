@@ -239,7 +239,9 @@ TEST(RotatorReadback, RToAGridSquareTurnsToItsCourseWithTheOffsetAdded) {
         const double middle = (c.low + c.high) / 2, halfSpan = (c.high - c.low) / 2;
         double az = 0, el = 0;
         // The dummy settles on the exact azimuth sent; rotctl prints hundredths.
-        daemon.awaitPosition(middle, 0, halfSpan + 0.01, az, el);
+        // It may pass the expected azimuth on its way elsewhere: the reading
+        // that counts is the one at rest (the turn began before the run ended).
+        ASSERT_TRUE(daemon.awaitRest(az, el));
         EXPECT_LE(std::fabs(std::remainder(az - middle, 360.0)), halfSpan + 0.01)
             << "rotctl reads " << az << ", expected " << c.low << " to " << c.high;
         EXPECT_NEAR(el, 0, 0.01);
@@ -265,7 +267,7 @@ TEST(RotatorReadback, PParksTheRotatorWhereHamlibParksIt) {
     const testsupport::ProcessOutcome run = runWithRotator("park", "key p\n", "--rotator " + daemon.address() + " europe");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output.find("Rotator:"), std::string::npos) << run.output;
-    daemon.awaitPosition(parkAz, parkEl, 0.01, az, el);
+    ASSERT_TRUE(daemon.awaitRest(az, el));
     EXPECT_NEAR(std::remainder(az - parkAz, 360.0), 0, 0.01);
     EXPECT_NEAR(el, parkEl, 0.01);
 }
