@@ -1,0 +1,38 @@
+// The main of every test executable: each process runs with a home of its
+// own, and in CI a skip it gives no accepted reason for is a failure
+// (tests/support/TestHome.h).
+#include <gtest/gtest.h>
+
+#include "Scratch.h"
+#include "TestHome.h"
+
+namespace {
+
+// In CI: a skipped test whose reason CI does not accept fails. Placed before
+// the printer, so that the test is reported as failed, never as skipped.
+class SkipsFailInCi : public testing::EmptyTestEventListener {
+    void OnTestEnd(const testing::TestInfo& info) override {
+        const testing::TestResult& result = *info.result();
+        if (!result.Skipped()) return;
+        std::string reason;
+        for (int i = 0; i < result.total_part_count(); ++i)
+            if (result.GetTestPartResult(i).skipped()) reason = result.GetTestPartResult(i).message();
+        if (testsupport::ciAcceptsSkip(reason)) return;
+        ADD_FAILURE() << "skipped in CI (CI=true), which accepts no skip for this reason: \"" << reason
+                      << "\" (accepted reasons: tests/support/ci-accepted-skips)";
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    testsupport::useScratchHome(testsupport::testTempRoot() / "scratch-home");
+    testing::InitGoogleTest(&argc, argv);
+    if (testsupport::runningInCi()) {
+        testing::TestEventListeners& listeners = testing::UnitTest::GetInstance()->listeners();
+        testing::TestEventListener* printer = listeners.Release(listeners.default_result_printer());
+        listeners.Append(new SkipsFailInCi);
+        if (printer != nullptr) listeners.Append(printer);
+    }
+    return RUN_ALL_TESTS();
+}
