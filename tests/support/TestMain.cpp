@@ -3,6 +3,8 @@
 // (tests/support/TestHome.h).
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 #include "Scratch.h"
 #include "TestHome.h"
 
@@ -17,7 +19,11 @@ class SkipsFailInCi : public testing::EmptyTestEventListener {
         std::string reason;
         for (int i = 0; i < result.total_part_count(); ++i)
             if (result.GetTestPartResult(i).skipped()) reason = result.GetTestPartResult(i).message();
-        if (testsupport::ciAcceptsSkip(reason)) return;
+        if (testsupport::ciAcceptsSkip(reason)) {
+            // The line the last check of a CI run looks for (tests/support/check_ci_skips.sh).
+            std::cout << "SKIPPED: " << reason.substr(0, reason.find('\n')) << std::endl;
+            return;
+        }
         ADD_FAILURE() << "skipped in CI (CI=true), which accepts no skip for this reason: \"" << reason
                       << "\" (accepted reasons: tests/support/ci-accepted-skips)";
     }

@@ -12,7 +12,8 @@
 #                       XDG_CONFIG_DIRS. Nothing of the user's reaches the
 #                       test and the test writes nothing into the user's
 #                       folders (as tests/support/TestHome.h does for the
-#                       test executables).
+#                       test executables). The compiler cache (CCACHE_DIR)
+#                       stays the user's.
 # skip_test REASON      ends the test as skipped (status 77) for REASON; in
 #                       CI (CI=true) it fails instead (status 1) unless REASON
 #                       is a line of tests/support/ci-accepted-skips.
@@ -22,6 +23,11 @@
 
 use_scratch_home() {
     scratch_root=$1
+    # The compiler cache stays where it was (it is no input of the program,
+    # and a build in the test would start cold without it).
+    if [ -z "${CCACHE_DIR:-}" ] && command -v ccache >/dev/null 2>&1; then
+        CCACHE_DIR=$(ccache -k cache_dir 2>/dev/null) && [ -n "$CCACHE_DIR" ] && export CCACHE_DIR || unset CCACHE_DIR
+    fi
     rm -rf "$scratch_root"
     mkdir -p "$scratch_root/home" "$scratch_root/runtime" || return 1
     scratch_root=$(cd "$scratch_root" && pwd)
