@@ -10,8 +10,10 @@
 
 namespace {
 
-// In CI: a skipped test whose reason CI does not accept fails. Placed before
-// the printer, so that the test is reported as failed, never as skipped.
+// In CI: a skipped test whose reason CI does not accept fails. Appended after
+// the printer: the end of a test reaches the listeners in reverse order, so
+// the failure is added before the printer reports the test as failed (never
+// "[  SKIPPED ]", which ctest would take for a skip).
 class SkipsFailInCi : public testing::EmptyTestEventListener {
     void OnTestEnd(const testing::TestInfo& info) override {
         const testing::TestResult& result = *info.result();
@@ -35,10 +37,7 @@ int main(int argc, char** argv) {
     testsupport::useScratchHome(testsupport::testTempRoot() / "scratch-home");
     testing::InitGoogleTest(&argc, argv);
     if (testsupport::runningInCi()) {
-        testing::TestEventListeners& listeners = testing::UnitTest::GetInstance()->listeners();
-        testing::TestEventListener* printer = listeners.Release(listeners.default_result_printer());
-        listeners.Append(new SkipsFailInCi);
-        if (printer != nullptr) listeners.Append(printer);
+        testing::UnitTest::GetInstance()->listeners().Append(new SkipsFailInCi);
     }
     return RUN_ALL_TESTS();
 }
