@@ -247,10 +247,9 @@ TEST_F(AuFeatures, F6SavesTheF3PictureAsTheGoldenPcx) {
     for (int y = 14; y <= 262; ++y)
         for (int x = 0; x < 640; ++x) ASSERT_EQ(decoded.colour(x, y - 14), run.pixel(x, y)) << x << "," << y;
 
-    const auto golden = std::filesystem::path(QUORVANE_SOURCE_DIR) / "tests" / "golden" / "f3_fn31pr.pcx";
+    const auto golden = testsupport::goldenPath("f3_fn31pr.pcx");
     if (testsupport::updatingGoldens()) {
-        std::filesystem::copy_file(dir / "FN31PRau.PCX", golden, std::filesystem::copy_options::overwrite_existing);
-        ADD_FAILURE() << testsupport::goldenRemade("f3_fn31pr.pcx");
+        ADD_FAILURE() << testsupport::remakeGoldenFile(dir / "FN31PRau.PCX", "f3_fn31pr.pcx");
     }
     EXPECT_EQ(written, pcxtest::readBytes(golden))
         << "FN31PRau.PCX differs from tests/golden/f3_fn31pr.pcx; re-make it with QUORVANE_UPDATE_GOLDEN=1 "

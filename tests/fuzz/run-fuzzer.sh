@@ -22,6 +22,10 @@ rm -rf "$work/corpus" "$work/tmp"
 mkdir -p "$work/corpus" "$work/artifacts" "$work/tmp"
 # Absolute names: a target may change its working folder.
 corpus=$(cd "$corpus" && pwd) work=$(cd "$work" && pwd)
+# HOME and the XDG folders of the test's own: nothing of the user's.
+test_support="$(cd "$(dirname "$0")/../support" && pwd)"
+. "$test_support/test_env.sh"
+use_scratch_home "$work/scratch"
 TMPDIR="$work/tmp"
 export TMPDIR
 trap 'rm -rf "$work/tmp"' EXIT

@@ -21,6 +21,11 @@ fail() {
 
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
+# HOME and the XDG folders of the test's own (lintian's, man's and the
+# program's settings and caches among them): nothing of the user's.
+test_support="$src/tests/support"
+. "$test_support/test_env.sh"
+use_scratch_home "$work/scratch" || fail "no scratch home could be made in $work/scratch"
 build="$work/build"
 # Temporary files of the tools (lintian's among them) in a folder of the
 # test's own, removed afterwards.

@@ -517,8 +517,9 @@ TEST_F(ResultFiles, TheCaptionedPictureShowsTheMapAt4To3WithCaptionAndLegend) {
         }
     }
     const auto golden = testsupport::goldenPath("results_f2_fn31pr_em79ut_captioned.png");
-    if (const char* update = std::getenv("QUORVANE_UPDATE_GOLDEN"); update != nullptr && *update == '1') {
-        std::filesystem::copy_file(dir / "fai.png", golden, std::filesystem::copy_options::overwrite_existing);
+    if (testsupport::updatingGoldens()) {
+        // Update mode never compares the new picture with itself: it fails.
+        FAIL() << testsupport::remakeGoldenFile(dir / "fai.png", "results_f2_fn31pr_em79ut_captioned.png");
     }
     const RgbPicture expected = readPng(golden);
     EXPECT_EQ(expected.width, picture.width);

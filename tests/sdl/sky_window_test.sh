@@ -4,12 +4,16 @@
 # virtual X display. Checked:
 #   - the menu appears at once, with "Kp --" on row 1 (no value yet);
 #   - F2 starts its entry while the download still waits (row 20);
-#   - the time limit (--download-time 6) ends the download with one line of
+#   - the time limit (--download-time 30) ends the download with one line of
 #     notice, and the program goes on;
 #   - F10 ends the program with status 0.
 #
 #   sky_window_test.sh QUORVANE_BINARY DATA_DIR OUTPUT_DIR
-# Exits 77 (skipped) only when no X server can be started here.
+# Exits 77 (skipped) only when no X server can be started here (in CI, where
+# CI=true, that fails instead: tests/support/test_env.sh). The waits poll and
+# end as soon as their condition holds; the download's time limit is long
+# enough for a loaded machine to show the menu and answer F2 before it ends,
+# and the checks below make sure that they happened before it did.
 set -u
 
 binary=${1:?usage}
@@ -27,7 +31,11 @@ cleanup() {
     done
 }
 trap cleanup EXIT
-skip() { echo "SKIPPED: $*"; exit 77; }
+# use_scratch_home, skip_test (a failure in CI)
+test_support="$(cd "$(dirname "$0")/../support" && pwd)"
+. "$test_support/test_env.sh"
+use_scratch_home "$out_dir/scratch" || { echo "FAILED: no scratch home could be made in $out_dir/scratch"; exit 1; }
+skip() { skip_test "$@"; }
 fail() {
     echo "FAILED: $*"
     [ -f "$out_dir/program.log" ] && { echo "--- program output ---"; cat "$out_dir/program.log"; }
@@ -43,7 +51,7 @@ done
 command -v Xvfb >/dev/null 2>&1 || skip "Xvfb is not installed"
 binary=$(cd "$(dirname "$binary")" && pwd)/$(basename "$binary")
 
-# The silent server: accepts, reads, never answers; it ends itself after 60 s.
+# The silent server: accepts, reads, never answers; it ends itself after 300 s.
 port_file="$out_dir/port"
 : >"$port_file"
 python3 - "$port_file" <<'PY' >"$out_dir/server.log" 2>&1 &
@@ -55,7 +63,7 @@ s.listen(8)
 open(sys.argv[1], "w").write(str(s.getsockname()[1]))
 held = []
 s.settimeout(1)
-end = time.time() + 60
+end = time.time() + 300
 while time.time() < end:
     try:
         c, _ = s.accept()
@@ -64,8 +72,12 @@ while time.time() < end:
         pass
 PY
 server_pid=$!
-for _ in $(seq 100); do [ -s "$port_file" ] && break; sleep 0.1; done
-[ -s "$port_file" ] || fail "the silent server did not start"
+deadline=$((SECONDS + launch_seconds))
+until [ -s "$port_file" ]; do
+    kill -0 "$server_pid" 2>/dev/null || fail "the silent server ended before it named its port: $(cat "$out_dir/server.log")"
+    [ $SECONDS -lt $deadline ] || fail "waited $launch_seconds s for the silent server to name its port"
+    sleep 0.1
+done
 port=$(cat "$port_file")
 
 run_dir="$out_dir/run"
@@ -74,9 +86,6 @@ mkdir -p "$run_dir/config/quorvane" "$run_dir/cache"
 cp "$data_dir/map.esp" "$data_dir/magdipv2.dat" "$run_dir/"
 # The settings file names the source; a junk line is warned about, never fatal.
 printf 'kp = http://127.0.0.1:%s/kp.json\nthis is junk\n' "$port" >"$run_dir/config/quorvane/quorvane.conf"
-export XDG_RUNTIME_DIR="$out_dir/xdg-runtime"
-mkdir -p "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 
 start_xvfb || skip "Xvfb could not be started: $(xvfb_said)"
@@ -86,15 +95,15 @@ started=$SECONDS
     cd "$run_dir" || exit 99
     XDG_CONFIG_HOME="$run_dir/config" XDG_CACHE_HOME="$run_dir/cache" XDG_STATE_HOME="$run_dir/state" \
         SDL_RENDER_DRIVER=software \
-        SDL_AUDIODRIVER=dummy exec "$binary" --download-time 6
+        SDL_AUDIODRIVER=dummy exec "$binary" --download-time 30
 ) >"$out_dir/program.log" 2>&1 &
 app_pid=$!
 await_window "$app_pid"
 case $? in
 1) fail "the program ended before its window appeared" ;;
-2) fail "no window appeared" ;;
+2) fail "no window named Quorvane appeared within $launch_seconds s" ;;
 esac
-timeout 10 xdotool windowfocus --sync "$window" || fail "the window could not be focused"
+timeout 60 xdotool windowfocus --sync "$window" || fail "the window could not be given the keyboard focus within 60 s"
 
 measure_window() {
     local X Y WIDTH HEIGHT
@@ -122,7 +131,10 @@ wait_for() {
         kill -0 "$app_pid" 2>/dev/null || fail "the program ended early (while waiting for: $name)"
         take_shot "$name"
         "$@" && return 0
-        [ $SECONDS -ge $deadline ] && return 1
+        if [ $SECONDS -ge $deadline ]; then
+            echo "waited $seconds s for $name ($*)"
+            return 1
+        fi
         sleep 0.3
     done
 }
@@ -143,24 +155,24 @@ row20_text() {
 }
 
 measure_window
-wait_for 5 menu menu_and_kp || fail "the menu with 'Kp --' on row 1 did not appear at once ($count pixels)"
+wait_for 20 menu menu_and_kp || fail "the menu with 'Kp --' on row 1 did not appear within 20 s ($count pixels)"
 note "menu and 'Kp --' shown $((SECONDS - started)) s after the start, the download still waiting"
 grep -q "time limit" "$out_dir/program.log" && fail "the download ended before F2 could be tried"
 xdotool key F2
-wait_for 3 f2 row20_text || fail "F2 showed nothing on row 20 while the download waited ($count pixels)"
+wait_for 20 f2 row20_text || fail "F2 showed nothing on row 20 within 20 s while the download waited ($count pixels)"
 grep -q "time limit" "$out_dir/program.log" && fail "F2 was not tried while the download waited"
 note "F2 answers while the download waits"
 xdotool key Escape Return
-for _ in $(seq 150); do grep -q "time limit" "$out_dir/program.log" && break; sleep 0.1; done
+for _ in $(seq 900); do grep -q "time limit" "$out_dir/program.log" && break; sleep 0.1; done
 grep -q "^quorvane: K-index from http://127.0.0.1:$port/kp.json: no answer within the time limit; the previous value is kept$" \
-    "$out_dir/program.log" || fail "no one-line notice of the time limit"
+    "$out_dir/program.log" || fail "no one-line notice of the time limit (waited 90 s for it)"
 grep -q "this is junk\|line 2 is not" "$out_dir/program.log" || fail "the junk line of the settings file was not warned about"
 note "the time limit ended the download with one line of notice"
 [ -e "$run_dir/cache/quorvane/kp.cache" ] && fail "something was cached without a good value"
 
 xdotool key F10
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app_pid" 2>/dev/null && fail "F10 did not end the program"
+for _ in $(seq 600); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app_pid" 2>/dev/null && fail "F10 did not end the program within 60 s"
 wait "$app_pid"
 status=$?
 app_pid=

@@ -32,7 +32,10 @@ stop() {
 cleanup() { stop "$app_pid"; stop "$wm_pid"; stop "$xvfb_pid"; }
 trap cleanup EXIT
 
-skip() { echo "SKIPPED: $*"; exit 77; }
+# use_scratch_home, skip_test (a failure in CI)
+test_support="$(cd "$(dirname "$0")/../support" && pwd)"
+. "$test_support/test_env.sh"
+skip() { skip_test "$@"; }
 fail() {
     echo "FAILED: $*"
     for log in program.log openbox.log; do
@@ -57,15 +60,10 @@ run_dir="$out_dir/run"
 rm -rf "$run_dir"
 mkdir -p "$run_dir"
 cp "$data_dir/map.esp" "$data_dir/magdipv2.dat" "$run_dir/" || fail "the data files could not be copied to $run_dir"
-export XDG_RUNTIME_DIR="$out_dir/xdg-runtime"
-mkdir -p "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+# HOME and the XDG folders of the test's own, empty at the start: no
+# remembered settings at first, and Openbox's defaults, never the user's.
+use_scratch_home "$out_dir/scratch" || fail "no scratch home could be made in $out_dir/scratch"
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
-# Remembered settings of the test's own, none at the start.
-export XDG_STATE_HOME="$out_dir/state"
-rm -rf "$XDG_STATE_HOME"
-# Openbox's own settings: its defaults, never the user's.
-export XDG_CONFIG_HOME="$out_dir/config" XDG_CACHE_HOME="$out_dir/cache"
 
 # --- The X server and the window manager --------------------------------------
 start_xvfb || skip "Xvfb could not be started or accepts no clients: $(xvfb_said)"
@@ -74,12 +72,13 @@ echo "virtual display $DISPLAY, ${root_w}x${root_h}"
 openbox >"$out_dir/openbox.log" 2>&1 &
 wm_pid=$!
 # The window manager is up once it has named itself on the root window.
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+deadline=$((SECONDS + launch_seconds))
+until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
     kill -0 "$wm_pid" 2>/dev/null || fail "openbox ended at once"
+    [ $SECONDS -lt $deadline ] ||
+        fail "waited $launch_seconds s for openbox to come up (_NET_SUPPORTING_WM_CHECK on the root window)"
     sleep 0.1
 done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || fail "openbox did not come up within 10 s"
 note "openbox manages the display"
 
 # --- Reading the screen -------------------------------------------------------------
@@ -98,10 +97,12 @@ start_and_measure() {
     await_window "$app_pid"
     case $? in
     1) fail "the program ended before its window appeared" ;;
-    2) fail "no window named Quorvane appeared within 20 s" ;;
+    2) fail "no window named Quorvane appeared within $launch_seconds s" ;;
     esac
+    # Polled until openbox has framed it and it has kept its place and size
+    # for one look (60 s at most).
     local last= now extents info X Y WIDTH HEIGHT
-    for _ in $(seq 50); do
+    for _ in $(seq 300); do
         sleep 0.2
         extents=$(xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = //p' | tr -d ' ')
         # xwininfo, not xdotool: xdotool counts the frame's offset twice in a reparenting window manager.
@@ -114,7 +115,7 @@ start_and_measure() {
         [ -n "$extents" ] && [ "$now" = "$last" ] && break
         last=$now
     done
-    [ -n "$extents" ] || fail "openbox put no frame around the window (_NET_FRAME_EXTENTS unset)"
+    [ -n "$extents" ] || fail "openbox put no frame around the window (_NET_FRAME_EXTENTS unset after 60 s)"
     IFS=, read -r frame_left frame_right frame_top frame_bottom <<<"$extents"
     win_x=$X win_y=$Y win_w=$WIDTH win_h=$HEIGHT
     echo "window ${win_w}x${win_h} at $win_x,$win_y; frame left $frame_left, right $frame_right, top $frame_top, bottom $frame_bottom"
@@ -143,20 +144,20 @@ menu_seen() {
 }
 check_menu() {
     bottom_cyan=-
-    for _ in $(seq 60); do
-        kill -0 "$app_pid" 2>/dev/null || fail "the program ended early"
+    for _ in $(seq 200); do
+        kill -0 "$app_pid" 2>/dev/null || fail "the program ended early (while waiting for the menu's bottom row)"
         take_shot "$1"
         menu_seen && break
         sleep 0.3
     done
-    menu_seen || fail "$1: the menu's bottom text row is not seen on the screen ($bottom_cyan cyan pixels)"
+    menu_seen || fail "$1: the menu's bottom text row is not seen on the screen ($bottom_cyan cyan pixels; waited 60 s for 200)"
     note "$1: the menu's bottom row is seen ($bottom_cyan cyan pixels in text row 25)"
 }
 
 end_program() {
-    timeout 10 xdotool windowfocus --sync "$window" >/dev/null 2>&1
+    timeout 60 xdotool windowfocus --sync "$window" >/dev/null 2>&1
     xdotool key F10
-    for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+    for _ in $(seq 600); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
     stop "$app_pid"
     app_pid=
 }

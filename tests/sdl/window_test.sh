@@ -23,7 +23,8 @@
 #   - F10 ends the program with exit status 0 within a few seconds;
 #   - in a second run, Q after F3 has drawn asks before ending: the program
 #     stays after Q and after N, and ends with status 0 after Q and Y.
-# Exits 77 (skipped) only when no X server can be started here; screenshots
+# Exits 77 (skipped) only when no X server can be started here (in CI, where
+# CI=true, that fails instead: tests/support/test_env.sh); screenshots
 # and the program's output are left in OUTPUT_DIR for a look after a failure.
 set -u
 
@@ -45,7 +46,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-skip() { echo "SKIPPED: $*"; exit 77; }
+# use_scratch_home, skip_test (a failure in CI)
+test_support="$(cd "$(dirname "$0")/../support" && pwd)"
+. "$test_support/test_env.sh"
+skip() { skip_test "$@"; }
 fail() {
     echo "FAILED: $*"
     if [ -f "$out_dir/program-first.log" ]; then
@@ -84,15 +88,12 @@ mkdir -p "$run_dir"
 cp "$data_dir/map.esp" "$data_dir/magdipv2.dat" "$run_dir/" || fail "the data files could not be copied to $run_dir"
 [ -f "$data_dir/demo.qvs" ] && cp "$data_dir/demo.qvs" "$run_dir/"
 [ -f "$data_dir/world.atlas" ] && cp "$data_dir/world.atlas" "$run_dir/"
-# A private runtime folder: libraries that look for one find it.
-export XDG_RUNTIME_DIR="$out_dir/xdg-runtime"
-mkdir -p "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+# HOME and the XDG folders (the private runtime folder that libraries look
+# for among them) in a folder of the test's own, empty at the start: nothing
+# of the user's (a quorvane.conf, remembered settings, a cache) is read or
+# written, and the first run starts with the defaults.
+use_scratch_home "$out_dir/scratch" || fail "no scratch home could be made in $out_dir/scratch"
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
-# The remembered settings in a folder of the test's own, empty at the start:
-# never the user's, and the first run starts with the defaults.
-export XDG_STATE_HOME="$out_dir/state"
-rm -rf "$XDG_STATE_HOME"
 
 # Starts the program and waits for its window (sets app_pid and window).
 # Returns 0 with the window, 1 when the program ended first, 2 when no window
@@ -130,8 +131,8 @@ if [ "$started" -eq 1 ]; then
     started=$?
 fi
 [ "$started" -eq 1 ] && fail "the program ended before its window appeared"
-[ "$started" -eq 2 ] && fail "no window named Quorvane appeared within 20 s"
-timeout 10 xdotool windowfocus --sync "$window" || fail "the window could not be given the keyboard focus"
+[ "$started" -eq 2 ] && fail "no window named Quorvane appeared within $launch_seconds s"
+timeout 60 xdotool windowfocus --sync "$window" || fail "the window could not be given the keyboard focus within 60 s"
 
 # Where the 640 x 350 picture lies on the root window: the largest 4:3 box in
 # the window, centred (sets box_x, box_y, box_w, box_h).
@@ -176,7 +177,8 @@ cyan="0 170 170"
 grey="170 170 170"
 white="255 255 255"
 
-# Repeats "take a shot, test" for up to $1 seconds; the test is the rest of the arguments.
+# Repeats "take a shot, test" for up to $1 seconds; the test is the rest of the
+# arguments. A failure's message names the condition; wait_for adds how long.
 wait_for() {
     local seconds=$1 name=$2
     shift 2
@@ -185,7 +187,10 @@ wait_for() {
         kill -0 "$app_pid" 2>/dev/null || fail "the program ended early (while waiting for: $name)"
         take_shot "$name"
         "$@" && return 0
-        [ $SECONDS -ge $deadline ] && return 1
+        if [ $SECONDS -ge $deadline ]; then
+            echo "waited $seconds s for $name ($*)"
+            return 1
+        fi
         sleep 0.3
     done
 }
@@ -220,23 +225,23 @@ readout_blank() {
 # --- The menu, and K at 4:3 ------------------------------------------------------
 measure_window
 echo "window ${win_w}x${win_h} at $win_x,$win_y; picture ${box_w}x${box_h} at $box_x,$box_y"
-wait_for 30 menu menu_frame_shown || fail "the menu's cyan frame did not appear (frame pixels: $frame)"
+wait_for 60 menu menu_frame_shown || fail "the menu's cyan frame did not appear within 60 s (frame pixels: $frame)"
 note "menu shown ($frame frame pixels)"
 kybd_blank || fail "'kybd' is shown before K was pressed ($kybd pixels in its cells)"
 
 xdotool key k
-wait_for 20 kybd-on kybd_shown || fail "K did not show 'kybd' at row 20, column 76 ($kybd grey pixels)"
+wait_for 60 kybd-on kybd_shown || fail "K did not show 'kybd' at row 20, column 76 ($kybd grey pixels)"
 note "K shows 'kybd' ($kybd grey pixels)"
 
 # --- A wider window: the picture stays 4:3 between black bars ---------------------
 xdotool windowsize "$window" 1000 600
-for _ in $(seq 50); do
+for _ in $(seq 600); do
     measure_window
     [ "$win_w" -eq 1000 ] && [ "$win_h" -eq 600 ] && break
     sleep 0.1
 done
 if [ "$win_w" -ne 1000 ] || [ "$win_h" -ne 600 ]; then
-    fail "the window could not be resized to 1000 x 600"
+    fail "the window could not be resized to 1000 x 600 (waited 60 s; it is ${win_w}x${win_h})"
 fi
 echo "window ${win_w}x${win_h}; picture ${box_w}x${box_h} at $box_x,$box_y"
 bars_black() {
@@ -251,12 +256,12 @@ letterboxed() {
     bars_black || ok=1
     return $ok
 }
-wait_for 20 letterboxed letterboxed ||
+wait_for 60 letterboxed letterboxed ||
     fail "after the resize the picture is not a 4:3 box between black bars (frame $frame, kybd $kybd, bars $left_bar/$right_bar)"
 note "picture letterboxed at 4:3 after the resize"
 
 xdotool key k
-wait_for 20 kybd-off kybd_blank || fail "K again did not blank 'kybd' ($kybd pixels left)"
+wait_for 60 kybd-off kybd_blank || fail "K again did not blank 'kybd' ($kybd pixels left)"
 note "K again blanks 'kybd'"
 
 # --- Typed entry: the window's blinking text cursor ---------------------------------
@@ -270,20 +275,20 @@ cursor_on() { cursor_count "$grey"; [ "$cursor" -ge 4 ]; }
 cursor_off() { cursor_count nonblack; [ "$cursor" -eq 0 ]; }
 cursor=-
 xdotool key k
-wait_for 20 kybd-again kybd_shown || fail "K did not show 'kybd' again ($kybd grey pixels)"
+wait_for 60 kybd-again kybd_shown || fail "K did not show 'kybd' again ($kybd grey pixels)"
 xdotool key F7
-wait_for 20 cursor-on cursor_on || fail "no text cursor under column 22 of the typed entry ($cursor grey pixels)"
-wait_for 20 cursor-off cursor_off || fail "the text cursor did not blink off ($cursor pixels left)"
+wait_for 60 cursor-on cursor_on || fail "no text cursor under column 22 of the typed entry ($cursor grey pixels)"
+wait_for 60 cursor-off cursor_off || fail "the text cursor did not blink off ($cursor pixels left)"
 note "typed entry shows a blinking text cursor"
 # An empty reply cancels the entry; K goes back to the mouse.
 xdotool key Return
 xdotool key k
-wait_for 20 kybd-off-again kybd_blank || fail "K did not blank 'kybd' after the typed entry ($kybd pixels left)"
+wait_for 60 kybd-off-again kybd_blank || fail "K did not blank 'kybd' after the typed entry ($kybd pixels left)"
 
 # --- F7 with the mouse: readout and a marker where the click was -------------------
 # At the menu the read-out follows the pointer over the map.
 xdotool mousemove --window "$window" $((box_x - win_x + box_w / 2)) $((box_y - win_y + box_h / 3))
-wait_for 20 menu-readout readout_shown || fail "the pointer over the map at the menu showed no read-out on row 1 ($readout pixels)"
+wait_for 60 menu-readout readout_shown || fail "the pointer over the map at the menu showed no read-out on row 1 ($readout pixels)"
 note "the read-out follows the pointer over the map at the menu"
 xdotool key F7
 # A point inside the map (pixel rows 14 to 262, columns 20 to 619).
@@ -296,10 +301,9 @@ screen_rect $((target_x - 1)) $((target_y - 1)) $((target_x + 2)) $((target_y + 
 take_shot before-click
 white_before=$(count_pixels $rx0 $ry0 $rx1 $ry1 "$white")
 xdotool mousemove --window "$window" $((move_x - 40)) $((move_y - 20))
-wait_for 20 readout readout_shown || fail "F7 with the mouse showed no position readout on row 1 ($readout pixels)"
+wait_for 60 readout readout_shown || fail "F7 with the mouse showed no position readout on row 1 ($readout pixels)"
 note "F7 shows the mouse readout on row 1"
-xdotool mousemove --window "$window" "$move_x" "$move_y"
-sleep 0.3
+xdotool mousemove --sync --window "$window" "$move_x" "$move_y"
 xdotool click 1
 # Out of the way, so that the pointer's own picture cannot be mistaken for the marker.
 xdotool mousemove 0 0
@@ -308,7 +312,7 @@ marker_drawn() {
     white_after=$(count_pixels $rx0 $ry0 $rx1 $ry1 "$white")
     [ "$white_after" -gt "$white_before" ]
 }
-wait_for 20 marker marker_drawn ||
+wait_for 60 marker marker_drawn ||
     fail "the click at screen pixel $target_x,$target_y left no white marker there (white pixels $white_before -> $white_after)"
 note "the click marks screen pixel $target_x,$target_y"
 
@@ -316,19 +320,18 @@ note "the click marks screen pixel $target_x,$target_y"
 # F1 around the clicked point draws its loci; Ctrl+S (pressed again until the
 # menu has taken it) writes F-A.png, a PNG, and only that file.
 xdotool key F1
-xdotool mousemove --window "$window" "$move_x" "$move_y"
-sleep 0.3
+xdotool mousemove --sync --window "$window" "$move_x" "$move_y"
 xdotool click 1
 xdotool mousemove 0 0
 saved=
-for _ in $(seq 30); do
+for _ in $(seq 90); do
     sleep 1
     if [ -s "$run_dir/F-A.png" ]; then saved=1; break; fi
     kill -0 "$app_pid" 2>/dev/null || fail "the program ended early (while waiting for Ctrl+S)"
     xdotool key ctrl+s
 done
 take_shot ctrl-s
-[ -n "$saved" ] || fail "Ctrl+S after F1 wrote no F-A.png in $run_dir"
+[ -n "$saved" ] || fail "Ctrl+S after F1 wrote no F-A.png in $run_dir within 90 s"
 [ "$(head -c 8 "$run_dir/F-A.png" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] || fail "F-A.png is no PNG"
 pictures=$(find "$run_dir" -maxdepth 1 -name '*.png' | wc -l)
 [ "$pictures" -eq 1 ] || fail "Ctrl+S wrote $pictures pictures, not one"
@@ -341,23 +344,22 @@ map_grey() {
 }
 map_grey
 land_before=$land
-xdotool mousemove --window "$window" "$move_x" "$move_y"
-sleep 0.3
+xdotool mousemove --sync --window "$window" "$move_x" "$move_y"
 xdotool click 4
 zoomed_in() { map_grey; [ "$land" -ne "$land_before" ]; }
-wait_for 20 wheel-zoom zoomed_in || fail "the wheel did not zoom the map (land pixels $land_before -> $land)"
+wait_for 60 wheel-zoom zoomed_in || fail "the wheel did not zoom the map (land pixels $land_before -> $land)"
 note "the wheel zooms the map (land pixels $land_before -> $land)"
 xdotool mousemove 0 0
 
 # --- F10 ends the program --------------------------------------------------------------
 xdotool key F10
-for _ in $(seq 200); do
+for _ in $(seq 600); do
     kill -0 "$app_pid" 2>/dev/null || break
     sleep 0.1
 done
 if kill -0 "$app_pid" 2>/dev/null; then
     take_shot still-running
-    fail "F10 at the menu did not end the program within 20 s"
+    fail "F10 at the menu did not end the program within 60 s"
 fi
 wait "$app_pid"
 status=$?
@@ -370,37 +372,73 @@ grep -qx 'window = 1000 600' "$state_file" 2>/dev/null ||
 note "the window's size is remembered ($state_file)"
 
 # --- Q over a drawing F6 has not saved asks first ---------------------------------------
-start_program || fail "the program did not start a second time"
-timeout 10 xdotool windowfocus --sync "$window" || fail "the second window could not be given the keyboard focus"
+start_program || fail "the program did not start a second time (no window within $launch_seconds s, or it ended: see its output)"
+timeout 60 xdotool windowfocus --sync "$window" || fail "the second window could not be given the keyboard focus within 60 s"
 measure_window
 [ "$win_w" -eq 1000 ] && [ "$win_h" -eq 600 ] ||
     fail "the second window opened ${win_w}x${win_h}, not at the remembered 1000x600"
 note "the second window opens at the remembered size"
-sleep 3  # the start-up timing and the menu
+wait_for 60 menu-again menu_frame_shown || fail "the second window showed no menu within 60 s (frame pixels: $frame)"
 xdotool key k
+wait_for 60 kybd-second kybd_shown || fail "K in the second window did not show 'kybd' within 60 s ($kybd grey pixels)"
 xdotool key F3
 xdotool type FN31PR
 xdotool key Return
-sleep 8  # F3 draws its working area and comes back to the menu
+# F3 draws its working area and comes back to the menu: the screen no longer
+# changes and the menu is shown.
+settled_for=-
+screen_settled() {
+    local seconds=$1 name=$2 deadline=$((SECONDS + $1)) previous= since=
+    while :; do
+        kill -0 "$app_pid" 2>/dev/null || fail "the program ended early (while waiting for: $name)"
+        take_shot "$name"
+        if [ -n "$previous" ] && cmp -s "$previous" "$current" && menu_frame_shown; then
+            [ -n "$since" ] || since=$SECONDS
+            settled_for=$((SECONDS - since))
+            [ "$settled_for" -ge 3 ] && return 0
+        else
+            since= settled_for=0
+        fi
+        [ -n "$previous" ] && rm -f "$previous"
+        previous=$current
+        [ $SECONDS -ge $deadline ] && return 1
+        sleep 0.5
+    done
+}
+screen_settled 180 f3-drawn ||
+    fail "F3 did not finish: the screen did not settle with the menu shown within 180 s (frame pixels $frame, unchanged for $settled_for s)"
+note "F3 has drawn FN31PR's working area"
+# The question is printed on text row 20 in light grey.
+question=-
+question_base=-
+question_grey() {
+    cell_rect 20 1 60
+    question=$(count_pixels $rx0 $ry0 $rx1 $ry1 "$grey")
+}
+take_shot before-question
+question_grey
+question_base=$question
+question_shown() { question_grey; [ "$question" -ge $((question_base + 200)) ]; }
+question_gone() { question_grey; [ "$question" -le $((question_base + 100)) ]; }
 xdotool key q
-sleep 2
-if ! kill -0 "$app_pid" 2>/dev/null; then
-    app_pid=
-    fail "Q over an unsaved drawing ended the program without asking"
-fi
+wait_for 60 question question_shown ||
+    fail "Q over an unsaved drawing showed no question on row 20 within 60 s (grey pixels $question_base -> $question)"
+note "Q asks before ending ($question_base -> $question grey pixels on row 20)"
 xdotool key n
-sleep 1
+wait_for 60 question-answered question_gone ||
+    fail "N to the question did not take the question away within 60 s (grey pixels on row 20: $question)"
 kill -0 "$app_pid" 2>/dev/null || { app_pid=; fail "N to the question ended the program"; }
 xdotool key q
-sleep 1
+wait_for 60 question-again question_shown ||
+    fail "Q again showed no question on row 20 within 60 s (grey pixels $question_base -> $question)"
 xdotool key y
-for _ in $(seq 200); do
+for _ in $(seq 600); do
     kill -0 "$app_pid" 2>/dev/null || break
     sleep 0.1
 done
 if kill -0 "$app_pid" 2>/dev/null; then
     take_shot still-asking
-    fail "Y to the question did not end the program within 20 s"
+    fail "Y to the question did not end the program within 60 s"
 fi
 wait "$app_pid"
 status=$?

@@ -3,16 +3,24 @@
 #
 #   source tests/sdl/x_session.sh
 #
+# Every start of an outside program (Xvfb, the program's window) is awaited
+# by polling for up to $launch_seconds (180 s): a loaded machine may be slow
+# to start one, and a wait ends as soon as the program is there.
+#
 # start_xvfb       starts Xvfb with a ${root_w}x${root_h} screen, its log in
 #                  $out_dir/xvfb.log, and waits until a client gets through;
-#                  sets xvfb_pid and exports DISPLAY. False when no server
-#                  came up or it accepts no clients.
-# await_window PID waits up to 20 s for the program's window (named
-#                  Quorvane) and sets window: 0 with the window, 1 when the
-#                  process PID ended first, 2 when no window appeared in time.
+#                  sets xvfb_pid and exports DISPLAY. False (after saying
+#                  what it waited for) when no server came up or it accepts
+#                  no clients.
+# await_window PID waits up to $launch_seconds s for the program's window
+#                  (named Quorvane) and sets window: 0 with the window, 1
+#                  when the process PID ended first, 2 when no window
+#                  appeared in time.
 # count_pixels X0 Y0 X1 Y1 COLOUR
 #                  counts pixels of the screenshot $current (a PPM of the
 #                  whole ${root_w}x${root_h} root window).
+
+launch_seconds=180
 
 start_xvfb() {
     # -displayfd: the server takes the first free display number and writes
@@ -23,32 +31,36 @@ start_xvfb() {
     Xvfb -displayfd 3 -screen 0 "${root_w}x${root_h}x24" -nolisten tcp -noreset \
         3>"$display_file" >"$out_dir/xvfb.log" 2>&1 &
     xvfb_pid=$!
-    for _ in $(seq 100); do
-        [ -s "$display_file" ] && break
-        kill -0 "$xvfb_pid" 2>/dev/null || break
+    local deadline=$((SECONDS + launch_seconds))
+    while [ ! -s "$display_file" ]; do
+        kill -0 "$xvfb_pid" 2>/dev/null || { echo "Xvfb ended before it named its display"; return 1; }
+        [ $SECONDS -lt $deadline ] || { echo "waited $launch_seconds s for Xvfb to name its display"; return 1; }
         sleep 0.1
     done
-    [ -s "$display_file" ] || return 1
     DISPLAY=":$(tr -d '[:space:]' <"$display_file")"
     export DISPLAY
     # A client that gets through: the server answers requests.
-    for _ in $(seq 100); do
-        timeout 5 xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
-        kill -0 "$xvfb_pid" 2>/dev/null || return 1
+    until timeout 30 xdotool getdisplaygeometry >/dev/null 2>&1; do
+        kill -0 "$xvfb_pid" 2>/dev/null || { echo "Xvfb on $DISPLAY ended before a client got through"; return 1; }
+        [ $SECONDS -lt $deadline ] || { echo "waited $launch_seconds s for a client to get through to Xvfb on $DISPLAY"; return 1; }
         sleep 0.1
     done
-    return 1
+    return 0
 }
 
 await_window() {
     window=
-    for _ in $(seq 100); do
+    local deadline=$((SECONDS + launch_seconds))
+    while :; do
         window=$(xdotool search --onlyvisible --name '^Quorvane$' 2>/dev/null | head -n 1)
         [ -n "$window" ] && return 0
         kill -0 "$1" 2>/dev/null || return 1
+        if [ $SECONDS -ge $deadline ]; then
+            echo "waited $launch_seconds s for a visible window named Quorvane"
+            return 2
+        fi
         sleep 0.2
     done
-    return 2
 }
 
 # The tail of the server's log on one line, for a message.

@@ -1,9 +1,14 @@
-// Golden pictures: the screen of a run compared with a checked-in PNG.
-// After an intended change, re-make them with
-//   QUORVANE_UPDATE_GOLDEN=1 ctest --test-dir build-test -R Golden
-// Update mode writes the new picture and fails the test ("re-made: review and
+// Golden pictures: the screen of a run (or a file it wrote) compared with a
+// checked-in file of tests/golden/. After an intended change, re-make them
+// with the command in README's development notes (the test golden_remake
+// checks that it re-makes every file there):
+//   QUORVANE_UPDATE_GOLDEN=1 ctest --test-dir build-test -R '...'
+// Update mode writes the new file and fails the test ("re-made: review and
 // commit"), so a variable left set can never pass a run; look at the new
-// pictures, commit them, and run again without it.
+// pictures, commit them, and run again without it. Every golden goes through
+// this header: compareWithGolden for a screen, remakeGoldenFile for a file.
+// QUORVANE_GOLDEN_DIR names another folder of goldens (read, and written in
+// update mode) in place of tests/golden.
 #pragma once
 
 #include <cstdlib>
@@ -18,6 +23,8 @@
 namespace testsupport {
 
 inline std::filesystem::path goldenPath(const std::string& name) {
+    if (const char* dir = std::getenv("QUORVANE_GOLDEN_DIR"); dir != nullptr && *dir != '\0')
+        return std::filesystem::path(dir) / name;
     return std::filesystem::path(QUORVANE_SOURCE_DIR) / "tests" / "golden" / name;
 }
 
@@ -28,7 +35,19 @@ inline bool updatingGoldens() {
 
 // What a comparison says in update mode, after writing the new golden file.
 inline std::string goldenRemade(const std::string& name) {
-    return "tests/golden/" + name + " re-made: review and commit it, then run again without QUORVANE_UPDATE_GOLDEN";
+    return goldenPath(name).string() + " re-made: review and commit it, then run again without QUORVANE_UPDATE_GOLDEN";
+}
+
+// Update mode for a golden the run wrote as a file: copies `made` over the
+// golden and says so (the test then fails with that), or says why it could
+// not. Call only when updatingGoldens(); compare the file otherwise.
+inline std::string remakeGoldenFile(const std::filesystem::path& made, const std::string& name) {
+    const auto path = goldenPath(name);
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    std::filesystem::copy_file(made, path, std::filesystem::copy_options::overwrite_existing, error);
+    if (error) return "cannot re-make " + path.string() + " from " + made.string() + ": " + error.message();
+    return goldenRemade(name);
 }
 
 // Empty when the screen matches the golden picture, else what differs.

@@ -66,7 +66,7 @@ struct InstalledRun {
         program.limitSeconds = limitSeconds;
         program.binary = installedTree().binary().string();
         // env(1) takes its -u options before the settings.
-        program.environment = "-u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME=" + shellQuoted(home.string());
+        program.environment = "-u XDG_DATA_HOME -u XDG_CONFIG_HOME -u XDG_CACHE_HOME -u XDG_STATE_HOME HOME=" + shellQuoted(home.string());
         if (setDataHome) program.environment += " XDG_DATA_HOME=" + shellQuoted(dataHome.string());
         outcome = runProgram(program);
         return outcome;

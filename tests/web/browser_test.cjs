@@ -76,7 +76,7 @@ function runHeadless(name, lines, args) {
   for (const f of fs.readdirSync(config.data)) if (/\.(esp|dat|atlas)$/i.test(f)) fs.copyFileSync(path.join(config.data, f), path.join(dir, f));
   fs.writeFileSync(path.join(dir, 'run.qvs'), lines.join('\n') + '\n');
   execFileSync(config.quorvane, ['--script', 'run.qvs', '--exit-screenshot', 'exit.png', ...(args || [])],
-    { cwd: dir, stdio: 'pipe', env: headlessEnv, timeout: 120000, killSignal: 'SIGKILL' });
+    { cwd: dir, stdio: 'pipe', env: headlessEnv, timeout: launchSeconds * 1000, killSignal: 'SIGKILL' });
   return dir;
 }
 
@@ -96,6 +96,10 @@ async function canvasColours(page) {
   }, palette);
   return new Uint8Array(Buffer.from(b64, 'base64'));
 }
+
+// How long a start of an outside program may take (Chromium, the native
+// runner, the page's first load): a loaded machine is slow to start one.
+const launchSeconds = 180;
 
 // An awaited event of the page, or a failure naming it once `seconds` pass:
 // a missing event ends the test with its name instead of a silent wait.
@@ -123,8 +127,10 @@ async function openPage(browser, query, viewport) {
   await page.setViewport(viewport || { width: 1000, height: 778 });
   page.on('pageerror', (e) => fail('page error: ' + e.message));
   const url = 'file://' + config.html + (query || '');
-  await page.goto(url);
-  const first = await within(page.evaluate(() => quorvane.firstSettle), 'first settled screen of ' + url.slice(0, 80));
+  page.setDefaultNavigationTimeout(launchSeconds * 1000);
+  await within(page.goto(url), 'load of ' + url.slice(0, 80), launchSeconds);
+  const first = await within(page.evaluate(() => quorvane.firstSettle), 'first settled screen of ' + url.slice(0, 80),
+                             launchSeconds);
   return { page, startToMenu: first.time };
 }
 
@@ -239,10 +245,20 @@ async function runCase(browser, c, downloads) {
 }
 
 (async () => {
-  const browser = await puppeteer.launch({
-    executablePath: config.chromium, headless: true, protocolTimeout: 60000,
+  let browser;
+  try {
+    browser = await puppeteer.launch({
+    executablePath: config.chromium, headless: true,
+    // A loaded machine may take well over Puppeteer's default 30 s to start
+    // Chromium (32.6 s seen): generous limits, and the failure says which.
+    timeout: launchSeconds * 1000, protocolTimeout: launchSeconds * 1000,
     args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage', '--mute-audio'],
-  });
+    });
+  } catch (e) {
+    console.log('FAIL: waited up to ' + launchSeconds + ' s for headless Chromium (' + config.chromium + ') to start: ' +
+                String(e && e.message || e));
+    process.exit(1);
+  }
   const downloadDir = path.join(config.work, 'downloads');
   fs.rmSync(downloadDir, { recursive: true, force: true });
   fs.mkdirSync(downloadDir, { recursive: true });
@@ -487,7 +503,7 @@ async function runCase(browser, c, downloads) {
       });
       if (again.shown && again.inside) console.log('ok: phone: the ended program offers Start again');
       else fail('phone: Start again ' + (again.shown ? 'lies outside the page' : 'is not shown'));
-      await Promise.all([within(page.waitForNavigation(), 'page started again'), page.tap('#start-again')]);
+      await Promise.all([within(page.waitForNavigation(), 'page started again', launchSeconds), page.tap('#start-again')]);
       await within(page.evaluate(() => quorvane.firstSettle), 'menu after Start again');
       const search = await page.evaluate(() => window.location.search);
       if (search !== '?field=exact') fail('phone: Start again lost the address\'s choices ("' + search + '")');
@@ -507,7 +523,7 @@ async function runCase(browser, c, downloads) {
       const exactAustralia = runHeadless('selector-australia-exact', [], ['--field', 'exact', 'australia']);
       const { page } = await openPage(browser, '');
       const choose = async (select, value, query, expected, what) => {
-        await Promise.all([within(page.waitForNavigation(), 'page loaded again after choosing ' + value), page.select(select, value)]);
+        await Promise.all([within(page.waitForNavigation(), 'page loaded again after choosing ' + value, launchSeconds), page.select(select, value)]);
         await within(page.evaluate(() => quorvane.firstSettle), 'first settled screen after choosing ' + value);
         const search = await page.evaluate(() => window.location.search);
         if (search === query) console.log('ok: ' + what + ': the URL holds ' + query);
@@ -589,7 +605,7 @@ async function runCase(browser, c, downloads) {
     fs.writeFileSync(path.join(timingDir, 'without.qvs'), before.join('\n') + '\n');
     const runTimed = (script) => {
       const t = process.hrtime.bigint();
-      execFileSync(config.quorvane, ['--script', script], { cwd: timingDir, stdio: 'pipe', env: headlessEnv, timeout: 120000 });
+      execFileSync(config.quorvane, ['--script', script], { cwd: timingDir, stdio: 'pipe', env: headlessEnv, timeout: launchSeconds * 1000 });
       return Number(process.hrtime.bigint() - t) / 1e6;
     };
     let withEnter = Infinity, withoutEnter = Infinity;

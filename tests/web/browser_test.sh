@@ -4,16 +4,23 @@
 # puppeteer-core from the lock file, and runs browser_test.cjs in Debian's
 # headless Chromium against the native headless runner.
 # Usage: browser_test.sh QUORVANE_BINARY SOURCE_DIR WORK_DIR [sanitized]
-# Exit 77 (skipped) where Emscripten, Chromium or Node.js is missing.
+# Exit 77 (skipped) where Emscripten, Chromium or Node.js is missing (in CI,
+# where CI=true, that fails instead: tests/support/test_env.sh).
 set -e -o pipefail
 quorvane=$1 src=$2 work=$3 sanitized=${4:-0}
+# use_scratch_home, skip_test
+test_support="$src/tests/support"
+. "$test_support/test_env.sh"
 chromium=$(command -v chromium || command -v chromium-browser || true)
 for tool in emcc node npm; do
-  if ! command -v "$tool" >/dev/null; then echo "skipped: $tool not installed (tools/install-deps test)"; exit 77; fi
+  command -v "$tool" >/dev/null || skip_test "$tool not installed (tools/install-deps test)"
 done
-if [ -z "$chromium" ]; then echo "skipped: chromium not installed (tools/install-deps test)"; exit 77; fi
+[ -n "$chromium" ] || skip_test "chromium not installed (tools/install-deps test)"
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
+# HOME and the XDG folders of the test's own (Chromium's, Node's and
+# Emscripten's settings and caches among them): nothing of the user's.
+use_scratch_home "$work/scratch"
 
 SECONDS=0
 # The page is built in the build tree, never in the source tree; set

@@ -1,0 +1,63 @@
+# Sourced by every test script (sh or bash), with test_support set to this
+# folder first:
+#
+#   test_support=SOURCE_DIR/tests/support
+#   . "$test_support/test_env.sh"
+#
+# use_scratch_home DIR  points HOME and every XDG base folder into DIR
+#                       (emptied first): HOME=DIR/home, XDG_CONFIG_HOME,
+#                       XDG_CACHE_HOME, XDG_DATA_HOME and XDG_STATE_HOME
+#                       under it, XDG_RUNTIME_DIR=DIR/runtime (mode 700), and
+#                       the standard system folders in XDG_DATA_DIRS and
+#                       XDG_CONFIG_DIRS. Nothing of the user's reaches the
+#                       test and the test writes nothing into the user's
+#                       folders (as tests/support/TestHome.h does for the
+#                       test executables). The compiler cache (CCACHE_DIR)
+#                       stays the user's.
+# skip_test REASON      ends the test as skipped (status 77) for REASON; in
+#                       CI (CI=true) it fails instead (status 1) unless REASON
+#                       is a line of tests/support/ci-accepted-skips.
+# waited_too_long WHAT SECONDS
+#                       the message of a wait that ran out: what was awaited
+#                       and for how long.
+
+use_scratch_home() {
+    scratch_root=$1
+    # The compiler cache stays where it was (it is no input of the program,
+    # and a build in the test would start cold without it).
+    if [ -z "${CCACHE_DIR:-}" ] && command -v ccache >/dev/null 2>&1; then
+        CCACHE_DIR=$(ccache -k cache_dir 2>/dev/null) && [ -n "$CCACHE_DIR" ] && export CCACHE_DIR || unset CCACHE_DIR
+    fi
+    rm -rf "$scratch_root"
+    mkdir -p "$scratch_root/home" "$scratch_root/runtime" || return 1
+    scratch_root=$(cd "$scratch_root" && pwd)
+    chmod 700 "$scratch_root/runtime"
+    HOME="$scratch_root/home"
+    XDG_CONFIG_HOME="$HOME/.config"
+    XDG_CACHE_HOME="$HOME/.cache"
+    XDG_DATA_HOME="$HOME/.local/share"
+    XDG_STATE_HOME="$HOME/.local/state"
+    XDG_RUNTIME_DIR="$scratch_root/runtime"
+    XDG_DATA_DIRS=/usr/local/share:/usr/share
+    XDG_CONFIG_DIRS=/etc/xdg
+    export HOME XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME XDG_STATE_HOME XDG_RUNTIME_DIR \
+        XDG_DATA_DIRS XDG_CONFIG_DIRS
+}
+
+# Whether CI accepts a skip for the reason $1.
+ci_accepts_skip() {
+    [ -f "${test_support:?test_support names tests/support}/ci-accepted-skips" ] || return 1
+    grep -v '^#' "$test_support/ci-accepted-skips" | grep -qxF -- "$1"
+}
+
+skip_test() {
+    if [ "${CI:-}" = true ] && ! ci_accepts_skip "$*"; then
+        echo "FAILED: this test would be skipped: $*"
+        echo "(in CI a skip fails unless its reason is a line of tests/support/ci-accepted-skips)"
+        exit 1
+    fi
+    echo "SKIPPED: $*"
+    exit 77
+}
+
+waited_too_long() { echo "waited $2 s for $1"; }
