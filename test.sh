@@ -9,7 +9,12 @@
 set -e
 cd "$(dirname "$0")"
 tools/install-deps test
-cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_SANITIZE=ON -DQUORVANE_FUZZ=ON >/dev/null
+# A compiler cache, where there is one, makes a second build of the same
+# sources (the fuzz targets' core, a rebuild after a pull) cheap.
+launcher=""
+command -v ccache >/dev/null 2>&1 && launcher="-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache"
+# shellcheck disable=SC2086
+cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_SANITIZE=ON -DQUORVANE_FUZZ=ON $launcher >/dev/null
 cmake --build build-test -j2
 cd build-test
 if [ "${CI:-}" = true ]; then

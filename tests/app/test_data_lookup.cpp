@@ -60,7 +60,9 @@ struct Machine {
         run.dir = work;
         run.arguments = arguments;
         run.binary = (prefix / "bin" / "quorvane").string();
-        run.environment = setXdg ? "XDG_DATA_HOME=" + quoted(xdg) : std::string("-u XDG_DATA_HOME");
+        // The other folders follow HOME, as on a machine that sets none of them.
+        run.environment = "-u XDG_CONFIG_HOME -u XDG_CACHE_HOME -u XDG_STATE_HOME ";
+        run.environment += setXdg ? "XDG_DATA_HOME=" + quoted(xdg) : std::string("-u XDG_DATA_HOME");
         run.environment += " HOME=" + quoted(home);
         return testsupport::runProgram(run);
     }

@@ -191,15 +191,57 @@ TEST(Rotator, F2ClickAndRTurnsTheDaemonsRotatorToThePrintedAim) {
 }
 
 // In process through Hamlib's dummy (model 1), with the program's own read-back.
-TEST(Rotator, ModelOneInProcess) {
+// Hamlib's dummy rotator (model 1) in the program itself: R turns it to the
+// aim asked for. One case a test, so that ctest runs the turns side by side
+// (each waits for a 6 degree/s dummy).
+struct ModelOneCase {
+    std::string script;
+    double bearing;  // < 0: from the printed line
+    double elevation;
+};
+
+void expectModelOneTurn(const ModelOneCase& c) {
+    testsupport::RunOptions options = exactEurope();
+    double az = -1, el = -1;
+    std::string notice;
+    options.before = [](kernel::Program& program) {
+        program.rotator.configured = true;
+        program.rotator.request.model = 1;
+    };
+    options.after = [&](kernel::Program& program) {
+        notice = program.rotator.notice;
+        double bearing = c.bearing, elevation = c.elevation;
+        if (bearing < 0) printedAim(display::textRow(program.screen(), 21), bearing, elevation);
+        awaitPosition(
+            [&](double& a, double& e) {
+                const rotator::Reply r = rotator::getPosition(program.rotator.link);
+                a = rotator::bearingOf(r.position.azimuth, 0), e = r.position.elevation;
+                return r.ok;
+            },
+            bearing, elevation, aimTolerance, az, el);
+        EXPECT_NEAR(az, bearing, aimTolerance);
+        EXPECT_NEAR(el, elevation, aimTolerance);
+        // The beam line is on the map, in its colour.
+        EXPECT_FALSE(program.rotator.beamUnder.empty());
+    };
+    const testsupport::RunResult run = testsupport::runScript(c.script, testsupport::bundledDataDir(), options);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(notice, "");
+    EXPECT_EQ(run.text(20, 38, 4), "Rot ");
+}
+
+TEST(Rotator, ModelOneInProcessAimsAtAClickedScatterer) {
     const auto [x, y] = aRedMark();
     ASSERT_GE(x, 0);
-    struct Case {
-        const char* name;
-        std::string script;
-        double bearing;  // < 0: from the printed line
-        double elevation;
-    };
+    expectModelOneTurn({std::string(f2Script) + "click " + std::to_string(x) + " " + std::to_string(y) + "\nkey r\n",
+                        -1, -1});
+}
+
+TEST(Rotator, ModelOneInProcessTurnsToATypedBearing) {
+    expectModelOneTurn({"key k\nkey F7\ntype IO91\nenter\nkey r\ntype 123\nenter\n", 123, 0});
+}
+
+TEST(Rotator, ModelOneInProcessTurnsToATypedGridSquare) {
     // JO62 seen from IO91 (F7): the initial great-circle course, computed
     // here in double precision.
     const double pi = std::acos(-1.0), rad = pi / 180;
@@ -208,42 +250,7 @@ TEST(Rotator, ModelOneInProcess) {
                                                std::cos(lat1) * std::sin(lat2) -
                                                    std::sin(lat1) * std::cos(lat2) * std::cos(lon2 - lon1)) / rad + 360,
                                     360);
-    const Case cases[] = {
-        {"F2 click and R", std::string(f2Script) + "click " + std::to_string(x) + " " + std::to_string(y) + "\nkey r\n",
-         -1, -1},
-        {"typed bearing", "key k\nkey F7\ntype IO91\nenter\nkey r\ntype 123\nenter\n", 123, 0},
-        {"grid square", "key k\nkey F7\ntype IO91\nenter\nkey r\ntype jo62\nenter\n", toJo62, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        testsupport::RunOptions options = exactEurope();
-        double az = -1, el = -1;
-        std::string notice;
-        options.before = [](kernel::Program& program) {
-            program.rotator.configured = true;
-            program.rotator.request.model = 1;
-        };
-        options.after = [&](kernel::Program& program) {
-            notice = program.rotator.notice;
-            double bearing = c.bearing, elevation = c.elevation;
-            if (bearing < 0) printedAim(display::textRow(program.screen(), 21), bearing, elevation);
-            awaitPosition(
-                [&](double& a, double& e) {
-                    const rotator::Reply r = rotator::getPosition(program.rotator.link);
-                    a = rotator::bearingOf(r.position.azimuth, 0), e = r.position.elevation;
-                    return r.ok;
-                },
-                bearing, elevation, aimTolerance, az, el);
-            EXPECT_NEAR(az, bearing, aimTolerance);
-            EXPECT_NEAR(el, elevation, aimTolerance);
-            // The beam line is on the map, in its colour.
-            EXPECT_FALSE(program.rotator.beamUnder.empty());
-        };
-        const testsupport::RunResult run = testsupport::runScript(c.script, testsupport::bundledDataDir(), options);
-        EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(notice, "");
-        EXPECT_EQ(run.text(20, 38, 4), "Rot ");
-    }
+    expectModelOneTurn({"key k\nkey F7\ntype IO91\nenter\nkey r\ntype jo62\nenter\n", toJo62, 0});
 }
 
 // The daemon killed mid-turn: the next call gives a notice, in time.
