@@ -23,6 +23,7 @@
 #include <sstream>
 #include <thread>
 
+#include "../support/Loopback.h"
 #include "../support/ScriptRun.h"
 #include "features/Rotator.h"
 #include "rotator/Rotator.h"
@@ -32,18 +33,6 @@ extern char** environ;
 namespace {
 
 using namespace std::chrono_literals;
-
-int freePort() {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(s);
-    return ntohs(a.sin_port);
-}
 
 pid_t spawn(const std::vector<std::string>& args, const std::string& folder = "") {
     std::vector<char*> argv;
@@ -58,23 +47,16 @@ pid_t spawn(const std::vector<std::string>& args, const std::string& folder = ""
     return pid;
 }
 
-bool listening(int port) {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<std::uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    ::close(s);
-    return ok;
-}
-
 // Hamlib's daemon with the dummy rotator, on 127.0.0.1:port.
 struct Daemon {
-    int port = freePort();
+    int port = testsupport::freeLoopbackPort();
     pid_t pid = spawn({"rotctld", "-m", "1", "-T", "127.0.0.1", "-t", std::to_string(port)});
     Daemon() {
-        for (int k = 0; k < 100 && !listening(port); ++k) std::this_thread::sleep_for(50ms);
+        // A minute and a half to start on a busy machine; the tests then
+        // check that it listens.
+        const auto deadline = std::chrono::steady_clock::now() + 90s;
+        while (pid > 0 && !testsupport::acceptingOnLoopback(port) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(50ms);
     }
     void kill() {
         if (pid <= 0) return;
@@ -174,7 +156,7 @@ TEST(Rotator, F2ClickAndRTurnsTheDaemonsRotatorToThePrintedAim) {
     const auto [x, y] = aRedMark();
     ASSERT_GE(x, 0);
     Daemon daemon;
-    ASSERT_TRUE(listening(daemon.port));
+    ASSERT_TRUE(testsupport::acceptingOnLoopback(daemon.port));
     const std::string script = std::string(f2Script) + "click " + std::to_string(x) + " " + std::to_string(y) + "\nkey r\n";
     const BinaryRun run = runBinary(script, {"--field", "exact", "--rotator", daemon.address(), "europe"}, "f2");
     ASSERT_FALSE(run.hung);
@@ -337,7 +319,7 @@ TEST(Rotator, BadServersGiveOneLineNoticeAndNoHang) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<FakeServer> server;
-        int port = freePort();
+        int port = testsupport::freeLoopbackPort();
         if (c.answer >= 0) {
             server = std::make_unique<FakeServer>(static_cast<Answer>(c.answer));
             port = server->port;

@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "../support/Loopback.h"
 #include "../support/ProgramRun.h"
 #include "../support/Scratch.h"
 
@@ -34,29 +35,6 @@ extern char** environ;
 namespace {
 
 using namespace std::chrono_literals;
-
-int freeLoopbackPort() {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(s);
-    return ntohs(a.sin_port);
-}
-
-bool accepting(int port) {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<std::uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    ::close(s);
-    return ok;
-}
 
 // rotctld with the dummy rotator on 127.0.0.1, given a minute and a half to
 // start on a busy machine.
@@ -70,7 +48,7 @@ public:
         argv.push_back(nullptr);
         if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) pid = -1;
         const auto deadline = std::chrono::steady_clock::now() + 90s;
-        while (pid > 0 && !accepting(port) && std::chrono::steady_clock::now() < deadline)
+        while (pid > 0 && !testsupport::acceptingOnLoopback(port) && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(100ms);
     }
     ~DummyDaemon() {
@@ -81,7 +59,7 @@ public:
     DummyDaemon(const DummyDaemon&) = delete;
     DummyDaemon& operator=(const DummyDaemon&) = delete;
 
-    bool ready() const { return pid > 0 && accepting(port); }
+    bool ready() const { return pid > 0 && testsupport::acceptingOnLoopback(port); }
     std::string address() const { return "2,127.0.0.1:" + std::to_string(port); }
 
     // Hamlib's rotctl through the daemon: `command` sent, its output back.
@@ -122,7 +100,7 @@ public:
     }
 
 private:
-    int port = freeLoopbackPort();
+    int port = testsupport::freeLoopbackPort();
     pid_t pid = -1;
 };
 

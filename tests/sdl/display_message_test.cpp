@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -32,8 +33,12 @@ Outcome runWindowed(const std::filesystem::path& dir, const std::string& environ
     testsupport::ProgramRun run;
     run.dir = dir;
     run.window = true;  // the display is what the test sets
-    // SDL and the D-Bus library keep allocations until exit.
-    run.environment = "-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + environment + " ASAN_OPTIONS=detect_leaks=0";
+    // SDL and the D-Bus library keep allocations until exit. The run's other
+    // sanitizer options (a preloaded clock's) are kept.
+    const char* given = std::getenv("ASAN_OPTIONS");
+    const std::string asanOptions = (given != nullptr && *given != '\0' ? std::string(given) + ":" : "") + "detect_leaks=0";
+    run.environment = "-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + environment +
+                      " ASAN_OPTIONS=" + testsupport::shellQuoted(asanOptions);
     return testsupport::runProgram(run);
 }
 
