@@ -581,6 +581,51 @@ TEST_F(ResultFiles, TheCommandLineGivesTheMarksOfTheScreen) {
     }
 }
 
+// `loci` and `au` give what F1, F3 and F4 draw on the screen with the same
+// height, field model and K-index, and every row says which they were.
+TEST_F(ResultFiles, LociAndAuOnTheCommandLineAreTheScreensF1F3AndF4) {
+    kernel::FieldRequest exact;
+    exact.kindGiven = true;
+    exact.kind = scatter::FieldModelKind::Exact;
+    exact.epochGiven = true;
+    exact.epoch = 2026.5;
+    struct Case {
+        const char* arguments;
+        std::string screenScript;  // F8 three times: 110, 120, 90, 100 km
+        kernel::FieldRequest field;
+        const char* heightKm;
+        const char* fieldModel;
+        const char* kIndex;
+        std::set<std::string> kinds;
+    };
+    const Case cases[] = {
+        {"loci EN61 --field exact --epoch 2026.5 --height 100",
+         "key F8\nkey F8\nkey F8\nkey F1\ntype EN61\nenter\n", exact, "100", "WMM2025", "",
+         {"isoflection_locus"}},
+        {"au FN31PR", "key F3\ntype FN31PR\nenter\n", testsupport::fixedField(), "110", "dip table", "",
+         {"station", "isocline_point", "au_partner_locus"}},
+        {"au FN55 --k 5 --height 90", "key F8\nkey F8\nkey F4\ntype 5\nenter\ntype FN55\nenter\n",
+         testsupport::fixedField(), "90", "dip table", "5", {"station", "isocline_point", "au_partner_locus"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const RunResult screen = runHere(c.screenScript + "export screen.csv\n", c.field);
+        ASSERT_EQ(screen.status, 0);
+        const CommandOutput cli =
+            run("cd " + quoted(dir) + " && " + binary + " " + c.arguments + " --format csv >cli.csv");
+        ASSERT_EQ(cli.status, 0);
+        EXPECT_EQ(readFile(dir / "cli.csv"), readFile(dir / "screen.csv"));
+        std::set<std::string> kinds;
+        for (const auto& row : csvRecords(dir / "cli.csv")) {
+            kinds.insert(row.at("kind"));
+            EXPECT_EQ(row.at("height_km"), c.heightKm);
+            EXPECT_EQ(row.at("field_model"), c.fieldModel);
+            EXPECT_EQ(row.at("k_index"), c.kIndex);
+        }
+        EXPECT_EQ(kinds, c.kinds);
+    }
+}
+
 // The command line on a frame made from the world atlas computes what F2
 // draws on the screen on that frame: the same marks at the same pixels.
 TEST_F(ResultFiles, TheCommandLineOnAFrameGivesTheMarksOfTheScreenThere) {
