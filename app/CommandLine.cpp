@@ -10,22 +10,11 @@ namespace app {
 namespace {
 
 bool takeField(Options& options, const std::string& text, std::string& error) {
-    if (text == "exact" || text == "wmm") {
-        options.field.kind = scatter::FieldModelKind::Exact;
-    } else if (text == "table") {
-        options.field.kind = scatter::FieldModelKind::Table;
-    } else {
-        error = "--field takes exact (or wmm) or table, not \"" + base::printableExcerpt(text) + "\"";
-        return false;
-    }
-    options.field.kindGiven = true;
-    return true;
+    return takeFieldModel(options.field, text, error);
 }
 
 bool takeEpoch(Options& options, const std::string& text, std::string& error) {
-    if (!scatter::parseEpoch(text, options.field.epoch, error)) return false;
-    options.field.epochGiven = true;
-    return true;
+    return takeFieldEpoch(options.field, text, error);
 }
 
 bool takeClockStep(Options& options, const std::string& text, std::string& error) {
@@ -154,6 +143,25 @@ const OptionSpec* optionNamed(const std::string& name) {
 }  // namespace
 
 std::span<const OptionSpec> programOptions() { return table; }
+
+bool takeFieldModel(kernel::FieldRequest& field, const std::string& text, std::string& error) {
+    if (text == "exact" || text == "wmm") {
+        field.kind = scatter::FieldModelKind::Exact;
+    } else if (text == "table") {
+        field.kind = scatter::FieldModelKind::Table;
+    } else {
+        error = "--field takes exact (or wmm) or table, not \"" + base::printableExcerpt(text) + "\"";
+        return false;
+    }
+    field.kindGiven = true;
+    return true;
+}
+
+bool takeFieldEpoch(kernel::FieldRequest& field, const std::string& text, std::string& error) {
+    if (!scatter::parseEpoch(text, field.epoch, error)) return false;
+    field.epochGiven = true;
+    return true;
+}
 
 std::optional<float> parseRotatorOffset(const std::string& text) {
     char* end = nullptr;

@@ -64,6 +64,11 @@ std::span<const OptionSpec> programOptions();
 // says whether the usage should follow it).
 bool parseOptions(int argc, char** argv, Options& options, std::string& error);
 
+// --field and --epoch into `field` (also the command-line mode's); false
+// with `error` set for a value they do not take.
+bool takeFieldModel(kernel::FieldRequest& field, const std::string& text, std::string& error);
+bool takeFieldEpoch(kernel::FieldRequest& field, const std::string& text, std::string& error);
+
 // --rotator-offset's degrees, -360 to 360 (also the settings file's).
 std::optional<float> parseRotatorOffset(const std::string& text);
 

@@ -10,6 +10,7 @@
 #include "app/StartUp.h"
 #include "base/Files.h"
 #include "base/Folders.h"
+#include "app/CommandLine.h"
 #include "base/KeyValueText.h"
 #include "formats/ResultFiles.h"
 #include "geodesy/GridSquare.h"
@@ -117,16 +118,13 @@ int readArguments(int argc, char** argv, ComputeRequest& request) {
             if (kIndex.size() != 1 || kIndex[0] < '3' || kIndex[0] > '9')
                 return valueError("--k takes a K-index of 3 to 9, not \"" + base::printableExcerpt(kIndex) + "\"");
         } else if (arg == "--field") {
+            std::string error;
             if (!value(text)) return usageError("--field needs a value");
-            if (text == "exact" || text == "wmm") request.field.kind = scatter::FieldModelKind::Exact;
-            else if (text == "table") request.field.kind = scatter::FieldModelKind::Table;
-            else return valueError("--field takes exact (or wmm) or table, not \"" + base::printableExcerpt(text) + "\"");
-            request.field.kindGiven = true;
+            if (!takeFieldModel(request.field, text, error)) return valueError(error);
         } else if (arg == "--epoch") {
             std::string error;
             if (!value(text)) return usageError("--epoch needs a value");
-            if (!scatter::parseEpoch(text, request.field.epoch, error)) return valueError(error);
-            request.field.epochGiven = true;
+            if (!takeFieldEpoch(request.field, text, error)) return valueError(error);
         } else if (arg == "--frame" || arg == "--centre" || arg == "--center" || arg == "--span" || arg == "--region") {
             // The map as the window takes it: a frame made from the world atlas.
             if (!value(text)) return usageError(arg + " needs a value");

@@ -31,7 +31,9 @@ void nameThePicture(kernel::ProgramState& state) {
 void printResult(display::Screen& screen, int row, const scatter::StationRecord& station,
                  const scatter::StationView& view) {
     display::setTextPosition(screen, row, 1);
-    display::printFormatted(screen, std::string("\\    \\ bearing to scatterer: ###") + display::degreeSign + " El. = ##" + display::degreeSign + " @ #### km.",
+    const std::string format = std::string("\\    \\ bearing to scatterer: ###") + display::degreeSign + " El. = ##" +
+                               display::degreeSign + " @ #### km.";
+    display::printFormatted(screen, format,
                              {station.gridSquare, double(view.bearing) * scatter::radToDeg,
                               double(view.elevation) * scatter::radToDeg, double(view.angle.slantRange)},
                              false);

@@ -61,7 +61,8 @@ kernel::Feature isoflectionLociEntry() {
         .helpText = "isoflection loci of a scatterer",
         .legendKey = "F1",
         .legend = {
-            kernel::LegendRow{std::string("loci of equal field angle: 90") + display::degreeSign + " black, and the pairs", {}},
+            kernel::LegendRow{
+                std::string("loci of equal field angle: 90") + display::degreeSign + " black, and the pairs", {}},
             kernel::LegendRow{"", {{1, "92/88"}, {2, "94/86"}, {3, "96/84"}, {4, "98/82"}, {5, "100/80"}, {6, "102/78"}}},
             kernel::LegendRow{"", {{partnerColour, "partners of your own location (F7)"}}},
         },

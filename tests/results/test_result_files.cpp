@@ -294,12 +294,18 @@ TEST_F(ResultFiles, GdalSeesTheGeometryTypesAndCounts) {
     EXPECT_EQ(stations, 1);
 }
 
-TEST_F(ResultFiles, ExactMarksCarryTheirAspectLossEstimate) {
+// --field exact --epoch `epoch`.
+kernel::FieldRequest exactField(double epoch) {
     kernel::FieldRequest exact;
     exact.kindGiven = true;
     exact.kind = scatter::FieldModelKind::Exact;
     exact.epochGiven = true;
-    exact.epoch = 2026.0;
+    exact.epoch = epoch;
+    return exact;
+}
+
+TEST_F(ResultFiles, ExactMarksCarryTheirAspectLossEstimate) {
+    const kernel::FieldRequest exact = exactField(2026.0);
     const RunResult result = runHere(f2 + "export exact.csv\n", exact);
     ASSERT_EQ(result.status, 0);
     int marks = 0;
@@ -584,11 +590,7 @@ TEST_F(ResultFiles, TheCommandLineGivesTheMarksOfTheScreen) {
 // `loci` and `au` give what F1, F3 and F4 draw on the screen with the same
 // height, field model and K-index, and every row says which they were.
 TEST_F(ResultFiles, LociAndAuOnTheCommandLineAreTheScreensF1F3AndF4) {
-    kernel::FieldRequest exact;
-    exact.kindGiven = true;
-    exact.kind = scatter::FieldModelKind::Exact;
-    exact.epochGiven = true;
-    exact.epoch = 2026.5;
+    const kernel::FieldRequest exact = exactField(2026.5);
     struct Case {
         const char* arguments;
         std::string screenScript;  // F8 three times: 110, 120, 90, 100 km

@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "DipFixtures.h"
 #include "geodesy/SphericalGeometry.h"
 #include "scatter/AuSweep.h"
 
@@ -36,14 +37,6 @@ scatter::ScatterGeometry geometryAt(float height) {
 
 scatter::AuStation stationAt(float latitude, float longitude) {
     return {{latitude, longitude}, {radians(latitude), radians(-longitude)}};
-}
-
-std::unique_ptr<scatter::DipTable> bundledTable() {
-    std::ifstream file(std::filesystem::path(QUORVANE_DATA_DIR) / "magdipv2.dat", std::ios::binary);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    auto table = std::make_unique<scatter::DipTable>();
-    EXPECT_TRUE(scatter::parseDipTable(bytes, *table));
-    return table;
 }
 
 bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
@@ -155,7 +148,7 @@ const TableCase tableCases[] = {
 };
 
 TEST(AuSweep, TheTableSweepHandsOutTheSameBitsAsTheStepByStepScan) {
-    const auto table = bundledTable();
+    const auto table = scatter::testing::bundledDipTable();
     for (const TableCase& c : tableCases) {
         SCOPED_TRACE(c.name);
         const scatter::AuStation station = stationAt(c.latitude, c.longitude);
@@ -188,7 +181,7 @@ TEST(AuSweep, TheTableSweepHandsOutTheSameBitsAsTheStepByStepScan) {
 TEST(AuSweep, AHeightChangedBetweenMeridiansHoldsFromTheNextMeridianOn) {
     // F8 in the middle of a sweep: the range and the field angle of every
     // meridian after the change are those of the new height.
-    const auto table = bundledTable();
+    const auto table = scatter::testing::bundledDipTable();
     const TableCase& c = tableCases[0];
     const scatter::AuStation station = stationAt(c.latitude, c.longitude);
     const scatter::ScatterGeometry before = geometryAt(90);
@@ -279,7 +272,7 @@ TEST(AuSweep, TheExactSweepHandsOutIsoclinePointsInRangeWithTheirOwnField) {
 }
 
 TEST(AuSweep, AFalseGoOnStopsTheSweepAfterThatMeridian) {
-    const auto table = bundledTable();
+    const auto table = scatter::testing::bundledDipTable();
     const TableCase& c = tableCases[0];
     const scatter::AuStation station = stationAt(c.latitude, c.longitude);
     const scatter::ScatterGeometry geometry = geometryAt(c.height);

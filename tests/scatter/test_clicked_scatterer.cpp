@@ -149,19 +149,26 @@ TEST(ClickedScatterer, BearingElevationAndSlantRangeAgreeWithTheSphere) {
     }
 }
 
-TEST(ClickedScatterer, BothStationsMustBeWithinRange) {
-    // A mark that reflects at the searched height stops reflecting when the
-    // range limit, the exact model's true horizon (horizonSlantRange), falls
-    // to the farther station's slant range: the test is "below".
-    const scatter::FieldModel model = scatter::exactFieldModel(2026.0);
-    scatter::ScatterGeometry geometry = geometryAt(110);
+// Every mark of the Connecticut-Ohio search on `frame`, in the order found.
+std::vector<scatter::ScatterMark> searchMarks(const map::MapFrame& frame, const scatter::FieldModel& model,
+                                              const scatter::ScatterGeometry& geometry) {
     std::vector<scatter::ScatterMark> marks;
     scatter::AreaSearchEvents events;
     events.noSolution = [] {};
     events.progress = [](float) {};
     events.mark = [&marks](const scatter::ScatterMark& mark) { marks.push_back(mark); };
     events.goOn = [] { return true; };
-    scatter::searchScatterArea(connecticut, ohio, geometry, northAmerica(), model, events);
+    scatter::searchScatterArea(connecticut, ohio, geometry, frame, model, events);
+    return marks;
+}
+
+TEST(ClickedScatterer, BothStationsMustBeWithinRange) {
+    // A mark that reflects at the searched height stops reflecting when the
+    // range limit, the exact model's true horizon (horizonSlantRange), falls
+    // to the farther station's slant range: the test is "below".
+    const scatter::FieldModel model = scatter::exactFieldModel(2026.0);
+    scatter::ScatterGeometry geometry = geometryAt(110);
+    const std::vector<scatter::ScatterMark> marks = searchMarks(northAmerica(), model, geometry);
     ASSERT_FALSE(marks.empty());
     const scatter::ScatterMark& mark = marks[marks.size() / 2];
     const scatter::ScatterGeometry searched = geometry;
@@ -192,25 +199,11 @@ TEST(ClickedScatterer, BothStationsMustBeWithinRange) {
     }
 }
 
-std::unique_ptr<scatter::DipTable> bundledTable() {
-    std::ifstream file(std::filesystem::path(QUORVANE_DATA_DIR) / "magdipv2.dat", std::ios::binary);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    auto table = std::make_unique<scatter::DipTable>();
-    EXPECT_TRUE(scatter::parseDipTable(bytes, *table));
-    return table;
-}
-
 // The marks of a search, each with the view pixel nearest its position (the
 // pixel the view colours for it).
 std::vector<scatter::ScatterMark> marksWithPixels(const map::MapFrame& frame, const scatter::FieldModel& model,
                                                   const scatter::ScatterGeometry& geometry) {
-    std::vector<scatter::ScatterMark> marks;
-    scatter::AreaSearchEvents events;
-    events.noSolution = [] {};
-    events.progress = [](float) {};
-    events.mark = [&marks](const scatter::ScatterMark& mark) { marks.push_back(mark); };
-    events.goOn = [] { return true; };
-    scatter::searchScatterArea(connecticut, ohio, geometry, frame, model, events);
+    std::vector<scatter::ScatterMark> marks = searchMarks(frame, model, geometry);
     const double west = std::min(frame.leftLongitude, frame.rightLongitude);
     const double east = std::max(frame.leftLongitude, frame.rightLongitude);
     const double north = std::max(frame.topLatitude, frame.bottomLatitude);
@@ -228,7 +221,7 @@ TEST(ClickedScatterer, TableMarksKeepTheFieldTheSearchJudgedThemBy) {
     // The table's field at a point depends on the cells refined before it;
     // a mark carries the field of its own test, which gives its deviation
     // bit for bit, and a view with a given field is viewScatterer's with it.
-    const auto table = bundledTable();
+    const auto table = scatter::testing::bundledDipTable();
     scatter::DipCell cell;
     const scatter::FieldModel model = scatter::tableFieldModel(*table, cell);
     const scatter::ScatterGeometry geometry = geometryAt(110);
@@ -262,7 +255,7 @@ TEST(ClickedScatterer, AClickOnAMarkedPixelAnswersWithAPointOfThatPixel) {
     // (no point of the pixel being so close) a mark's own point, reflecting
     // as the search judged it. Next to a marked pixel, an unmarked one that
     // does not reflect where the pointer is still gives nothing.
-    const auto table = bundledTable();
+    const auto table = scatter::testing::bundledDipTable();
     scatter::DipCell cell;
     const scatter::ScatterGeometry geometry = geometryAt(110);
     const map::MapFrame frame = northAmerica();
