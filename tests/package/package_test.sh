@@ -4,7 +4,8 @@
 # desktop entry validates, the manual page renders without a warning, and the
 # unpacked program, started from an empty folder with an empty home, finds
 # its data beside itself and draws the F2 picture exactly as the program of
-# the source tree does (and as the golden picture shows).
+# the source tree does (and as the golden picture shows); apt can install it
+# (simulated; in CI installed, run and purged for real).
 #
 #   package_test.sh SOURCE_DIR WORK_DIR SOURCE_BINARY [INSTALLED_TESTS]
 # INSTALLED_TESTS: the test program of tests/installed, run on the unpacked tree.
@@ -129,5 +130,43 @@ version_line=$(env -u DISPLAY -u WAYLAND_DISPLAY timeout -s KILL 60 "$root/usr/b
 if [ -n "$installed_tests" ]; then
   QUORVANE_INSTALLED_PREFIX="$root/usr" ASAN_OPTIONS=detect_leaks=0 "$installed_tests" --gtest_brief=1 ||
     fail "the installed-tree cases on the unpacked package"
+fi
+# --- Installed through apt ---------------------------------------------------
+# apt resolves the package's Depends against this system's packages (a
+# simulation: nothing is installed).
+apt-get install --simulate "$deb" >"$work/apt-simulate.txt" 2>&1 ||
+  { cat "$work/apt-simulate.txt"; fail "apt cannot install the package here (simulated)"; }
+grep -q '^Inst quorvane ' "$work/apt-simulate.txt" ||
+  { cat "$work/apt-simulate.txt"; fail "apt's simulation does not install quorvane"; }
+# For real where the machine is the test's own: in CI (CI=true) as root, or
+# when QUORVANE_TEST_APT_INSTALL=1 asks for it. The package is installed with
+# apt (its Depends from what is there, nothing downloaded), the installed
+# program draws the same picture from an empty folder, and apt removes it
+# again without a trace in /usr. A quorvane installed before is left alone.
+if { [ "${CI:-}" = true ] || [ "${QUORVANE_TEST_APT_INSTALL:-}" = 1 ]; } && [ "$(id -u)" -eq 0 ] &&
+  ! dpkg-query -W -f '${Status}' quorvane 2>/dev/null | grep -q 'install ok installed'; then
+  trap 'apt-get purge -y quorvane >/dev/null 2>&1; rm -rf "$work/tmp"' EXIT
+  # Its Depends are met by what is installed: apt would install quorvane alone.
+  others=$(grep '^Inst ' "$work/apt-simulate.txt" | grep -v '^Inst quorvane ' || true)
+  [ -z "$others" ] || fail "apt would download more packages to install quorvane: $others"
+  DEBIAN_FRONTEND=noninteractive apt-get install -y "$deb" >"$work/apt-install.txt" 2>&1 ||
+    { cat "$work/apt-install.txt"; fail "apt install of the package"; }
+  dpkg-query -W -f '${Status}' quorvane | grep -q 'install ok installed' || fail "dpkg does not list quorvane as installed"
+  picture "$work/apt.png" >"$work/apt.qvs"
+  rm -f "$work/apt.png"
+  (cd "$empty" && env -u XDG_DATA_HOME -u DISPLAY -u WAYLAND_DISPLAY HOME="$home" \
+    timeout -s KILL 120 /usr/bin/quorvane --no-mouse --script "$work/apt.qvs") ||
+    fail "the program installed by apt ended with $?"
+  cmp "$work/apt.png" "$work/source.png" || fail "the program installed by apt draws another picture"
+  [ "$(env -u DISPLAY -u WAYLAND_DISPLAY timeout -s KILL 60 /usr/bin/quorvane --version)" = "quorvane $version" ] ||
+    fail "the installed program's --version"
+  man -w quorvane >/dev/null 2>&1 || fail "man finds no page for the installed program"
+  DEBIAN_FRONTEND=noninteractive apt-get purge -y quorvane >"$work/apt-purge.txt" 2>&1 ||
+    { cat "$work/apt-purge.txt"; fail "apt purge of the package"; }
+  trap 'rm -rf "$work/tmp"' EXIT
+  for gone in /usr/bin/quorvane /usr/share/quorvane /usr/share/applications/quorvane.desktop; do
+    [ ! -e "$gone" ] || fail "$gone is left after apt purge"
+  done
+  echo "installed with apt, run and purged"
 fi
 echo "package $(basename "$deb") checked"

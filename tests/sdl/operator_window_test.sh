@@ -6,6 +6,8 @@
 #   - F11 makes the window cover the screen, and F11 again gives back its size;
 #   - + zooms, an arrow key moves the map, and Home gives back exactly the
 #     map the run began with;
+#   - A draws the aurora oval of the server's nowcast, and A again takes it
+#     away without a trace;
 #   - live mode (L): during F1's pick the loci follow the pointer, and a
 #     pointer moved away and back leaves exactly the first picture (no stale
 #     pixels of the other position);
@@ -105,6 +107,16 @@ for minutes, value in ((12, 4.33), (11, 4.67), (10, 5.33)):
     t = (now - datetime.timedelta(minutes=minutes)).strftime("%Y-%m-%dT%H:%M:%S")
     rows.append({"time_tag": t, "kp_index": int(value), "estimated_kp": value, "kp": "5P"})
 json.dump(rows, open(sys.argv[1], "w"))
+PY
+# An aurora nowcast in the feed's shape: an oval round the pole, strongest at 64 degrees north.
+python3 - "$www/aurora.json" <<'PY'
+import datetime, json, sys
+now = datetime.datetime.now(datetime.timezone.utc).replace(microsecond=0)
+stamp = lambda t: t.strftime("%Y-%m-%dT%H:%M:%SZ")
+cells = [[lon, lat, max(0, 60 - 12 * abs(lat - 64))] for lon in range(360) for lat in range(55, 74)]
+json.dump({"Observation Time": stamp(now - datetime.timedelta(minutes=5)),
+           "Forecast Time": stamp(now + datetime.timedelta(minutes=30)),
+           "Data Format": "[Longitude, Latitude, Aurora]", "coordinates": cells}, open(sys.argv[1], "w"))
 PY
 http_port=$(free_port)
 python3 -m http.server "$http_port" --bind 127.0.0.1 --directory "$www" >"$out_dir/server.log" 2>&1 &
@@ -285,7 +297,7 @@ start_program() {
 
 # --- The first run ----------------------------------------------------------------------
 start_program program.log --rotator "2,127.0.0.1:$rot_port" --rotator-offset 180 \
-    --kp "http://127.0.0.1:$http_port/kp.json" --exit-text "$out_dir/first.txt"
+    --kp "http://127.0.0.1:$http_port/kp.json" --aurora "http://127.0.0.1:$http_port/aurora.json" --exit-text "$out_dir/first.txt"
 measure_window
 note "window ${win_w}x${win_h} at $win_x,$win_y"
 await_menu menu
@@ -326,6 +338,16 @@ map_changes 120 "$out_dir/map-moved.png" 5000 "$out_dir/map-home.png" home || fa
 apart=$(pixels_apart "$out_dir/map-first.png" "$out_dir/map-home.png")
 [ "$apart" = 0 ] || fail "Home did not give back the first map: $apart pixels differ"
 note "Home gives back exactly the first map"
+
+# A: the aurora oval of the server's nowcast on the map, and off again.
+xdotool key a
+map_changes 120 "$out_dir/map-home.png" 500 "$out_dir/map-aurora.png" aurora || fail "A drew no aurora oval"
+note "A draws the oval ($(pixels_apart "$out_dir/map-home.png" "$out_dir/map-aurora.png") pixels)"
+xdotool key a
+map_changes 120 "$out_dir/map-aurora.png" 500 "$out_dir/map-aurora-off.png" aurora-off || fail "A again left the oval"
+apart=$(pixels_apart "$out_dir/map-home.png" "$out_dir/map-aurora-off.png")
+[ "$apart" = 0 ] || fail "A again did not give back the map without the oval: $apart pixels differ"
+note "A again takes the oval away"
 
 # Live mode: F1's loci follow the pointer, and nothing of another position stays.
 xdotool key l
