@@ -1,8 +1,9 @@
 # The libFuzzer targets (tests/fuzz/targets), targets of this build when
 # QUORVANE_FUZZ is on (cmake/Fuzz.cmake): each linked with -fsanitize=fuzzer
 # against the layers the tests use, into build dir "fuzz". The tests
-# fuzz_NAME (label fuzz_seeded) replay the committed corpus, then a fixed
-# number of inputs from a fixed seed: two runs make the same inputs. The
+# fuzz_NAME (label fuzz_seeded) replay the committed corpus and the large
+# inputs of tests/fuzz/make-large-inputs.py, then a fixed number of inputs
+# from a fixed seed: two runs make the same inputs. The
 # tests fuzz_open_NAME (label fuzz_open, left out by ./test.sh) fuzz for
 # QUORVANE_FUZZ_SECONDS on fresh inputs:
 #   ctest --test-dir build-test -L fuzz_open
@@ -16,6 +17,8 @@ set(_fuzz_runs_grid_square 20000)
 set(_fuzz_runs_map_file 550)
 set(_fuzz_runs_pcx 1000)
 set(_fuzz_runs_script 220)
+# Each input a connection to the target's own rotctld.
+set(_fuzz_runs_rotator_replies 300)
 set(QUORVANE_FUZZ_SEED 20261213 CACHE STRING "The seed of the fuzz tests' inputs")
 set(QUORVANE_FUZZ_SECONDS 60 CACHE STRING "How long each open-ended fuzz test (label fuzz_open) runs")
 
