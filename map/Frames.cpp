@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "base/Files.h"
 #include "geodesy/GridSquare.h"
 
 namespace map {
@@ -73,10 +74,12 @@ std::string parseFrame(const std::string& text, MapRect& rect) {
     for (std::size_t k = 0; k < 4; ++k) {
         const std::size_t comma = text.find(',', start);
         if ((k < 3) != (comma != std::string::npos))
-            return "--frame needs four numbers N,S,W,E (degrees, east positive), not \"" + text + "\"";
+            return "--frame needs four numbers N,S,W,E (degrees, east positive), not \"" +
+                   base::printableExcerpt(text) + "\"";
         const std::string part = text.substr(start, k < 3 ? comma - start : std::string::npos);
         if (!parseNumber(part, v[k]))
-            return "--frame: \"" + part + "\" is not a number (N,S,W,E in degrees, east positive)";
+            return "--frame: \"" + base::printableExcerpt(part) +
+                   "\" is not a number (N,S,W,E in degrees, east positive)";
         start = comma + 1;
     }
     const double north = v[0], south = v[1], east = v[3];
@@ -101,7 +104,7 @@ std::string parseFrame(const std::string& text, MapRect& rect) {
 
 std::string parseSpan(const std::string& text, double& spanDegrees) {
     double v = 0;
-    if (!parseNumber(text, v)) return "--span: \"" + text + "\" is not a number of degrees";
+    if (!parseNumber(text, v)) return "--span: \"" + base::printableExcerpt(text) + "\" is not a number of degrees";
     if (v < narrowestFrame || v > widestFrame) return "--span: the width lies within 2..360 degrees";
     spanDegrees = v;
     return {};
@@ -109,7 +112,9 @@ std::string parseSpan(const std::string& text, double& spanDegrees) {
 
 std::string frameAroundGrid(const std::string& grid, double spanDegrees, MapRect& rect) {
     const std::string g = folded(grid);
-    auto bad = [&] { return "--centre: \"" + grid + "\" is not a grid square (like FN31, PM95 or IO91WM)"; };
+    auto bad = [&] {
+        return "--centre: \"" + base::printableExcerpt(grid) + "\" is not a grid square (like FN31, PM95 or IO91WM)";
+    };
     if (!geodesy::isGridFieldOrSquare(g)) return bad();
     double lon = -180 + 20.0 * (g[0] - 'a'), lat = -90 + 10.0 * (g[1] - 'a');
     double width = 20, height = 10;

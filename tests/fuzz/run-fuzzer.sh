@@ -1,6 +1,9 @@
 #!/bin/sh
 # Runs one fuzz target: first every committed input once (the seeds and the
-# regression cases of past findings), then fresh inputs made from them:
+# regression cases of past findings) and every large input of
+# make-large-inputs.py (inputs at the size limits of the target's reader, made
+# in WORK/large), then fresh inputs made from the committed and the smaller
+# large ones:
 #   runs N      a fixed number of inputs from a fixed seed: every run makes the
 #               same inputs, so a failure can be run again as it was (the
 #               test command's fuzz tests)
@@ -29,8 +32,12 @@ use_scratch_home "$work/scratch"
 TMPDIR="$work/tmp"
 export TMPDIR
 trap 'rm -rf "$work/tmp"' EXIT
-# Every committed input once, as a plain run.
-find "$corpus" -type f | sort > "$work/inputs"
+# The large inputs, named by the corpus folder's name (the target's).
+large="$work/large"
+rm -rf "$large"
+python3 "$(dirname "$0")/make-large-inputs.py" "$(basename "$corpus")" "$large"
+# Every committed and large input once, as a plain run.
+{ find "$corpus" -type f | sort; find "$large" -type f | sort; } > "$work/inputs"
 if [ -s "$work/inputs" ]; then
   xargs "$fuzzer" -runs=1 < "$work/inputs" > "$work/replay.log" 2>&1 || { cat "$work/replay.log"; exit 1; }
 fi
@@ -53,7 +60,7 @@ if [ "$mode" = runs ]; then
 fi
 # shellcheck disable=SC2086  # $fixed and $limit are several words
 $fixed "$fuzzer" $limit -timeout=25 -rss_limit_mb=2048 -print_final_stats=1 \
-  -artifact_prefix="$work/artifacts/" "$work/corpus" "$corpus"
+  -artifact_prefix="$work/artifacts/" "$work/corpus" "$corpus" "$large/seeds"
 # The inputs kept, by name (libFuzzer names them by their SHA-1): two runs
 # with the same seed show the same list.
 echo "inputs kept: $(ls "$work/corpus" | wc -l), their names' digest $(ls "$work/corpus" | sort | sha1sum | cut -c1-16)"

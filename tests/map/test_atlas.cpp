@@ -124,6 +124,25 @@ TEST(Frames, ParseFrameTakesMapFormAndRefusesBadInput) {
     }
 }
 
+// A refused value is said in one line: a line break or another control
+// byte typed into the value is shown escaped, never sent as it is.
+TEST(Frames, ARefusalShowsTheValueInOneLine) {
+    map::MapRect rect{1, 2, 3, 4};
+    double span = 40;
+    const std::string refusals[] = {
+        map::parseFrame("60,3\n0,20,40", rect),
+        map::parseFrame("60\n30,20,40", rect),
+        map::parseSpan("4\n0", span),
+        map::frameAroundGrid("FN\n31", 40, rect),
+    };
+    for (const std::string& refusal : refusals) {
+        SCOPED_TRACE(refusal);
+        EXPECT_FALSE(refusal.empty());
+        EXPECT_EQ(refusal.find_first_of("\n\r"), std::string::npos);
+        EXPECT_NE(refusal.find("\\x0"), std::string::npos) << "the line break shown escaped";
+    }
+}
+
 TEST(Frames, AroundAGridSquare) {
     struct Case {
         const char* grid;

@@ -7,13 +7,16 @@
 # the source tree does (and as the golden picture shows); apt can install it
 # (simulated; in CI installed, run and purged for real).
 #
-#   package_test.sh SOURCE_DIR WORK_DIR SOURCE_BINARY [INSTALLED_TESTS]
+#   package_test.sh SOURCE_DIR WORK_DIR SOURCE_BINARY [INSTALLED_TESTS [PACKAGE_BUILD_DIR]]
 # INSTALLED_TESTS: the test program of tests/installed, run on the unpacked tree.
+# PACKAGE_BUILD_DIR: where the build made the package with ./package.sh
+# (tests/package.cmake); without it the test makes it in WORK_DIR/build.
 set -eu
 src=${1:?usage: package_test.sh SOURCE_DIR WORK_DIR SOURCE_BINARY}
 work=${2:?usage: package_test.sh SOURCE_DIR WORK_DIR SOURCE_BINARY}
 source_binary=${3:?usage: package_test.sh SOURCE_DIR WORK_DIR SOURCE_BINARY}
 installed_tests=${4:-}
+package_build=${5:-}
 
 fail() {
   echo "FAIL: $*" >&2
@@ -27,18 +30,16 @@ work=$(cd "$work" && pwd)
 test_support="$src/tests/support"
 . "$test_support/test_env.sh"
 use_scratch_home "$work/scratch" || fail "no scratch home could be made in $work/scratch"
-build="$work/build"
-# Temporary files of the tools (lintian's among them) in a folder of the
-# test's own, removed afterwards.
-rm -rf "$work/tmp"
-mkdir -p "$work/tmp"
-TMPDIR="$work/tmp"
-export TMPDIR
-trap 'rm -rf "$work/tmp"' EXIT
-
-# The package as ./package.sh makes it, in a build folder of the test's own
-# (a Release build of the program alone; ccache keeps repeated runs quick).
-"$src/package.sh" "$build" >"$work/package.log" 2>&1 || { cat "$work/package.log"; fail "package.sh"; }
+# The package as ./package.sh makes it: made by the build, or else here in a
+# build folder of the test's own (a Release build of the program alone;
+# ccache keeps repeated runs quick).
+if [ -n "$package_build" ]; then
+  build=$package_build
+  [ -f "$build/CMakeCache.txt" ] || fail "no package build in $build: build the tree first (cmake --build)"
+else
+  build="$work/build"
+  "$src/package.sh" "$build" >"$work/package.log" 2>&1 || { cat "$work/package.log"; fail "package.sh"; }
+fi
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 deb="$build/quorvane_${version}_$(dpkg --print-architecture).deb"

@@ -1,13 +1,14 @@
 #!/bin/bash
-# The browser build end to end: builds quorvane.html (web/build.sh, nothing
-# is compiled again when its inputs are unchanged), installs the pinned
+# The browser build end to end: takes quorvane.html as the build made it
+# (PAGE_DIR), or builds it (web/build.sh, nothing is compiled again when its
+# inputs are unchanged), installs the pinned
 # puppeteer-core from the lock file, and runs browser_test.cjs in Debian's
 # headless Chromium against the native headless runner.
-# Usage: browser_test.sh QUORVANE_BINARY SOURCE_DIR WORK_DIR [sanitized]
+# Usage: browser_test.sh QUORVANE_BINARY SOURCE_DIR WORK_DIR [sanitized [PAGE_DIR]]
 # Exit 77 (skipped) where Emscripten, Chromium or Node.js is missing (in CI,
 # where CI=true, that fails instead: tests/support/test_env.sh).
 set -e -o pipefail
-quorvane=$1 src=$2 work=$3 sanitized=${4:-0}
+quorvane=$1 src=$2 work=$3 sanitized=${4:-0} page_dir=${5:-}
 # use_scratch_home, skip_test
 test_support="$src/tests/support"
 . "$test_support/test_env.sh"
@@ -23,13 +24,19 @@ work=$(cd "$work" && pwd)
 use_scratch_home "$work/scratch"
 
 SECONDS=0
-# The page is built in the build tree, never in the source tree; set
-# QUORVANE_WEB_BUILD_DIR to share a developer's browser build folder instead
-# (Emscripten hands the compiler paths relative to the build folder, so a
-# second tree compiles everything once).
-web_build=${QUORVANE_WEB_BUILD_DIR:-$work/build-web}
-"$src/web/build.sh" "$web_build" | tail -n 1
-echo "browser build: ${SECONDS} s"
+if [ -n "$page_dir" ]; then
+  # Made by the build (tests/web_browser.cmake).
+  web_build=$page_dir
+  [ -f "$web_build/quorvane.html" ] || { echo "FAIL: no $web_build/quorvane.html: build the tree first (cmake --build)"; exit 1; }
+else
+  # The page is built in the build tree, never in the source tree; set
+  # QUORVANE_WEB_BUILD_DIR to share a developer's browser build folder instead
+  # (Emscripten hands the compiler paths relative to the build folder, so a
+  # second tree compiles everything once).
+  web_build=${QUORVANE_WEB_BUILD_DIR:-$work/build-web}
+  "$src/web/build.sh" "$web_build" | tail -n 1
+  echo "browser build: ${SECONDS} s"
+fi
 # The page carries the program, the maps, the dip table and the world atlas in one file.
 page_bytes=$(stat -c %s "$web_build/quorvane.html")
 if [ "$page_bytes" -ge 3000000 ]; then echo "FAIL: quorvane.html is $page_bytes bytes (goal under 3 MB)"; exit 1; fi
