@@ -30,6 +30,14 @@ work=$(cd "$work" && pwd)
 test_support="$src/tests/support"
 . "$test_support/test_env.sh"
 use_scratch_home "$work/scratch" || fail "no scratch home could be made in $work/scratch"
+# Temporary files of the tools (lintian's among them) in a folder of the
+# test's own, removed afterwards.
+rm -rf "$work/tmp"
+mkdir -p "$work/tmp"
+TMPDIR="$work/tmp"
+export TMPDIR
+trap 'rm -rf "$work/tmp"' EXIT
+
 # The package as ./package.sh makes it: made by the build, or else here in a
 # build folder of the test's own (a Release build of the program alone;
 # ccache keeps repeated runs quick).
