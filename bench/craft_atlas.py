@@ -2,6 +2,7 @@
 """Writes a hostile world atlas for bench/atlas_attack_bench.sh.
 
     craft_atlas.py zigzag POINTS OUT    one border line zig-zagging between 180 W and 180 E
+    craft_atlas.py ring POINTS OUT      one land ring zig-zagging between 90 S and 90 N
     craft_atlas.py dots LINES OUT       that many borders of one point each
 
 Both use the first form of the atlas ("QVATLAS1": land, borders, state lines),
@@ -26,9 +27,24 @@ def main():
     out = bytearray(b"QVATLAS1")
     for edge in (-180, -90, 180, 90):
         varint(out, zigzag(edge))
-    varint(out, 0)  # no land
     unit = 10000
-    if kind == "zigzag":
+    if kind == "ring":
+        varint(out, 1)
+        varint(out, count)
+        previous = (0, 0)
+        step = bytearray()
+        for k in range(count):
+            point = ((k * 3600000) // count - 1800000, 90 * unit if k % 2 else -90 * unit)
+            varint(step, zigzag(point[0] - previous[0]))
+            varint(step, zigzag(point[1] - previous[1]))
+            previous = point
+        out += step
+        varint(out, 0)  # no borders
+    else:
+        varint(out, 0)  # no land
+    if kind == "ring":
+        pass
+    elif kind == "zigzag":
         varint(out, 1)
         varint(out, count)
         previous = (0, 0)

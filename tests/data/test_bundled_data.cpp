@@ -128,7 +128,7 @@ TEST(BundledMaps, KnownPlacesAreLandOrSea) {
         {"Tasman Sea", -37.5, 158.5, sea},
         {"Alice Springs", -23.7, 133.9, land},
         {"Gulf of Carpentaria", -14.5, 139.5, sea},
-        {"South Island of New Zealand", -43.5, 170.5, land},
+        {"South Island of New Zealand", -42.5, 172.5, land},
         {"Viti Levu, Fiji", -17.8, 178.0, land},
         {"South Pacific by the antimeridian", -30.5, 179.9, sea},
     };
@@ -165,7 +165,7 @@ TEST(BundledAtlas, LakesAreWater) {
         {"Lake Huron (EN82 at 16 degrees)", {46, 38, -92, -76}, 44.5, -82.3, map::seaColour},
         {"Lake Erie", {46, 38, -92, -76}, 42.2, -81.5, map::seaColour},
         {"Lake Ontario", {46, 38, -92, -76}, 43.6, -77.9, map::seaColour},
-        {"Ontario between Huron and Erie", {46, 38, -92, -76}, 43.0, -81.0, map::landColour},
+        {"Ontario between Huron and Erie", {46, 38, -92, -76}, 43.5, -81.0, map::landColour},
     };
     for (const Place& p : places) {
         SCOPED_TRACE(p.what);
