@@ -6,7 +6,8 @@
 # 499,000 points zig-zagging across the whole map.
 # For each: wall time and peak memory of the first map of the whole world
 # (start-up, then Q), and of start-up, zoom in and a pan east (+, Right, Q),
-# through a headless script; the bundled atlas alike for comparison.
+# through a headless script; the bundled atlas alike for comparison. CPU time
+# (user + system) says more than wall time on a busy machine.
 #
 #   bench/atlas_attack_bench.sh QUORVANE_BINARY DATA_DIR
 #
@@ -33,11 +34,12 @@ cd "$work" || exit 1
 for atlas in bundled zigzag dots zigzag-499k ring-499k; do
     cp "$atlas.atlas" world.atlas
     for script in first zoom-pan; do
-        /usr/bin/time -f '%e %M' -o time.txt "$binary" --script "$script.qvs" --frame 90,-90,-180,180 \
+        /usr/bin/time -f '%e %U %S %M' -o time.txt "$binary" --script "$script.qvs" --frame 90,-90,-180,180 \
             >out.txt 2>err.txt
         status=$?
-        read -r seconds kilobytes < <(tail -n 1 time.txt)
-        printf '%-12s %-9s status %d  %7.2f s  peak %6d MB  %s\n' "$atlas" "$script" "$status" "$seconds" \
-            $((kilobytes / 1024)) "$(head -c 150 err.txt | head -n 1)"
+        read -r seconds user system kilobytes < <(tail -n 1 time.txt)
+        cpu=$(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }')
+        printf '%-12s %-9s status %d  %7.2f s wall %7.2f s CPU  peak %6d MB  %s\n' "$atlas" "$script" "$status" \
+            "$seconds" "$cpu" $((kilobytes / 1024)) "$(head -c 150 err.txt | head -n 1)"
     done
 done
