@@ -9,7 +9,8 @@ namespace map {
 
 namespace {
 
-constexpr char magic[] = "QVATLAS1";
+constexpr char magic[] = "QVATLAS2";
+constexpr char firstMagic[] = "QVATLAS1";  // the form without lakes
 constexpr std::size_t magicBytes = 8;
 
 void putVarint(std::vector<std::uint8_t>& out, std::uint64_t value) {
@@ -61,16 +62,28 @@ struct Reader {
         return true;
     }
     std::size_t left() const { return bytes.size() - at; }
+    // Lines and points read so far, all sections together.
+    std::size_t lines = 0, points = 0;
 };
+
+std::string tooMuch(const char* what, std::size_t most) {
+    return "it holds more " + std::string(what) + " than the " + std::to_string(most) + " an atlas may hold";
+}
 
 bool readSection(Reader& in, const char* name, std::vector<Line>& lines, std::string& error) {
     std::uint64_t count = 0;
     // Every line takes at least one byte, every point two: counts beyond the
-    // bytes that are left are refused before anything is allocated.
+    // bytes that are left are refused before anything is allocated, and so
+    // are counts beyond what an atlas may hold.
     if (!in.varint(count) || count > in.left()) {
         error = std::string("the ") + name + " section is cut short";
         return false;
     }
+    if (count > atlasMaxLines - in.lines) {
+        error = tooMuch("lines", atlasMaxLines);
+        return false;
+    }
+    in.lines += count;
     lines.clear();
     lines.reserve(count);
     for (std::uint64_t k = 0; k < count; ++k) {
@@ -79,6 +92,11 @@ bool readSection(Reader& in, const char* name, std::vector<Line>& lines, std::st
             error = std::string("a line of the ") + name + " section is cut short";
             return false;
         }
+        if (points > atlasMaxPoints - in.points) {
+            error = tooMuch("points", atlasMaxPoints);
+            return false;
+        }
+        in.points += points;
         Line line(points);
         std::int64_t x = 0, y = 0;
         for (Point& p : line) {
@@ -109,6 +127,27 @@ bool readSection(Reader& in, const char* name, std::vector<Line>& lines, std::st
 
 }  // namespace
 
+std::vector<Box> boxesOf(const std::vector<Line>& lines) {
+    std::vector<Box> boxes;
+    boxes.reserve(lines.size());
+    for (const Line& line : lines) {
+        Box box;
+        if (!line.empty()) box = {line[0].x, line[0].y, line[0].x, line[0].y};
+        for (const Point& p : line) {
+            box.west = std::min(box.west, p.x);
+            box.east = std::max(box.east, p.x);
+            box.south = std::min(box.south, p.y);
+            box.north = std::max(box.north, p.y);
+        }
+        boxes.push_back(box);
+    }
+    return boxes;
+}
+
+void boxAtlas(Atlas& atlas) {
+    atlas.boxes = {boxesOf(atlas.land), boxesOf(atlas.lakes), boxesOf(atlas.borders), boxesOf(atlas.subdivisions)};
+}
+
 std::string checkRegion(const Region& r) {
     if (r.south < -90 || r.north > 90) return "latitudes must lie within -90..90";
     if (r.west < -180 || r.east > 180) return "longitudes must lie within -180..180";
@@ -122,14 +161,16 @@ std::vector<std::uint8_t> encodeAtlas(const Atlas& atlas) {
     for (int v : {atlas.region.west, atlas.region.south, atlas.region.east, atlas.region.north})
         putVarint(out, zigzag(v));
     putSection(out, atlas.land);
+    putSection(out, atlas.lakes);
     putSection(out, atlas.borders);
     putSection(out, atlas.subdivisions);
     return out;
 }
 
 bool decodeAtlas(std::span<const std::uint8_t> bytes, Atlas& atlas, std::string& error) {
-    if (bytes.size() < magicBytes || !std::equal(bytes.begin(), bytes.begin() + magicBytes, magic)) {
-        error = "not an atlas file (it must start with QVATLAS1)";
+    const bool first = bytes.size() >= magicBytes && std::equal(bytes.begin(), bytes.begin() + magicBytes, firstMagic);
+    if (bytes.size() < magicBytes || (!first && !std::equal(bytes.begin(), bytes.begin() + magicBytes, magic))) {
+        error = "not an atlas file (it must start with QVATLAS2 or QVATLAS1)";
         return false;
     }
     Reader in{bytes, magicBytes};
@@ -145,13 +186,14 @@ bool decodeAtlas(std::span<const std::uint8_t> bytes, Atlas& atlas, std::string&
         error = "atlas region: " + problem;
         return false;
     }
-    if (!readSection(in, "land", out.land, error) || !readSection(in, "borders", out.borders, error) ||
-        !readSection(in, "subdivisions", out.subdivisions, error))
+    if (!readSection(in, "land", out.land, error) || (!first && !readSection(in, "lakes", out.lakes, error)) ||
+        !readSection(in, "borders", out.borders, error) || !readSection(in, "subdivisions", out.subdivisions, error))
         return false;
     if (in.left() != 0) {
         error = "the atlas goes on after its last section";
         return false;
     }
+    boxAtlas(out);
     atlas = std::move(out);
     return true;
 }
@@ -172,7 +214,9 @@ bool readAtlasFile(const std::string& path, Atlas& atlas, std::string& error) {
         return false;
     }
     if (!decodeAtlas(bytes, atlas, error)) {
-        error = path + ": the world atlas is damaged: " + error;
+        // An atlas beyond the bounds is whole but too large to draw from.
+        const bool tooLarge = error.rfind("it holds more", 0) == 0;
+        error = path + ": the world atlas is " + (tooLarge ? "refused: " : "damaged: ") + error;
         return false;
     }
     return true;

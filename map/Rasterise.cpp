@@ -84,18 +84,18 @@ std::vector<PixelPoint> project(const Placed& place, const Line& line) {
 // beyond it change no pixel (a ring wholly left or right of the map adds an
 // even number of crossings off the map to every row, which leaves the
 // parity on the map as it is; one wholly above or below adds none).
-bool reachesMap(const Placed& place, const Line& line) {
-    if (line.empty()) return false;
-    std::int32_t minX = line[0].x, maxX = minX, minY = line[0].y, maxY = minY;
-    for (const Point& p : line) {
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y);
-        maxY = std::max(maxY, p.y);
-    }
-    const PixelPoint low = place({minX, maxY}), high = place({maxX, minY});
+bool reachesMap(const Placed& place, const Box& box) {
+    const PixelPoint low = place({box.west, box.north}), high = place({box.east, box.south});
     constexpr double margin = 3;
     return high.x >= -margin && low.x <= mapWidth + margin && high.y >= -margin && low.y <= mapHeight + margin;
+}
+
+// The boxes of a section: the atlas's own when it has them, else worked out here.
+const std::vector<Box>& boxesFor(const std::vector<Line>& lines, const std::vector<Box>& stored,
+                                 std::vector<Box>& scratch) {
+    if (stored.size() == lines.size()) return stored;
+    scratch = boxesOf(lines);
+    return scratch;
 }
 
 // A land ring's edge that runs along the region's edge was made by clipping.
@@ -105,9 +105,12 @@ bool isCutEdge(const Region& region, const Point& a, const Point& b) {
     return (a.x == w && b.x == w) || (a.x == e && b.x == e) || (a.y == s && b.y == s) || (a.y == n && b.y == n);
 }
 
-void drawCoasts(Raster& raster, const Placed& projection, const Atlas& geometry) {
-    for (const Line& ring : geometry.land) {
-        if (!reachesMap(projection, ring)) continue;
+// The outlines of rings (coasts, shores), less the edges that clipping made.
+void drawOutlines(Raster& raster, const Placed& projection, const Region& region, const std::vector<Line>& rings,
+                  const std::vector<Box>& boxes) {
+    for (std::size_t r = 0; r < rings.size(); ++r) {
+        const Line& ring = rings[r];
+        if (!reachesMap(projection, boxes[r])) continue;
         std::vector<PixelPoint> run;
         auto flush = [&] {
             if (run.size() >= 2) drawPolyline(raster, run, coastColour, LineStyle::Solid);
@@ -116,7 +119,7 @@ void drawCoasts(Raster& raster, const Placed& projection, const Atlas& geometry)
         for (std::size_t k = 0; k < ring.size(); ++k) {
             const Point& a = ring[k];
             const Point& b = ring[(k + 1) % ring.size()];
-            if (isCutEdge(geometry.region, a, b)) {
+            if (isCutEdge(region, a, b)) {
                 flush();
                 continue;
             }
@@ -124,6 +127,52 @@ void drawCoasts(Raster& raster, const Placed& projection, const Atlas& geometry)
             run.push_back(projection(b));
         }
         flush();
+    }
+}
+
+// Fills the rings even-odd as fillEvenOdd does, over only the rings that
+// reach the map. Each crossing of a pixel row's centre line is worked out
+// with fillEvenOdd's arithmetic but not kept: it flips the parity from the
+// first pixel column at or right of it, and a pixel is inside where an odd
+// number of crossings lie at or left of its centre, which is what pairing the
+// sorted crossings gives (every ring crosses a row an even number of times).
+// So the work and the memory follow the edges, never the crossings kept.
+void fillRings(Raster& raster, const std::vector<Placed>& copies, const std::vector<Line>& rings,
+               const std::vector<Box>& boxes, std::uint8_t colour) {
+    constexpr int stride = mapWidth + 1;
+    std::vector<std::uint8_t> flips(static_cast<std::size_t>(stride * mapHeight), 0);
+    bool any = false;
+    for (const Placed& place : copies)
+        for (std::size_t r = 0; r < rings.size(); ++r) {
+            if (!reachesMap(place, boxes[r])) continue;
+            const std::vector<PixelPoint> points = project(place, rings[r]);
+            const std::size_t n = points.size();
+            for (std::size_t k = 0; k < n; ++k) {
+                const PixelPoint& a = points[k];
+                const PixelPoint& b = points[(k + 1) % n];
+                const double low = std::min(a.y, b.y), high = std::max(a.y, b.y);
+                // Rows y with low <= y < high: (a.y <= y) != (b.y <= y).
+                const int first = std::max(0, static_cast<int>(std::ceil(low)));
+                const int last = std::min(mapHeight - 1, static_cast<int>(std::ceil(high)) - 1);
+                for (int row = first; row <= last; ++row) {
+                    const double y = row;
+                    if ((a.y <= y) == (b.y <= y)) continue;
+                    const double x = a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y);
+                    if (!(x < mapWidth)) continue;  // right of every pixel centre
+                    const int column = x <= 0 ? 0 : static_cast<int>(std::ceil(x));
+                    if (column >= mapWidth) continue;
+                    flips[static_cast<std::size_t>(row * stride + column)] ^= 1;
+                    any = true;
+                }
+            }
+        }
+    if (!any) return;
+    for (int row = 0; row < mapHeight; ++row) {
+        std::uint8_t inside = 0;
+        for (int column = 0; column < mapWidth; ++column) {
+            inside ^= flips[static_cast<std::size_t>(row * stride + column)];
+            if (inside) raster.set(column, row, colour);
+        }
     }
 }
 
@@ -258,46 +307,27 @@ Raster renderMap(const Atlas& atlas, const MapRect& rect) {
     for (double shift : {0.0, 360.0})
         if (atlas.region.west + shift < rect.right && atlas.region.east + shift > rect.left)
             copies.push_back({projection, shift});
+    std::vector<Box> landScratch, lakeScratch, borderScratch, subdivisionScratch;
+    const std::vector<Box>& landBoxes = boxesFor(atlas.land, atlas.boxes.land, landScratch);
+    const std::vector<Box>& lakeBoxes = boxesFor(atlas.lakes, atlas.boxes.lakes, lakeScratch);
+    const std::vector<Box>& borderBoxes = boxesFor(atlas.borders, atlas.boxes.borders, borderScratch);
+    const std::vector<Box>& subdivisionBoxes =
+        boxesFor(atlas.subdivisions, atlas.boxes.subdivisions, subdivisionScratch);
 
-    // The fill: every ring edge that crosses a pixel row's centre line, in
-    // that row's list, its crossing worked out as fillEvenOdd does.
-    std::vector<std::vector<double>> crossings(mapHeight);
+    fillRings(raster, copies, atlas.land, landBoxes, landColour);
+    fillRings(raster, copies, atlas.lakes, lakeBoxes, seaColour);
     for (const Placed& place : copies)
-        for (const Line& ring : atlas.land) {
-            if (!reachesMap(place, ring)) continue;
-            const std::vector<PixelPoint> points = project(place, ring);
-            const std::size_t n = points.size();
-            for (std::size_t k = 0; k < n; ++k) {
-                const PixelPoint& a = points[k];
-                const PixelPoint& b = points[(k + 1) % n];
-                const double low = std::min(a.y, b.y), high = std::max(a.y, b.y);
-                // Rows y with low <= y < high: (a.y <= y) != (b.y <= y).
-                const int first = std::max(0, static_cast<int>(std::ceil(low)));
-                const int last = std::min(mapHeight - 1, static_cast<int>(std::ceil(high)) - 1);
-                for (int row = first; row <= last; ++row) {
-                    const double y = row;
-                    if ((a.y <= y) != (b.y <= y))
-                        crossings[static_cast<std::size_t>(row)].push_back(a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y));
-                }
-            }
-        }
-    for (int row = 0; row < mapHeight; ++row) {
-        std::vector<double>& xs = crossings[static_cast<std::size_t>(row)];
-        std::sort(xs.begin(), xs.end());
-        for (std::size_t k = 0; k + 1 < xs.size(); k += 2) {
-            const double from = std::max(xs[k], -1.0), to = std::min(xs[k + 1], double(mapWidth));
-            for (int column = static_cast<int>(std::ceil(from)); column < to; ++column)
-                raster.set(column, row, landColour);
-        }
+        for (std::size_t k = 0; k < atlas.subdivisions.size(); ++k)
+            if (reachesMap(place, subdivisionBoxes[k]))
+                drawPolyline(raster, project(place, atlas.subdivisions[k]), subdivisionColour, LineStyle::Dotted);
+    for (const Placed& place : copies)
+        for (std::size_t k = 0; k < atlas.borders.size(); ++k)
+            if (reachesMap(place, borderBoxes[k]))
+                drawPolyline(raster, project(place, atlas.borders[k]), borderColour, LineStyle::Solid);
+    for (const Placed& place : copies) {
+        drawOutlines(raster, place, atlas.region, atlas.land, landBoxes);
+        drawOutlines(raster, place, atlas.region, atlas.lakes, lakeBoxes);
     }
-    for (const Placed& place : copies)
-        for (const Line& line : atlas.subdivisions)
-            if (reachesMap(place, line))
-                drawPolyline(raster, project(place, line), subdivisionColour, LineStyle::Dotted);
-    for (const Placed& place : copies)
-        for (const Line& line : atlas.borders)
-            if (reachesMap(place, line)) drawPolyline(raster, project(place, line), borderColour, LineStyle::Solid);
-    for (const Placed& place : copies) drawCoasts(raster, place, atlas);
     drawGrid(raster, projection, rect);
     return raster;
 }

@@ -88,11 +88,12 @@ void drawPolyline(Raster& raster, const std::vector<PixelPoint>& line, std::uint
 // corner of the first letter at (column, row). Letters A to R only.
 void drawLabel(Raster& raster, int column, int row, const std::string& text, std::uint8_t colour);
 
-// The whole map: land, state lines, borders, coasts, the grid. Only the
-// lines and rings that reach the map are drawn, each ring's edges bucketed by
-// pixel row, with the arithmetic of fillEvenOdd: the picture is the same as
-// fillEvenOdd and drawPolyline over everything would make. On a frame across
-// 180 degrees the atlas is drawn a second time, 360 degrees further east.
+// The whole map: land, lakes (sea colour), state lines, borders, coasts and
+// lake shores, the grid. Only the lines and rings that reach the map are
+// drawn (found by the atlas's boxes), filled with the arithmetic of
+// fillEvenOdd: the picture is the same as fillEvenOdd and drawPolyline over
+// everything would make. On a frame across 180 degrees the atlas is drawn a
+// second time, 360 degrees further east.
 Raster renderMap(const Atlas& atlas, const MapRect& rect);
 
 // Liang-Barsky: the part t0..t1 (within 0..1) of the segment from (x, y)

@@ -473,6 +473,11 @@ TEST(AtlasFrames, AMissingOrDamagedAtlasIsRefusedAndBundledMapsStillWork) {
         std::ifstream in(dataDir / "world.atlas", std::ios::binary);
         bytes.assign(std::istreambuf_iterator<char>(in), {});
     }
+    // Whole, but one line of more points than an atlas may hold (a crafted
+    // one took seconds for every map).
+    map::Atlas crowded;
+    crowded.region = {-180, -90, 180, 90};
+    crowded.borders = {map::Line(map::atlasMaxPoints + 1, map::Point{0, 0})};
     struct Case {
         const char* what;
         std::vector<std::uint8_t> atlas;  // empty: no file
@@ -480,6 +485,7 @@ TEST(AtlasFrames, AMissingOrDamagedAtlasIsRefusedAndBundledMapsStillWork) {
     };
     const Case cases[] = {
         {"missing", {}, "missing"},
+        {"too many points", map::encodeAtlas(crowded), "refused: it holds more points than the 500000"},
         {"cut short", std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + bytes.size() / 2), "damaged"},
         {"not an atlas", std::vector<std::uint8_t>(100, 'x'), "damaged"},
     };

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "map/Atlas.h"
 #include "map/MapFile.h"
+#include "map/Rasterise.h"
 #include "display/Screen.h"
 #include "scatter/DipTable.h"
 
@@ -107,6 +109,11 @@ TEST(BundledMaps, KnownPlacesAreLandOrSea) {
         {"Gulf of Mexico", 25.5, -89.5, sea},
         {"Quebec", 52.5, -72.5, land},
         {"Saskatchewan", 53.5, -105.5, land},
+        // Lakes are water (Natural Earth's lakes over its land).
+        {"Lake Michigan", 43.5, -87.0, sea},
+        {"Lake Superior", 47.5, -87.5, sea},
+        {"Michigan between the lakes", 43.5, -84.5, land},
+        {"Great Slave Lake", 61.5, -114.5, sea},
         // Europe, on both sides of the prime meridian.
         {"London", 51.5, -0.5, land},
         {"Paris", 48.9, 2.3, land},
@@ -115,12 +122,13 @@ TEST(BundledMaps, KnownPlacesAreLandOrSea) {
         {"Iceland", 64.5, -18.5, land},
         {"Black Sea", 43.5, 34.5, sea},
         {"Moscow", 55.5, 37.5, land},
+        {"Lake Ladoga", 60.8, 31.5, sea},
         // Australia and the south-west Pacific, up to the antimeridian.
         {"Sydney", -33.8, 150.9, land},
         {"Tasman Sea", -37.5, 158.5, sea},
         {"Alice Springs", -23.7, 133.9, land},
         {"Gulf of Carpentaria", -14.5, 139.5, sea},
-        {"South Island of New Zealand", -43.5, 170.5, land},
+        {"South Island of New Zealand", -42.5, 172.5, land},
         {"Viti Levu, Fiji", -17.8, 178.0, land},
         {"South Pacific by the antimeridian", -30.5, 179.9, sea},
     };
@@ -135,6 +143,44 @@ TEST(BundledMaps, KnownPlacesAreLandOrSea) {
             EXPECT_EQ(mapPixel(map.picture, column, row), p.colour);
         }
     }
+}
+
+// The world atlas's lakes, drawn by the program's rasteriser: Lake Victoria,
+// Baikal and the Great Lakes are water with their islands and shores.
+TEST(BundledAtlas, LakesAreWater) {
+    map::Atlas atlas;
+    std::string error;
+    ASSERT_TRUE(map::readAtlasFile(dataDir + "/world.atlas", atlas, error)) << error;
+    EXPECT_GT(atlas.lakes.size(), 200u);
+    struct Place {
+        const char* what;
+        map::MapRect rect;
+        double lat, lon;
+        int colour;
+    };
+    const Place places[] = {
+        {"Lake Victoria", {5, -5, 28, 40}, -1.3, 33.1, map::seaColour},
+        {"Kampala", {5, -5, 28, 40}, 0.3, 32.6, map::landColour},
+        {"Lake Baikal", {60, 45, 95, 125}, 53.5, 108.2, map::seaColour},
+        {"Lake Huron (EN82 at 16 degrees)", {46, 38, -92, -76}, 44.5, -82.3, map::seaColour},
+        {"Lake Erie", {46, 38, -92, -76}, 42.2, -81.5, map::seaColour},
+        {"Lake Ontario", {46, 38, -92, -76}, 43.6, -77.9, map::seaColour},
+        {"Ontario between Huron and Erie", {46, 38, -92, -76}, 43.5, -81.0, map::landColour},
+    };
+    for (const Place& p : places) {
+        SCOPED_TRACE(p.what);
+        const map::Raster raster = map::renderMap(atlas, p.rect);
+        EXPECT_EQ(raster.at(map::pixelColumn(p.rect, p.lon), map::pixelRow(p.rect, p.lat)), p.colour);
+    }
+    // From Michigan east into Lake Huron (44.5 N) the shore lies between, in
+    // the coasts' colour.
+    const map::MapRect rect{46, 38, -92, -76};
+    const map::Raster huron = map::renderMap(atlas, rect);
+    const int row = map::pixelRow(rect, 44.5);
+    int shores = 0;
+    for (int column = map::pixelColumn(rect, -84.5); column <= map::pixelColumn(rect, -82.3); ++column)
+        shores += huron.at(column, row) == map::coastColour;
+    EXPECT_GE(shores, 1);
 }
 
 TEST(BundledMaps, UseOnlyTheMapPalette) {

@@ -22,9 +22,19 @@ map::Atlas smallAtlas() {
     // An island from 178 E to 178 W, cut at 180 degrees as the atlas is.
     atlas.land = {{{178 * u, -10 * u}, {180 * u, -10 * u}, {180 * u, 10 * u}, {178 * u, 10 * u}},
                   {{-180 * u, -10 * u}, {-178 * u, -10 * u}, {-178 * u, 10 * u}, {-180 * u, 10 * u}}};
+    // A lake on the eastern half.
+    atlas.lakes = {{{-179 * u, -8 * u}, {-178 * u - 5000, -8 * u}, {-178 * u - 5000, -7 * u}}};
     atlas.borders = {{{179 * u, -5 * u}, {179 * u, 5 * u}}};
     atlas.subdivisions = {{{-179 * u, -5 * u}, {-179 * u, 5 * u}, {-179 * u - 1, 6 * u + 7}}};
     return atlas;
+}
+
+// The size of the atlas's encoding without lakes, borders and state lines.
+std::size_t landOnlyBytes(const map::Atlas& atlas) {
+    map::Atlas land;
+    land.region = atlas.region;
+    land.land = atlas.land;
+    return map::encodeAtlas(land).size();
 }
 
 TEST(Atlas, EncodesAndDecodesEveryPoint) {
@@ -33,6 +43,82 @@ TEST(Atlas, EncodesAndDecodesEveryPoint) {
     std::string error;
     ASSERT_TRUE(map::decodeAtlas(map::encodeAtlas(atlas), back, error)) << error;
     EXPECT_EQ(back, atlas);
+    // Read with each line's box.
+    EXPECT_EQ(back.boxes.land, map::boxesOf(atlas.land));
+    EXPECT_EQ(back.boxes.lakes, (std::vector<map::Box>{{-179 * u, -8 * u, -178 * u - 5000, -7 * u}}));
+    EXPECT_EQ(back.boxes.borders, (std::vector<map::Box>{{179 * u, -5 * u, 179 * u, 5 * u}}));
+    EXPECT_EQ(back.boxes.subdivisions, (std::vector<map::Box>{{-179 * u - 1, -5 * u, -179 * u, 6 * u + 7}}));
+}
+
+// The first form of the file, without the lakes section, is still read.
+TEST(Atlas, ReadsTheFormWithoutLakes) {
+    map::Atlas atlas = smallAtlas();
+    atlas.lakes.clear();
+    std::vector<std::uint8_t> bytes = map::encodeAtlas(atlas);
+    // "QVATLAS2", the region, the land; then the lakes section's count, 0.
+    const std::size_t lakesCount = landOnlyBytes(atlas) - 3;  // lakes, borders and state lines: a 0 each
+    ASSERT_EQ(bytes[lakesCount], 0);
+    bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(lakesCount));
+    bytes[7] = '1';
+    map::Atlas back;
+    std::string error;
+    ASSERT_TRUE(map::decodeAtlas(bytes, back, error)) << error;
+    EXPECT_EQ(back, atlas);
+    // And the old form does not take a lakes section.
+    std::vector<std::uint8_t> withLakes = map::encodeAtlas(smallAtlas());
+    withLakes[7] = '1';
+    EXPECT_FALSE(map::decodeAtlas(withLakes, back, error));
+}
+
+// An atlas holding more points or lines than any real one is refused with one
+// line before its lines are made (a crafted one of millions of points took
+// seconds for every frame, and millions of one-point lines hundreds of MB).
+TEST(Atlas, RefusesMorePointsOrLinesThanAnAtlasMayHold) {
+    map::Atlas most;
+    most.region = {-180, -90, 180, 90};
+    most.borders.assign(map::atlasMaxLines, map::Line{{0, 0}});
+    most.borders[0].assign(map::atlasMaxPoints - map::atlasMaxLines + 1, map::Point{1, 1});
+    map::Atlas back;
+    std::string error;
+    ASSERT_TRUE(map::decodeAtlas(map::encodeAtlas(most), back, error)) << error;
+
+    map::Atlas points = most;
+    points.borders[0].push_back({2, 2});
+    map::Atlas lines = most;
+    lines.subdivisions = {{{0, 0}}};
+    map::Atlas linesInLakes = most;  // every section counts
+    linesInLakes.borders.pop_back();
+    linesInLakes.lakes = {{{0, 0}}, {{0, 0}}};
+    struct Case {
+        const char* what;
+        const map::Atlas& atlas;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"one point more", points, "more points than the 500000 an atlas may hold"},
+        {"one line more", lines, "more lines than the 50000 an atlas may hold"},
+        {"one line more among the lakes", linesInLakes, "more lines than the 50000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(map::decodeAtlas(map::encodeAtlas(c.atlas), back, error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
+}
+
+// The boxes are the lines' own: a map drawn with the stored boxes is the map
+// drawn with boxes worked out from the points.
+TEST(Atlas, StoredBoxesDrawTheSameMap) {
+    map::Atlas bare = smallAtlas();
+    map::Atlas boxed = bare;
+    map::boxAtlas(boxed);
+    ASSERT_EQ(boxed.boxes.lakes.size(), 1u);
+    ASSERT_TRUE(bare.boxes.land.empty());
+    for (const map::MapRect& rect : {map::MapRect{20, -20, 170, 190}, map::MapRect{10, 5, -180, -170},
+                                     map::MapRect{90, -90, -180, 180}}) {
+        EXPECT_EQ(map::renderMap(bare, rect).pixels, map::renderMap(boxed, rect).pixels);
+    }
 }
 
 TEST(Atlas, RefusesDamagedBytes) {
@@ -68,8 +154,12 @@ TEST(Atlas, RefusesDamagedBytes) {
     for (int k = 0; k < 8; ++k) giant.push_back(0xFF);
     giant.push_back(0x7F);  // zigzag 2^63 - 1: about -2^62
     giant.push_back(0x00);
+    // Cut after the lakes section's count and its line's point count.
+    const std::size_t lakesAt = landOnlyBytes(smallAtlas()) - 3;
+    const std::vector<std::uint8_t> lakesCut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(lakesAt + 2));
     const Case cases[] = {
         {"a step past any globe", giant, "off the globe"},
+        {"lakes cut short", lakesCut, "lakes section is cut short"},
         {"trailing byte", trailing, "after its last section"},
         {"wrong magic", magic, "not an atlas"},
         {"huge count", huge, "land section is cut short"},

@@ -45,16 +45,16 @@ TEST(Extraction, AnIslandAcrossTheAntimeridianStaysNearIt) {
     const auto countries = topologyWith(R"({"countries": {"type": "GeometryCollection", "geometries": []}})", {});
     mapgen::MapGeometry geometry;
     std::string error;
-    ASSERT_TRUE(mapgen::extractGeometry(land, countries, nullptr, {-135, 5, -55, 75}, geometry, error)) << error;
+    ASSERT_TRUE(mapgen::extractGeometry(land, nullptr, countries, nullptr, {-135, 5, -55, 75}, geometry, error)) << error;
     EXPECT_TRUE(geometry.land.empty());
     // Near the antimeridian it is kept on both sides.
-    ASSERT_TRUE(mapgen::extractGeometry(land, countries, nullptr, {-180, 50, -160, 70}, geometry, error)) << error;
+    ASSERT_TRUE(mapgen::extractGeometry(land, nullptr, countries, nullptr, {-180, 50, -160, 70}, geometry, error)) << error;
     ASSERT_EQ(geometry.land.size(), 1u);
     for (const Point& p : geometry.land[0]) {
         EXPECT_GE(p.x, -180 * 10000);
         EXPECT_LE(p.x, -170 * 10000);
     }
-    ASSERT_TRUE(mapgen::extractGeometry(land, countries, nullptr, {160, 50, 180, 70}, geometry, error)) << error;
+    ASSERT_TRUE(mapgen::extractGeometry(land, nullptr, countries, nullptr, {160, 50, 180, 70}, geometry, error)) << error;
     EXPECT_EQ(geometry.land.size(), 1u);
 }
 
@@ -66,11 +66,37 @@ TEST(Extraction, ARingAroundThePoleIsClosedOverIt) {
     const auto countries = topologyWith(R"({"countries": {"type": "GeometryCollection", "geometries": []}})", {});
     mapgen::MapGeometry geometry;
     std::string error;
-    ASSERT_TRUE(mapgen::extractGeometry(land, countries, nullptr, {-20, -80, 20, -60}, geometry, error)) << error;
+    ASSERT_TRUE(mapgen::extractGeometry(land, nullptr, countries, nullptr, {-20, -80, 20, -60}, geometry, error)) << error;
     ASSERT_EQ(geometry.land.size(), 1u);
     for (const Point& p : geometry.land[0]) EXPECT_LE(p.y, -70 * 10000);
-    ASSERT_TRUE(mapgen::extractGeometry(land, countries, nullptr, {-20, -60, 20, 60}, geometry, error)) << error;
+    ASSERT_TRUE(mapgen::extractGeometry(land, nullptr, countries, nullptr, {-20, -60, 20, 60}, geometry, error)) << error;
     EXPECT_TRUE(geometry.land.empty());
+}
+
+TEST(Extraction, LakesAreRingsClippedLikeTheLand) {
+    // A lake with an island, and a second lake reaching past the region's east edge.
+    const auto land = topologyWith(R"({"land": {"type": "Polygon", "arcs": [[0]]}})",
+                                   {{{-100, 40}, {-80, 40}, {-80, 50}, {-100, 50}, {-100, 40}}});
+    const auto lakes = topologyWith(
+        R"({"lakes": {"type": "GeometryCollection", "geometries": [
+              {"type": "Polygon", "arcs": [[0], [1]]}, {"type": "MultiPolygon", "arcs": [[[2]]]}]}})",
+        {{{-95, 42}, {-90, 42}, {-90, 46}, {-95, 46}, {-95, 42}},
+         {{-93, 43}, {-92, 43}, {-92, 44}, {-93, 44}, {-93, 43}},
+         {{-86, 44}, {-82, 44}, {-82, 46}, {-86, 46}, {-86, 44}}});
+    const auto countries = topologyWith(R"({"countries": {"type": "GeometryCollection", "geometries": []}})", {});
+    mapgen::MapGeometry geometry;
+    std::string error;
+    ASSERT_TRUE(mapgen::extractGeometry(land, &lakes, countries, nullptr, {-100, 40, -84, 50}, geometry, error))
+        << error;
+    ASSERT_EQ(geometry.lakes.size(), 3u);  // the lake, its island, the cut lake
+    EXPECT_EQ(geometry.lakes[1], (mapgen::Line{{-930000, 430000}, {-920000, 430000}, {-920000, 440000},
+                                              {-930000, 440000}}));
+    for (const Point& p : geometry.lakes[2]) EXPECT_LE(p.x, -84 * 10000);
+    EXPECT_EQ(geometry.boxes.lakes.size(), 3u);
+    EXPECT_EQ(geometry.boxes.lakes[2], (map::Box{-860000, 440000, -840000, 460000}));
+    // A topology without a lakes object is refused by name.
+    EXPECT_FALSE(mapgen::extractGeometry(land, &countries, countries, nullptr, {-100, 40, -84, 50}, geometry, error));
+    EXPECT_NE(error.find("lakes"), std::string::npos) << error;
 }
 
 TEST(Extraction, RefusesImpossibleRegions) {
@@ -86,6 +112,7 @@ TEST(GeometryFile, RoundTripsExactly) {
     mapgen::MapGeometry g;
     g.region = {-135, 5, -55, 75};
     g.land = {{{-1000000, 400000}, {-990000, 400000}, {-990000, 410000}}, {{-1350000, 50000}, {-1340000, 60000}, {-1350000, 70000}}};
+    g.lakes = {{{-950000, 420000}, {-940000, 420000}, {-940000, 430000}}};
     g.borders = {{{-1000000, 490000}, {-950000, 490000}}};
     g.subdivisions = {{{-1020000, 370000}, {-1020000, 400000}, {-1000000, 400001}}};
     const std::string text = mapgen::formatGeometry(g);
@@ -97,19 +124,22 @@ TEST(GeometryFile, RoundTripsExactly) {
 }
 
 TEST(GeometryFile, RefusesDamagedFiles) {
-    const std::string header = "quorvane-map-geometry 1\n";
+    const std::string header = "quorvane-map-geometry 2\n";
     struct Case {
         const char* what;
         std::string text;
     };
     const Case cases[] = {
-        {"another header", "quorvane-map-geometry 2\nregion 0 0 1 1\nland 0\nborders 0\nsubdivisions 0\n"},
-        {"no region", header + "land 0\nborders 0\nsubdivisions 0\n"},
-        {"an impossible region", header + "region 10 0 5 1\nland 0\nborders 0\nsubdivisions 0\n"},
-        {"a line cut short", header + "region 0 0 1 1\nland 1\n3 0 0 10 10\nborders 0\nsubdivisions 0\n"},
-        {"a section missing", header + "region 0 0 1 1\nland 0\nborders 0\n"},
-        {"a point off the globe", header + "region 0 0 1 1\nland 0\nborders 1\n2 0 0 0 1000000\nsubdivisions 0\n"},
-        {"trailing text", header + "region 0 0 1 1\nland 0\nborders 0\nsubdivisions 0\nmore\n"},
+        {"another header", "quorvane-map-geometry 3\nregion 0 0 1 1\nland 0\nlakes 0\nborders 0\nsubdivisions 0\n"},
+        {"the form without lakes", "quorvane-map-geometry 1\nregion 0 0 1 1\nland 0\nborders 0\nsubdivisions 0\n"},
+        {"no region", header + "land 0\nlakes 0\nborders 0\nsubdivisions 0\n"},
+        {"an impossible region", header + "region 10 0 5 1\nland 0\nlakes 0\nborders 0\nsubdivisions 0\n"},
+        {"a line cut short", header + "region 0 0 1 1\nland 1\n3 0 0 10 10\nlakes 0\nborders 0\nsubdivisions 0\n"},
+        {"a section missing", header + "region 0 0 1 1\nland 0\nlakes 0\nborders 0\n"},
+        {"the lakes missing", header + "region 0 0 1 1\nland 0\nborders 0\nsubdivisions 0\n"},
+        {"a point off the globe",
+         header + "region 0 0 1 1\nland 0\nlakes 0\nborders 1\n2 0 0 0 1000000\nsubdivisions 0\n"},
+        {"trailing text", header + "region 0 0 1 1\nland 0\nlakes 0\nborders 0\nsubdivisions 0\nmore\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

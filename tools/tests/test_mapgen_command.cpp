@@ -81,7 +81,7 @@ TEST_F(MapgenCommand, AnUnwritableOutputLeavesNoFile) {
 
 TEST_F(MapgenCommand, RefusesDamagedInputs) {
     const auto bad = dir / "bad.geo";
-    const std::string text = "quorvane-map-geometry 1\nregion 0 0 1 1\nland 1\n";
+    const std::string text = "quorvane-map-geometry 2\nregion 0 0 1 1\nland 1\n";
     std::string error;
     ASSERT_TRUE(toolio::writeFileAtomically(bad, std::vector<std::uint8_t>(text.begin(), text.end()), error));
     EXPECT_NE(toolstest::run(std::string(MAPGEN_BINARY) + " render --geometry " + bad.string() +

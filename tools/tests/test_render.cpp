@@ -137,8 +137,72 @@ TEST(Render, LandSeaLinesAndGridInTheirColours) {
     for (int c = 0; c <= 6; ++c) EXPECT_EQ(c & mapgen::landColour, c);
 }
 
+TEST(Render, LakesAreWaterWithShoresAndTheirIslandsStayLand) {
+    // Land from 100 W to 80 W, 30 N to 50 N; a lake from 95 W to 85 W, 35 N to
+    // 45 N with an island from 92 W to 88 W, 38 N to 42 N; a border across it.
+    mapgen::MapGeometry g;
+    g.region = {-135, 5, -55, 75};
+    g.land = {{{-1000000, 300000}, {-800000, 300000}, {-800000, 500000}, {-1000000, 500000}}};
+    g.lakes = {{{-950000, 350000}, {-850000, 350000}, {-850000, 450000}, {-950000, 450000}},
+               {{-920000, 380000}, {-880000, 380000}, {-880000, 420000}, {-920000, 420000}}};
+    g.borders = {{{-1000000, 365000}, {-800000, 365000}}};
+    const Raster r = mapgen::renderMap(g, northAmerica);
+    auto at = [&](double lon, double lat) {
+        return r.at(mapgen::pixelColumn(northAmerica, lon), mapgen::pixelRow(northAmerica, lat));
+    };
+    EXPECT_EQ(at(-97, 41.5), mapgen::landColour);  // west of the lake
+    EXPECT_EQ(at(-93.5, 41.5), mapgen::seaColour);  // the lake
+    EXPECT_EQ(at(-86, 44), mapgen::seaColour);
+    EXPECT_EQ(at(-90.5, 40.5), mapgen::landColour);  // its island
+    EXPECT_EQ(at(-95, 41.5), mapgen::coastColour);  // the lake's west shore
+    EXPECT_EQ(at(-88, 41), mapgen::coastColour);  // the island's east shore
+    EXPECT_EQ(at(-93, 36.5), mapgen::borderColour);  // the border goes on over the water
+    EXPECT_EQ(mapgen::seaColour & 5, 0) << "drawMap(and) drops drawings over lakes as at sea";
+}
+
+// The fill takes the rings that reach the map and flips a parity per row
+// instead of sorting the crossings: the same pixels as fillEvenOdd over every
+// ring, here for overlapping, crossing and partly off-map rings.
+TEST(Render, TheFillIsFillEvenOdds) {
+    mapgen::MapGeometry g;
+    g.region = {-180, -90, 180, 90};
+    std::uint32_t seed = 12345;
+    auto next = [&](int range) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(range));
+    };
+    for (int ring = 0; ring < 40; ++ring) {
+        mapgen::Line line;
+        const int cx = next(3000000) - 1500000, cy = next(1400000) - 700000, n = 3 + next(12);
+        for (int k = 0; k < n; ++k) line.push_back({cx + next(400000) - 200000, cy + next(300000) - 150000});
+        g.land.push_back(line);
+    }
+    g.region = {-180, -90, 180, 90};
+    const MapRect rects[] = {{90, -90, -180, 180}, {30, -20, -60, 20}, {70, 10, -130, -60}};
+    for (const MapRect& rect : rects) {
+        const Raster drawn = mapgen::renderMap(g, rect);
+        std::vector<std::vector<PixelPoint>> rings;
+        const mapgen::Projection projection{rect};
+        for (const mapgen::Line& line : g.land) {
+            rings.emplace_back();
+            for (const mapgen::Point& p : line) rings.back().push_back(projection(p));
+        }
+        Raster filled;
+        mapgen::fillEvenOdd(filled, rings, mapgen::landColour);
+        int compared = 0;
+        for (std::size_t k = 0; k < drawn.pixels.size(); ++k) {
+            const std::uint8_t colour = drawn.pixels[k];
+            if (colour != mapgen::landColour && colour != mapgen::seaColour) continue;  // coasts, grid
+            ASSERT_EQ(colour, filled.pixels[k]) << "pixel " << k;
+            ++compared;
+        }
+        EXPECT_GT(compared, 100000);
+    }
+}
+
 TEST(Render, SquaresAppearOnlyAtLargerScales) {
-    const mapgen::MapGeometry empty{{-135, 5, -55, 75}, {}, {}, {}};
+    mapgen::MapGeometry empty;
+    empty.region = {-135, 5, -55, 75};
     const MapRect east{55, 25, -100, -60};
     const Raster marks = mapgen::renderMap(empty, east);
     // A mark at the corner 98 W, 51 N of square EO08/EN..., a plus of five pixels.
@@ -158,7 +222,8 @@ TEST(Render, SquaresAppearOnlyAtLargerScales) {
 }
 
 TEST(Render, LabelsTheFields) {
-    const mapgen::MapGeometry empty{{-135, 5, -55, 75}, {}, {}, {}};
+    mapgen::MapGeometry empty;
+    empty.region = {-135, 5, -55, 75};
     const Raster r = mapgen::renderMap(empty, northAmerica);
     // "EN" (100 W to 80 W, 40 N to 50 N) in the field's top-left corner:
     // the E's left column, three pixels right of and below the field lines.
@@ -168,10 +233,10 @@ TEST(Render, LabelsTheFields) {
 }
 
 TEST(Render, AnyRectangleDoesNotCrash) {
-    const mapgen::MapGeometry g{{-180, -90, 180, 90},
-                                {{{-1800000, -900000}, {1800000, -900000}, {1800000, 900000}}},
-                                {{{-1800000, 0}, {1800000, 0}}},
-                                {}};
+    mapgen::MapGeometry g;
+    g.region = {-180, -90, 180, 90};
+    g.land = {{{-1800000, -900000}, {1800000, -900000}, {1800000, 900000}}};
+    g.borders = {{{-1800000, 0}, {1800000, 0}}};
     const MapRect rects[] = {{90, -90, -180, 180}, {1, 0, 0, 1}, {-89, -90, 179, 180}, {90, 89, -180, -179}};
     for (const auto& rect : rects) {
         SCOPED_TRACE(testing::Message() << rect.top << " " << rect.bottom << " " << rect.left << " " << rect.right);
