@@ -164,7 +164,7 @@ void connectionMade(kernel::Program& program) {
 
 void takeReading(kernel::Program& program, const rotator::Reply& reply) {
     if (!reply.ok) {
-        loseReading(program);
+        if (!reply.lost) loseReading(program);  // a lost connection loses it too
         callFailed(program, reply);
         return;
     }

@@ -147,6 +147,38 @@ std::shared_ptr<Link> startWorker() {
     return link;
 }
 
+// Queues `job` as the one job started without waiting, of `kind`: run on
+// the worker, its reply (and the capabilities it found) kept for the
+// taking. False while the worker is busy or such a reply is not yet taken.
+bool startBackground(Link& link, Link::Background kind, std::function<Reply(Link&, Capabilities&)> job) {
+    std::lock_guard guard(link.mutex);
+    if (link.busy || !link.jobs.empty() || link.background != Link::Background::None) return false;
+    link.background = kind;
+    link.backgroundDone = false;
+    ++link.queued;
+    Link* raw = &link;
+    link.jobs.push_back([raw, job = std::move(job)] {
+        Capabilities capabilities;
+        const Reply reply = job(*raw, capabilities);
+        std::lock_guard g(raw->mutex);
+        raw->backgroundReply = reply;
+        raw->backgroundCapabilities = capabilities;
+        raw->backgroundDone = true;
+    });
+    link.wake.notify_all();
+    return true;
+}
+
+// The reply of the job of `kind` started without waiting, once it has come.
+bool takeBackground(Link& link, Link::Background kind, Reply& reply, Capabilities& capabilities) {
+    std::lock_guard guard(link.mutex);
+    if (link.background != kind || !link.backgroundDone) return false;
+    link.background = Link::Background::None;
+    reply = link.backgroundReply;
+    capabilities = link.backgroundCapabilities;
+    return true;
+}
+
 }  // namespace
 
 bool parseRequest(std::string_view text, Request& request, std::string& error) {
@@ -198,45 +230,29 @@ Reply open(Rotator& rotator, const Request& request) {
 bool startOpen(Rotator& rotator, const Request& request) {
     if (rotator.open || !backendAvailable()) return false;
     if (!rotator.link) rotator.link = startWorker();
-    Link& link = *rotator.link;
-    std::lock_guard guard(link.mutex);
-    if (link.busy || !link.jobs.empty() || link.background != Link::Background::None) return false;
-    link.background = Link::Background::Open;
-    link.backgroundDone = false;
-    ++link.queued;
     const int timeoutMs = portTimeoutMs(rotator);
-    Link* raw = &link;
-    link.jobs.push_back([raw, request, timeoutMs] {
+    return startBackground(*rotator.link, Link::Background::Open, [request, timeoutMs](Link& link, Capabilities& caps) {
         // The lost connection goes first: a daemon started again takes a new one.
         Connection* old = nullptr;
         {
-            std::lock_guard g(raw->mutex);
-            std::swap(old, raw->connection);
+            std::lock_guard guard(link.mutex);
+            std::swap(old, link.connection);
         }
         backendClose(old);
-        Reply r;
-        Capabilities capabilities;
-        Connection* connection = openChecked(request, timeoutMs, capabilities, r.notice);
-        r.ok = connection != nullptr;
-        std::lock_guard g(raw->mutex);
-        raw->connection = connection;
-        raw->backgroundReply = r;
-        raw->backgroundCapabilities = capabilities;
-        raw->backgroundDone = true;
+        Reply reply;
+        Connection* connection = openChecked(request, timeoutMs, caps, reply.notice);
+        reply.ok = connection != nullptr;
+        std::lock_guard guard(link.mutex);
+        link.connection = connection;
+        return reply;
     });
-    link.wake.notify_all();
-    return true;
 }
 
 bool takeOpen(Rotator& rotator, Reply& reply) {
-    if (!rotator.link) return false;
-    Link& link = *rotator.link;
-    std::lock_guard guard(link.mutex);
-    if (link.background != Link::Background::Open || !link.backgroundDone) return false;
-    link.background = Link::Background::None;
-    reply = link.backgroundReply;
+    Capabilities capabilities;
+    if (!rotator.link || !takeBackground(*rotator.link, Link::Background::Open, reply, capabilities)) return false;
     rotator.open = reply.ok;
-    if (reply.ok) rotator.capabilities = link.backgroundCapabilities;
+    if (reply.ok) rotator.capabilities = capabilities;
     return true;
 }
 
@@ -277,36 +293,21 @@ Reply park(Rotator& rotator) {
 
 bool startPositionRead(Rotator& rotator) {
     if (!rotator.open || !rotator.link) return false;
-    Link& link = *rotator.link;
-    std::lock_guard guard(link.mutex);
-    if (link.busy || !link.jobs.empty() || link.background != Link::Background::None) return false;
-    link.background = Link::Background::Read;
-    link.backgroundDone = false;
-    ++link.queued;
-    Link* raw = &link;
-    link.jobs.push_back([raw] {
-        Reply r;
+    return startBackground(*rotator.link, Link::Background::Read, [](Link& link, Capabilities&) {
         Connection* connection;
         {
-            std::lock_guard g(raw->mutex);
-            connection = raw->connection;
+            std::lock_guard guard(link.mutex);
+            connection = link.connection;
         }
-        r.ok = readPosition(connection, r);
-        std::lock_guard g(raw->mutex);
-        raw->backgroundReply = r;
-        raw->backgroundDone = true;
+        Reply reply;
+        reply.ok = readPosition(connection, reply);
+        return reply;
     });
-    link.wake.notify_all();
-    return true;
 }
 
 bool takePositionRead(Rotator& rotator, Reply& reply) {
-    if (!rotator.link) return false;
-    Link& link = *rotator.link;
-    std::lock_guard guard(link.mutex);
-    if (link.background != Link::Background::Read || !link.backgroundDone) return false;
-    link.background = Link::Background::None;
-    reply = link.backgroundReply;
+    Capabilities unused;
+    if (!rotator.link || !takeBackground(*rotator.link, Link::Background::Read, reply, unused)) return false;
     if (reply.lost) rotator.open = false;
     return true;
 }
