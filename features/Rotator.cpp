@@ -1,5 +1,6 @@
 #include "features/Rotator.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cmath>
@@ -25,8 +26,19 @@ constexpr double beamLengthKm = 1500;
 constexpr double beamStepKm = 20;
 constexpr double earthRadiusKm = 6365;
 constexpr auto pollInterval = std::chrono::milliseconds(1000);
+// A connection that is down is tried again after these waits, doubled from
+// the first up to the longest; R, S and P try at once.
+constexpr auto firstRetryDelay = std::chrono::milliseconds(1000);
+constexpr auto longestRetryDelay = std::chrono::milliseconds(16000);
 
-bool active(const kernel::Program& program) { return program.rotator.configured && program.rotator.link.open; }
+std::string rotatorName(const rotator::Request& request) {
+    return "model " + std::to_string(request.model) + (request.port.empty() ? "" : " at " + request.port);
+}
+
+void scheduleRetry(kernel::RotatorState& r) {
+    r.retryDelay = r.retryDelay.count() == 0 ? firstRetryDelay : std::min(r.retryDelay * 2, longestRetryDelay);
+    r.nextTry = std::chrono::steady_clock::now() + r.retryDelay;
+}
 
 void showNotice(kernel::Program& program, const std::string& text) {
     display::Screen& screen = program.screen();
@@ -96,8 +108,7 @@ void drawBeam(kernel::Program& program) {
         if (screen.pixels[i] != before[i]) program.rotator.beamUnder.emplace_back(i, before[i]);
 }
 
-void showStatus(kernel::Program& program) {
-    display::Screen& screen = program.screen();
+std::string statusText(const kernel::Program& program) {
     char text[32] = "Rot ---";
     if (program.rotator.positionKnown) {
         const double az = std::nearbyint(rotator::bearingOf(program.rotator.position.azimuth, program.rotator.azimuthOffset));
@@ -109,6 +120,12 @@ void showStatus(kernel::Program& program) {
     }
     std::string line = text;
     line.resize(statusWidth, ' ');
+    return line;
+}
+
+void showStatus(kernel::Program& program) {
+    display::Screen& screen = program.screen();
+    const std::string line = statusText(program);
     const int row = screen.cursorRow, col = screen.cursorCol;
     display::setTextPosition(screen, statusRow, statusColumn);
     display::printText(screen, line);
@@ -116,9 +133,39 @@ void showStatus(kernel::Program& program) {
     screen.cursorCol = col;
 }
 
+// No reading: neither a position on row 20 nor a beam on the map.
+void loseReading(kernel::Program& program) {
+    program.rotator.positionKnown = false;
+    eraseBeam(program);
+    showStatus(program);
+}
+
+// A call that failed: its notice; a lost connection also loses the reading
+// and is tried again from the first wait on.
+void callFailed(kernel::Program& program, const rotator::Reply& reply) {
+    if (!reply.lost) {
+        showNotice(program, reply.notice);
+        return;
+    }
+    loseReading(program);
+    program.rotator.retryDelay = {};
+    scheduleRetry(program.rotator);
+    showNotice(program, "lost (" + reply.notice + "), reconnecting");
+}
+
+// A connection made after the first (or after a failed first): said once.
+void connectionMade(kernel::Program& program) {
+    kernel::RotatorState& r = program.rotator;
+    r.retryDelay = {};
+    r.openFailure.clear();
+    showNotice(program, (r.connectedOnce ? "back (" : "connected (") + rotatorName(r.request) + ")");
+    r.connectedOnce = true;
+}
+
 void takeReading(kernel::Program& program, const rotator::Reply& reply) {
     if (!reply.ok) {
-        showNotice(program, reply.notice);
+        if (!reply.lost) loseReading(program);  // a lost connection loses it too
+        callFailed(program, reply);
         return;
     }
     program.rotator.positionKnown = true;
@@ -137,18 +184,33 @@ void turnTo(kernel::Program& program, float bearing, float elevation) {
     target.elevation = caps.elevationAxis ? std::fmin(std::fmax(elevation, caps.minElevation), caps.maxElevation) : 0.0f;
     const rotator::Reply reply = rotator::setPosition(r.link, target);
     if (!reply.ok) {
-        showNotice(program, reply.notice);
+        callFailed(program, reply);
         return;
     }
     r.lastPoll = std::chrono::steady_clock::now();
     takeReading(program, rotator::getPosition(r.link));
 }
 
+// True when the rotator is connected for a key's call; a connection that
+// is down is tried at once, whatever the wait before the next try.
 bool needRotator(kernel::Program& program) {
-    if (active(program)) return true;
-    if (program.rotator.configured) showNotice(program, "not connected: " + program.rotator.openFailure);
-    else showNotice(program, "none (start with --rotator MODEL[,PORT])");
-    return false;
+    kernel::RotatorState& r = program.rotator;
+    if (!r.configured) {
+        showNotice(program, "none (start with --rotator MODEL[,PORT])");
+        return false;
+    }
+    if (r.link.open) return true;
+    const rotator::Reply reply = rotator::open(r.link, r.request);
+    if (!reply.ok) {
+        r.openFailure = reply.notice;
+        scheduleRetry(r);
+        showNotice(program, "not connected: " + reply.notice);
+        return false;
+    }
+    connectionMade(program);
+    takeReading(program, rotator::getPosition(r.link));
+    r.lastPoll = std::chrono::steady_clock::now();
+    return r.link.open;
 }
 
 bool parseBearing(const std::string& text, float& bearing) {
@@ -168,30 +230,50 @@ void openRotator(kernel::Program& program) {
     if (!r.configured) return;
     const rotator::Reply reply = rotator::open(r.link, r.request);
     if (!reply.ok) {
+        // Tried again in the background until it comes up.
         r.openFailure = reply.notice;
+        scheduleRetry(r);
+        loseReading(program);
         showNotice(program, "cannot open model " + std::to_string(r.request.model) + ": " + reply.notice);
         return;
     }
+    r.connectedOnce = true;
     takeReading(program, rotator::getPosition(r.link));
     r.lastPoll = std::chrono::steady_clock::now();
 }
 
 void rotatorIdle(kernel::Program& program) {
-    if (!active(program)) return;
     kernel::RotatorState& r = program.rotator;
-    rotator::Reply reply;
-    if (rotator::takePositionRead(r.link, reply)) takeReading(program, reply);
+    if (!r.configured) return;
     const auto now = std::chrono::steady_clock::now();
-    if (now - r.lastPoll >= pollInterval && rotator::startPositionRead(r.link)) r.lastPoll = now;
+    rotator::Reply reply;
+    if (rotator::takeOpen(r.link, reply)) {
+        if (reply.ok) {
+            connectionMade(program);
+            r.lastPoll = now - pollInterval;  // read at once
+        } else {
+            // Quietly: the notice of the loss stands until it comes back.
+            r.openFailure = reply.notice;
+            scheduleRetry(r);
+        }
+    }
+    if (!r.link.open) {
+        if (now >= r.nextTry) rotator::startOpen(r.link, r.request);
+        // The read-out says "none" while there is none, though the screen
+        // below it was drawn anew (an entry's prompt on row 20).
+        if (now - r.lastPoll >= pollInterval) {
+            r.lastPoll = now;
+            if (display::textRow(program.screen(), statusRow).substr(statusColumn - 1, statusWidth) != statusText(program))
+                showStatus(program);
+        }
+        return;
+    }
+    if (rotator::takePositionRead(r.link, reply)) takeReading(program, reply);
+    if (r.link.open && now - r.lastPoll >= pollInterval && rotator::startPositionRead(r.link)) r.lastPoll = now;
 }
 
 void turnRotator(kernel::Program& program) {
     if (!needRotator(program)) return;
-    scatter::StationRecord site;
-    if (!antennaSite(program, site)) {
-        showNotice(program, "no station: set your location (F7) or run F2 first");
-        return;
-    }
     display::Screen& screen = program.screen();
     display::setTextPosition(screen, noticeRow, 1);
     display::printText(screen, std::string(display::textColumns - 1, ' '));
@@ -203,6 +285,12 @@ void turnRotator(kernel::Program& program) {
     if (parseBearing(reply.text, bearing)) {
         turnTo(program, bearing, 0);
     } else if (geodesy::isGridSquare(reply.text)) {
+        // A grid square's course is from the antenna: that needs its place.
+        scatter::StationRecord site;
+        if (!antennaSite(program, site)) {
+            showNotice(program, "a grid square needs your location: set it (F7) or run F2 first");
+            return;
+        }
         std::string text = reply.text;
         for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         geodesy::GridSquareCodes codes;
@@ -219,14 +307,14 @@ void turnRotator(kernel::Program& program) {
 void stopRotator(kernel::Program& program) {
     if (!needRotator(program)) return;
     const rotator::Reply reply = rotator::stop(program.rotator.link);
-    if (!reply.ok) showNotice(program, reply.notice);
+    if (!reply.ok) callFailed(program, reply);
     else takeReading(program, rotator::getPosition(program.rotator.link));
 }
 
 void parkRotator(kernel::Program& program) {
     if (!needRotator(program)) return;
     const rotator::Reply reply = rotator::park(program.rotator.link);
-    if (!reply.ok) showNotice(program, reply.notice);
+    if (!reply.ok) callFailed(program, reply);
     else takeReading(program, rotator::getPosition(program.rotator.link));
 }
 

@@ -2,7 +2,9 @@
 // the antenna to a clicked scatterer (in F2's click loop) or to a typed
 // bearing or grid square (at the menu), S stops it, P parks it; the beam line
 // on the map and "Rot 123°/12°" on row 20 follow the rotator about once a
-// second. Without --rotator none of it runs.
+// second. A connection that is lost or never came up shows "Rot ---" and no
+// beam, and is tried again with growing waits (at once by R, S and P).
+// Without --rotator none of it runs.
 #pragma once
 
 #include <string>
@@ -17,7 +19,8 @@ constexpr int rotatorBeamColour = 14;  // yellow
 // At start-up: opens the rotator asked for on the command line.
 void openRotator(kernel::Program& program);
 // Once per pass of a wait for input: about once a second reads the
-// position (without waiting) and moves the beam and the status.
+// position (without waiting) and moves the beam and the status; while not
+// connected, tries to connect (without waiting) when the wait is over.
 void rotatorIdle(kernel::Program& program);
 // The menu's R, S and P.
 void turnRotator(kernel::Program& program);

@@ -1,5 +1,6 @@
 // The antenna rotator of a run (--rotator): the connection, the last
-// position read, and the beam line on the map with the pixels it covers.
+// position read, the beam line on the map with the pixels it covers, and
+// when a connection that is down is tried again.
 #pragma once
 
 #include <chrono>
@@ -24,6 +25,11 @@ struct RotatorState {
     std::vector<std::pair<std::size_t, std::uint8_t>> beamUnder;
     std::string notice;       // the last notice, as shown
     std::string openFailure;  // why the rotator could not be opened
+    bool connectedOnce = false;  // open at some time of this run: a new connection is its coming back
+    // While not connected: the next try, and the wait before it, doubled
+    // after each failed try up to a limit (zero before the first failure).
+    std::chrono::steady_clock::time_point nextTry{};
+    std::chrono::milliseconds retryDelay{0};
 
     RotatorState() = default;
     RotatorState(const RotatorState&) = delete;

@@ -13,11 +13,13 @@ struct Connection;
 bool backendAvailable();
 // Null with `error` set when the rotator cannot be opened.
 Connection* backendOpen(const Request& request, int timeoutMs, Capabilities& capabilities, std::string& error);
-// Each: true, or false with `error` set.
-bool backendSet(Connection* connection, Position position, std::string& error);
-bool backendGet(Connection* connection, Position& position, std::string& error);
-bool backendStop(Connection* connection, std::string& error);
-bool backendPark(Connection* connection, std::string& error);
+// Each: true, or false with reply.notice set, and reply.lost when the
+// connection failed or the rotator did not answer in time. backendGet puts
+// the position read into reply.position.
+bool backendSet(Connection* connection, Position position, Reply& reply);
+bool backendGet(Connection* connection, Reply& reply);
+bool backendStop(Connection* connection, Reply& reply);
+bool backendPark(Connection* connection, Reply& reply);
 void backendClose(Connection* connection);
 
 }  // namespace rotator

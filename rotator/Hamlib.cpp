@@ -34,6 +34,16 @@ std::string hamlibError(int code) {
     }
 }
 
+// True for RIG_OK; else the reply says why, and whether the connection is
+// gone: it failed (the daemon ended), went silent, or answered out of step.
+bool outcome(int status, Reply& reply) {
+    if (status == RIG_OK) return true;
+    reply.notice = hamlibError(status);
+    const int code = status < 0 ? -status : status;
+    reply.lost = code == RIG_EIO || code == RIG_ETIMEOUT || code == RIG_EPROTO;
+    return false;
+}
+
 void quietHamlib() {
     static std::once_flag once;
     std::call_once(once, [] { rig_set_debug(RIG_DEBUG_NONE); });
@@ -76,36 +86,22 @@ Connection* backendOpen(const Request& request, int timeoutMs, Capabilities& cap
     return new Connection{rot};
 }
 
-bool backendSet(Connection* connection, Position position, std::string& error) {
-    const int status = rot_set_position(connection->rot, position.azimuth, position.elevation);
-    if (status != RIG_OK) error = hamlibError(status);
-    return status == RIG_OK;
+bool backendSet(Connection* connection, Position position, Reply& reply) {
+    return outcome(rot_set_position(connection->rot, position.azimuth, position.elevation), reply);
 }
 
-bool backendGet(Connection* connection, Position& position, std::string& error) {
+bool backendGet(Connection* connection, Reply& reply) {
     azimuth_t az = 0;
     elevation_t el = 0;
-    const int status = rot_get_position(connection->rot, &az, &el);
-    if (status != RIG_OK) {
-        error = hamlibError(status);
-        return false;
-    }
-    position.azimuth = static_cast<float>(az);
-    position.elevation = static_cast<float>(el);
+    if (!outcome(rot_get_position(connection->rot, &az, &el), reply)) return false;
+    reply.position.azimuth = static_cast<float>(az);
+    reply.position.elevation = static_cast<float>(el);
     return true;
 }
 
-bool backendStop(Connection* connection, std::string& error) {
-    const int status = rot_stop(connection->rot);
-    if (status != RIG_OK) error = hamlibError(status);
-    return status == RIG_OK;
-}
+bool backendStop(Connection* connection, Reply& reply) { return outcome(rot_stop(connection->rot), reply); }
 
-bool backendPark(Connection* connection, std::string& error) {
-    const int status = rot_park(connection->rot);
-    if (status != RIG_OK) error = hamlibError(status);
-    return status == RIG_OK;
-}
+bool backendPark(Connection* connection, Reply& reply) { return outcome(rot_park(connection->rot), reply); }
 
 void backendClose(Connection* connection) {
     if (connection == nullptr) return;

@@ -8,10 +8,10 @@ Connection* backendOpen(const Request&, int, Capabilities&, std::string& error) 
     error = "this build has no rotator support";
     return nullptr;
 }
-bool backendSet(Connection*, Position, std::string&) { return false; }
-bool backendGet(Connection*, Position&, std::string&) { return false; }
-bool backendStop(Connection*, std::string&) { return false; }
-bool backendPark(Connection*, std::string&) { return false; }
+bool backendSet(Connection*, Position, Reply&) { return false; }
+bool backendGet(Connection*, Reply&) { return false; }
+bool backendStop(Connection*, Reply&) { return false; }
+bool backendPark(Connection*, Reply&) { return false; }
 void backendClose(Connection*) {}
 
 }  // namespace rotator

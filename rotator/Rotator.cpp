@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -24,9 +25,13 @@ struct Link {
     std::uint64_t finished = 0;    // jobs finished so far
     std::uint64_t queued = 0;      // jobs queued so far
     Connection* connection = nullptr;
-    bool readPending = false;      // a position read started and not yet taken
-    bool readDone = false;
-    Reply readReply;
+    // The job started without waiting (a position read, an opening) and
+    // not yet taken, its reply once it has come.
+    enum class Background { None, Read, Open };
+    Background background = Background::None;
+    bool backgroundDone = false;
+    Reply backgroundReply;
+    Capabilities backgroundCapabilities;  // of an opening
     std::thread worker;
 };
 
@@ -77,7 +82,7 @@ bool runJob(Rotator& rotator, const std::function<void(Connection*)>& job, std::
     return true;
 }
 
-Reply call(Rotator& rotator, const std::function<bool(Connection*, Position&, std::string&)>& action) {
+Reply call(Rotator& rotator, const std::function<bool(Connection*, Reply&)>& action) {
     Reply reply;
     if (!rotator.open || !rotator.link) {
         reply.notice = "no rotator";
@@ -91,17 +96,87 @@ Reply call(Rotator& rotator, const std::function<bool(Connection*, Position&, st
         rotator,
         [result, resultMutex, action](Connection* connection) {
             Reply r;
-            r.ok = action(connection, r.position, r.notice);
+            r.ok = action(connection, r);
             std::lock_guard guard(*resultMutex);
             *result = r;
         },
         notice);
     if (!ran) {
         reply.notice = notice;
-        return reply;
+        reply.lost = true;
+    } else {
+        std::lock_guard guard(*resultMutex);
+        reply = *result;
     }
-    std::lock_guard guard(*resultMutex);
-    return *result;
+    if (reply.lost) rotator.open = false;
+    return reply;
+}
+
+// The rotator asked for, opened and its ranges found plausible; null with
+// `error` set otherwise.
+Connection* openChecked(const Request& request, int timeoutMs, Capabilities& capabilities, std::string& error) {
+    Connection* connection = backendOpen(request, timeoutMs, capabilities, error);
+    if (connection != nullptr && !plausibleRanges(capabilities, error)) {
+        backendClose(connection);
+        connection = nullptr;
+    }
+    return connection;
+}
+
+// The port's own time-out: within the limit the program waits for a call.
+int portTimeoutMs(const Rotator& rotator) { return static_cast<int>(rotator.limit.count() * 2 / 3); }
+
+// A position read; one that is not plausible is a failed reading.
+bool readPosition(Connection* connection, Reply& reply) {
+    if (connection == nullptr) {
+        reply.notice = "the rotator is not open";
+        return false;
+    }
+    if (!backendGet(connection, reply)) return false;
+    if (plausiblePosition(reply.position)) return true;
+    char text[96];
+    std::snprintf(text, sizeof text, "no real position read (%g, %g)", double(reply.position.azimuth),
+                  double(reply.position.elevation));
+    reply.notice = text;
+    return false;
+}
+
+std::shared_ptr<Link> startWorker() {
+    auto link = std::make_shared<Link>();
+    link->worker = std::thread(work, link);
+    return link;
+}
+
+// Queues `job` as the one job started without waiting, of `kind`: run on
+// the worker, its reply (and the capabilities it found) kept for the
+// taking. False while the worker is busy or such a reply is not yet taken.
+bool startBackground(Link& link, Link::Background kind, std::function<Reply(Link&, Capabilities&)> job) {
+    std::lock_guard guard(link.mutex);
+    if (link.busy || !link.jobs.empty() || link.background != Link::Background::None) return false;
+    link.background = kind;
+    link.backgroundDone = false;
+    ++link.queued;
+    Link* raw = &link;
+    link.jobs.push_back([raw, job = std::move(job)] {
+        Capabilities capabilities;
+        const Reply reply = job(*raw, capabilities);
+        std::lock_guard g(raw->mutex);
+        raw->backgroundReply = reply;
+        raw->backgroundCapabilities = capabilities;
+        raw->backgroundDone = true;
+    });
+    link.wake.notify_all();
+    return true;
+}
+
+// The reply of the job of `kind` started without waiting, once it has come.
+bool takeBackground(Link& link, Link::Background kind, Reply& reply, Capabilities& capabilities) {
+    std::lock_guard guard(link.mutex);
+    if (link.background != kind || !link.backgroundDone) return false;
+    link.background = Link::Background::None;
+    reply = link.backgroundReply;
+    capabilities = link.backgroundCapabilities;
+    return true;
 }
 
 }  // namespace
@@ -134,14 +209,13 @@ Reply open(Rotator& rotator, const Request& request) {
         reply.notice = error;
         return reply;
     }
-    auto link = std::make_shared<Link>();
-    link->worker = std::thread(work, link);
+    std::shared_ptr<Link> link = startWorker();
     rotator.link = link;
     rotator.open = true;  // for the call below; reset when it fails
     auto capabilities = std::make_shared<Capabilities>();
-    const int timeoutMs = static_cast<int>(rotator.limit.count() * 2 / 3);
-    reply = call(rotator, [request, timeoutMs, capabilities, raw = link.get()](Connection*, Position&, std::string& error) {
-        Connection* connection = backendOpen(request, timeoutMs, *capabilities, error);
+    const int timeoutMs = portTimeoutMs(rotator);
+    reply = call(rotator, [request, timeoutMs, capabilities, raw = link.get()](Connection*, Reply& r) {
+        Connection* connection = openChecked(request, timeoutMs, *capabilities, r.notice);
         if (connection == nullptr) return false;
         std::lock_guard guard(raw->mutex);
         raw->connection = connection;
@@ -149,7 +223,37 @@ Reply open(Rotator& rotator, const Request& request) {
     });
     if (reply.ok) rotator.capabilities = *capabilities;
     else close(rotator);
+    reply.lost = false;  // never opened: nothing was lost
     return reply;
+}
+
+bool startOpen(Rotator& rotator, const Request& request) {
+    if (rotator.open || !backendAvailable()) return false;
+    if (!rotator.link) rotator.link = startWorker();
+    const int timeoutMs = portTimeoutMs(rotator);
+    return startBackground(*rotator.link, Link::Background::Open, [request, timeoutMs](Link& link, Capabilities& caps) {
+        // The lost connection goes first: a daemon started again takes a new one.
+        Connection* old = nullptr;
+        {
+            std::lock_guard guard(link.mutex);
+            std::swap(old, link.connection);
+        }
+        backendClose(old);
+        Reply reply;
+        Connection* connection = openChecked(request, timeoutMs, caps, reply.notice);
+        reply.ok = connection != nullptr;
+        std::lock_guard guard(link.mutex);
+        link.connection = connection;
+        return reply;
+    });
+}
+
+bool takeOpen(Rotator& rotator, Reply& reply) {
+    Capabilities capabilities;
+    if (!rotator.link || !takeBackground(*rotator.link, Link::Background::Open, reply, capabilities)) return false;
+    rotator.open = reply.ok;
+    if (reply.ok) rotator.capabilities = capabilities;
+    return true;
 }
 
 void close(Rotator& rotator) {
@@ -170,71 +274,89 @@ void close(Rotator& rotator) {
 }
 
 namespace {
-bool connected(Connection* connection, std::string& error) {
-    if (connection == nullptr) error = "the rotator is not open";
+bool connected(Connection* connection, Reply& reply) {
+    if (connection == nullptr) reply.notice = "the rotator is not open";
     return connection != nullptr;
 }
 }  // namespace
 
 Reply setPosition(Rotator& rotator, Position position) {
-    return call(rotator, [position](Connection* c, Position&, std::string& e) {
-        return connected(c, e) && backendSet(c, position, e);
-    });
+    return call(rotator, [position](Connection* c, Reply& r) { return connected(c, r) && backendSet(c, position, r); });
 }
-Reply getPosition(Rotator& rotator) {
-    return call(rotator, [](Connection* c, Position& p, std::string& e) { return connected(c, e) && backendGet(c, p, e); });
-}
+Reply getPosition(Rotator& rotator) { return call(rotator, readPosition); }
 Reply stop(Rotator& rotator) {
-    return call(rotator, [](Connection* c, Position&, std::string& e) { return connected(c, e) && backendStop(c, e); });
+    return call(rotator, [](Connection* c, Reply& r) { return connected(c, r) && backendStop(c, r); });
 }
 Reply park(Rotator& rotator) {
-    return call(rotator, [](Connection* c, Position&, std::string& e) { return connected(c, e) && backendPark(c, e); });
+    return call(rotator, [](Connection* c, Reply& r) { return connected(c, r) && backendPark(c, r); });
 }
 
 bool startPositionRead(Rotator& rotator) {
     if (!rotator.open || !rotator.link) return false;
-    Link& link = *rotator.link;
-    std::lock_guard guard(link.mutex);
-    if (link.busy || !link.jobs.empty() || link.readPending) return false;
-    link.readPending = true;
-    link.readDone = false;
-    ++link.queued;
-    Link* raw = &link;
-    link.jobs.push_back([raw] {
-        Reply r;
+    return startBackground(*rotator.link, Link::Background::Read, [](Link& link, Capabilities&) {
         Connection* connection;
         {
-            std::lock_guard g(raw->mutex);
-            connection = raw->connection;
+            std::lock_guard guard(link.mutex);
+            connection = link.connection;
         }
-        r.ok = connection != nullptr && backendGet(connection, r.position, r.notice);
-        std::lock_guard g(raw->mutex);
-        raw->readReply = r;
-        raw->readDone = true;
+        Reply reply;
+        reply.ok = readPosition(connection, reply);
+        return reply;
     });
-    link.wake.notify_all();
-    return true;
 }
 
 bool takePositionRead(Rotator& rotator, Reply& reply) {
-    if (!rotator.link) return false;
-    Link& link = *rotator.link;
-    std::lock_guard guard(link.mutex);
-    if (!link.readPending || !link.readDone) return false;
-    link.readPending = false;
-    reply = link.readReply;
+    Capabilities unused;
+    if (!rotator.link || !takeBackground(*rotator.link, Link::Background::Read, reply, unused)) return false;
+    if (reply.lost) rotator.open = false;
     return true;
 }
 
+bool plausibleRanges(const Capabilities& capabilities, std::string& why) {
+    const auto within = [](float value, double bound) { return std::isfinite(value) && std::fabs(value) <= bound; };
+    const char* axis = nullptr;
+    double low = 0, high = 0;
+    if (!within(capabilities.minAzimuth, plausibleAzimuthDeg) || !within(capabilities.maxAzimuth, plausibleAzimuthDeg)) {
+        axis = "azimuth";
+        low = capabilities.minAzimuth, high = capabilities.maxAzimuth;
+    } else if (!within(capabilities.minElevation, plausibleElevationDeg) ||
+               !within(capabilities.maxElevation, plausibleElevationDeg)) {
+        axis = "elevation";
+        low = capabilities.minElevation, high = capabilities.maxElevation;
+    }
+    if (axis == nullptr) return true;
+    char text[128];
+    std::snprintf(text, sizeof text, "implausible %s range %g to %g", axis, low, high);
+    why = text;
+    return false;
+}
+
+bool plausiblePosition(const Position& position) {
+    return std::isfinite(position.azimuth) && std::fabs(position.azimuth) <= plausibleAzimuthDeg &&
+           std::isfinite(position.elevation) && std::fabs(position.elevation) <= plausibleElevationDeg;
+}
+
 float azimuthFor(const Capabilities& capabilities, float bearing, float offset) {
-    float azimuth = static_cast<float>(double(bearing) + double(offset));
-    while (azimuth > capabilities.maxAzimuth && azimuth - 360.0f >= capabilities.minAzimuth)
-        azimuth = static_cast<float>(azimuth - 360.0);
-    while (azimuth < capabilities.minAzimuth && azimuth + 360.0f <= capabilities.maxAzimuth)
-        azimuth = static_cast<float>(azimuth + 360.0);
-    if (azimuth > capabilities.maxAzimuth) azimuth = capabilities.maxAzimuth;
-    if (azimuth < capabilities.minAzimuth) azimuth = capabilities.minAzimuth;
-    return azimuth;
+    const float wanted = static_cast<float>(double(bearing) + double(offset));
+    const double low = capabilities.minAzimuth, high = capabilities.maxAzimuth;
+    // Whole turns counted by fmod, never stepped one by one: a range far
+    // from zero would take for ever (or for ever and a day, where adding 360
+    // to a float no longer changes it).
+    if (wanted > high) {
+        // The highest turn of it at or below the high end, unless that is
+        // below the low end too.
+        const double over = std::fmod(double(wanted) - high, 360.0);
+        const double turned = over == 0 ? high : high - (360.0 - over);
+        return static_cast<float>(turned >= low ? turned : high);
+    }
+    if (wanted < low) {
+        // The lowest turn of it at or above the low end, unless that is
+        // above the high end too.
+        const double under = std::fmod(low - double(wanted), 360.0);
+        const double turned = under == 0 ? low : low + (360.0 - under);
+        return static_cast<float>(turned <= high ? turned : low);
+    }
+    return wanted;
 }
 
 float bearingOf(float azimuth, float offset) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/Files.h"
+#include "platform/sdl/QuitSignal.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "platform/sdl/WindowSize.h"
 
@@ -187,6 +188,9 @@ std::unique_ptr<platform::Platform> openWindow(std::string& whyNot, ScaleMode sc
     }
     // The smallest window; on a desktop smaller than that, the size that fits it.
     SDL_SetWindowMinimumSize(window, std::min(smallestWindowWidth, size.w), std::min(smallestWindowHeight, size.h));
+    // In place of the handlers SDL_Init put there: a signal ends the program
+    // even while it computes.
+    catchQuitSignals();
     return std::make_unique<SdlPlatform>(window, scaleMode);
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/Clock.h"
+#include "platform/sdl/QuitSignal.h"
 
 namespace platform::sdl {
 namespace {
@@ -47,6 +48,7 @@ SdlPlatform::~SdlPlatform() {
 }
 
 void SdlPlatform::pump() {
+    if (quitSignalled()) input.quitRequested = true;
     const PumpThrottle::Due due = throttle_.call(now_ms);
     if (due == PumpThrottle::Due::Nothing) return;
     takeEvents();
@@ -76,6 +78,7 @@ bool SdlPlatform::waitForInput() {
         }
         arrival_.takenSinceWait();  // ends this wait, not the next
     }
+    if (quitSignalled()) input.quitRequested = true;
     now = now_ms();
     throttle_.waited(now);
     if (windowNeedsPaint_ || (now - throttle_.presentedAt() >= frameInterval_ms_ && paintDue())) repaint();

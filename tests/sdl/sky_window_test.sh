@@ -42,7 +42,7 @@ fail() {
     exit 1
 }
 note() { echo "ok: $*"; }
-# start_xvfb, await_window, xvfb_said, count_pixels
+# start_xvfb, await_window, xvfb_said, count_pixels, measure_window, screen_rect, cell_rect
 source "$(dirname "$0")/x_session.sh"
 
 for tool in xdotool import python3; do
@@ -105,20 +105,6 @@ case $? in
 esac
 timeout 60 xdotool windowfocus --sync "$window" || fail "the window could not be given the keyboard focus within 60 s"
 
-measure_window() {
-    local X Y WIDTH HEIGHT
-    eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
-    win_x=$X win_y=$Y win_w=$WIDTH win_h=$HEIGHT
-    if [ $((win_w * 3)) -gt $((win_h * 4)) ]; then box_h=$win_h; box_w=$((win_h * 4 / 3));
-    else box_w=$win_w; box_h=$((win_w * 3 / 4)); fi
-    box_x=$((win_x + (win_w - box_w) / 2))
-    box_y=$((win_y + (win_h - box_h) / 2))
-}
-screen_rect() {
-    rx0=$((box_x + ($1 * box_w + 639) / 640)); ry0=$((box_y + ($2 * box_h + 349) / 350))
-    rx1=$((box_x + $3 * box_w / 640)); ry1=$((box_y + $4 * box_h / 350))
-}
-cell_rect() { screen_rect $((8 * ($2 - 1))) $((14 * ($1 - 1))) $((8 * $3)) $((14 * $1)); }
 take_shot() {
     current="$out_dir/shot-$1.ppm"
     import -window root -depth 8 "ppm:$current" 2>/dev/null || fail "import could not take a screenshot"

@@ -64,7 +64,7 @@ fail() {
     exit 1
 }
 note() { echo "ok: $*"; }
-# start_xvfb, await_window, xvfb_said, count_pixels
+# start_xvfb, await_window, xvfb_said, count_pixels, measure_window, screen_rect, cell_rect
 source "$(dirname "$0")/x_session.sh"
 
 for tool in xdotool import; do
@@ -134,34 +134,6 @@ fi
 [ "$started" -eq 2 ] && fail "no window named Quorvane appeared within $launch_seconds s"
 timeout 60 xdotool windowfocus --sync "$window" || fail "the window could not be given the keyboard focus within 60 s"
 
-# Where the 640 x 350 picture lies on the root window: the largest 4:3 box in
-# the window, centred (sets box_x, box_y, box_w, box_h).
-measure_window() {
-    local X Y WIDTH HEIGHT
-    eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
-    win_x=$X win_y=$Y win_w=$WIDTH win_h=$HEIGHT
-    if [ $((win_w * 3)) -gt $((win_h * 4)) ]; then
-        box_h=$win_h
-        box_w=$((win_h * 4 / 3))
-    else
-        box_w=$win_w
-        box_h=$((win_w * 3 / 4))
-    fi
-    box_x=$((win_x + (win_w - box_w) / 2))
-    box_y=$((win_y + (win_h - box_h) / 2))
-}
-
-# A rectangle of screen pixels (x0, y0 inclusive, x1, y1 exclusive) as root
-# pixels wholly inside it (sets rx0, ry0, rx1, ry1).
-screen_rect() {
-    rx0=$((box_x + ($1 * box_w + 639) / 640))
-    ry0=$((box_y + ($2 * box_h + 349) / 350))
-    rx1=$((box_x + $3 * box_w / 640))
-    ry1=$((box_y + $4 * box_h / 350))
-}
-
-# The text cells of row $1, columns $2 to $3, as root pixels.
-cell_rect() { screen_rect $((8 * ($2 - 1))) $((14 * ($1 - 1))) $((8 * $3)) $((14 * $1)); }
 
 shot=0
 take_shot() {

@@ -19,6 +19,14 @@
 # count_pixels X0 Y0 X1 Y1 COLOUR
 #                  counts pixels of the screenshot $current (a PPM of the
 #                  whole ${root_w}x${root_h} root window).
+# measure_window   where the 640 x 350 picture lies on the root window (the
+#                  largest 4:3 box in $window, centred): sets win_x, win_y,
+#                  win_w, win_h and box_x, box_y, box_w, box_h.
+# screen_rect X0 Y0 X1 Y1
+#                  a rectangle of screen pixels (exclusive ends) as the root
+#                  pixels wholly inside it: sets rx0, ry0, rx1, ry1.
+# cell_rect ROW COL1 COL2
+#                  the text cells of ROW, columns COL1 to COL2, likewise.
 
 launch_seconds=180
 
@@ -88,3 +96,27 @@ count_pixels() {
               else if ($1 == c[1] && $2 == c[2] && $3 == c[3]) n++ }
             END { print n + 0 }'
 }
+
+measure_window() {
+    local X Y WIDTH HEIGHT
+    eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+    win_x=$X win_y=$Y win_w=$WIDTH win_h=$HEIGHT
+    if [ $((win_w * 3)) -gt $((win_h * 4)) ]; then
+        box_h=$win_h
+        box_w=$((win_h * 4 / 3))
+    else
+        box_w=$win_w
+        box_h=$((win_w * 3 / 4))
+    fi
+    box_x=$((win_x + (win_w - box_w) / 2))
+    box_y=$((win_y + (win_h - box_h) / 2))
+}
+
+screen_rect() {
+    rx0=$((box_x + ($1 * box_w + 639) / 640))
+    ry0=$((box_y + ($2 * box_h + 349) / 350))
+    rx1=$((box_x + $3 * box_w / 640))
+    ry1=$((box_y + $4 * box_h / 350))
+}
+
+cell_rect() { screen_rect $((8 * ($2 - 1))) $((14 * ($1 - 1))) $((8 * $3)) $((14 * $1)); }
