@@ -145,6 +145,11 @@ std::optional<kernel::SkyReport> cachedSky(const SkyOptions& options) {
     const std::optional<spaceweather::CachedKp> cached =
         spaceweather::parseKpCache(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     if (!cached || cached->source != source) return {};
+    // A value the feed itself would be refused for (older than its span, or
+    // in the future of this run's present) is no value to start with.
+    const spaceweather::UnixSeconds now = options.now ? *options.now : std::time(nullptr);
+    if (cached->value.time < now - spaceweather::feedSpan || cached->value.time > now + spaceweather::futureTolerance)
+        return {};
     kernel::SkyReport report;
     report.kp = cached->value;
     report.kpFromCache = true;

@@ -51,7 +51,8 @@ SourceBytes readSource(const std::string& source, long downloadSeconds, const st
 // One reading of every source: the K-index (a good downloaded one cached),
 // the aurora oval, a notice for each that failed.
 kernel::SkyReport readSky(const SkyOptions& options, const std::atomic<bool>* cancel);
-// The cached K-index of the configured URL, when there is one.
+// The cached K-index of the configured URL, when there is one and its time
+// lies within the feeds' span of the present.
 std::optional<kernel::SkyReport> cachedSky(const SkyOptions& options);
 
 // The background reader of a window run: reads at once, then every refresh

@@ -275,6 +275,29 @@ TEST(Downloads, RelativeHomeAndXdgFoldersAreIgnored) {
     fs::remove_all(dir);
 }
 
+// A cached value is judged by the feeds' own span: one dated 1901 (kept by
+// an older version) or in the future is not shown.
+TEST(Downloads, ACachedValueOutsideTheSpanIsNotTaken) {
+    const fs::path dir = testsupport::makeTempDir("cache-span");
+    app::SkyOptions options;
+    options.settings.kpSource = "http://127.0.0.1:9/kp.json";
+    options.cacheFolder = dir.string();
+    options.now = *spaceweather::parseTimeTag("2026-05-28T01:00:00");
+    struct Case {
+        const char* time;
+        bool taken;
+    };
+    for (const Case& c : {Case{"1901-01-01T00:00:00", false}, Case{"2026-04-27T00:59:59", false},
+                          Case{"2026-04-27T01:00:00", true}, Case{"2026-05-28T01:15:00", true},
+                          Case{"2026-05-28T01:15:01", false}}) {
+        SCOPED_TRACE(c.time);
+        const spaceweather::UnixSeconds time = *spaceweather::parseTimeTag(c.time);
+        std::ofstream(dir / "kp.cache") << spaceweather::formatKpCache({options.settings.kpSource, {9, time}, time});
+        const std::optional<kernel::SkyReport> cached = app::cachedSky(options);
+        EXPECT_EQ(cached.has_value(), c.taken);
+    }
+}
+
 TEST(Downloads, AServerThatNeverAnswersEndsAtTheTimeLimitBeforeTheScript) {
     const fs::path dir = programFolder("silent");
     testsupport::TinyHttpServer server(Misbehaviour::NeverAnswers);
