@@ -110,6 +110,10 @@ const OptionSpec table[] = {
      "offered by F4; a download is cached (see below)",
      keep<&Options::kpSource>},
     {"--aurora", "URL|FILE", "SWPC OVATION aurora nowcast; A shows the oval on the map", keep<&Options::auroraSource>},
+    {"--cache", "DIR",
+     "keep the last good K-index in DIR (a script keeps none\n"
+     "without this or --state)",
+     keep<&Options::cacheFolder>},
     {"--download-time", "SECONDS", "the whole time a download may take (default 30)", takeDownloadTime},
     {"--now", "TIME",
      "take TIME (UTC, 2026-05-27T21:00) as the present, for\n"

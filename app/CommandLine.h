@@ -41,6 +41,7 @@ struct Options {
     long downloadSeconds = 30;                     // --download-time SECONDS
     bool fresh = false;      // --fresh: start without the remembered settings
     bool useState = false;   // --state: a script run reads and writes them too
+    std::string cacheFolder;  // --cache DIR: where the last good K-index is kept
 };
 
 // One option of the command line.

@@ -4,13 +4,13 @@
 #include <filesystem>
 
 #include "base/Files.h"
+#include "base/Folders.h"
 
 namespace app {
 
 std::string stateFilePath(const std::string& xdgStateHome, const std::string& home) {
-    if (!xdgStateHome.empty() && xdgStateHome[0] == '/') return xdgStateHome + "/quorvane/state";
-    if (home.empty()) return {};
-    return home + "/.local/state/quorvane/state";
+    const std::string folder = base::xdgProgramFolder(xdgStateHome, home, ".local/state");
+    return folder.empty() ? folder : folder + "/state";
 }
 
 std::optional<base::SavedSettings> readStateFile(const std::string& path, std::string& warning) {

@@ -15,7 +15,7 @@
 namespace app {
 
 // $XDG_STATE_HOME/quorvane/state (~/.local/state/... when unset or not
-// absolute); empty without a home.
+// absolute); empty without an absolute one of the two (base/Folders.h).
 std::string stateFilePath(const std::string& xdgStateHome, const std::string& home);
 
 // The remembered settings; nothing for a missing file, and nothing with one

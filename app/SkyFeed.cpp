@@ -19,8 +19,6 @@ namespace {
 constexpr const char* cacheFileName = "kp.cache";
 constexpr std::size_t sourceMaxBytes = 8u << 20;
 
-bool absolutePath(const std::string& path) { return !path.empty() && path[0] == '/'; }
-
 std::string shownSource(const std::string& source) { return base::printableExcerpt(source, 60); }
 
 void writeCache(const SkyOptions& options, const std::string& source, const spaceweather::KpValue& value,
@@ -41,15 +39,12 @@ std::condition_variable feedWake;
 }  // namespace
 
 std::string settingsFilePath(const base::FolderEnvironment& environment) {
-    if (absolutePath(environment.xdgConfigHome)) return environment.xdgConfigHome + "/quorvane/quorvane.conf";
-    if (environment.home.empty()) return {};
-    return environment.home + "/.config/quorvane/quorvane.conf";
+    const std::string folder = base::xdgProgramFolder(environment.xdgConfigHome, environment.home, ".config");
+    return folder.empty() ? folder : folder + "/quorvane.conf";
 }
 
 std::string cacheFolderPath(const std::string& xdgCacheHome, const std::string& home) {
-    if (absolutePath(xdgCacheHome)) return xdgCacheHome + "/quorvane";
-    if (home.empty()) return {};
-    return home + "/.cache/quorvane";
+    return base::xdgProgramFolder(xdgCacheHome, home, ".cache");
 }
 
 spaceweather::SkySettings readSettingsFile(const std::string& path, std::vector<std::string>& warnings) {
@@ -62,8 +57,13 @@ spaceweather::SkySettings readSettingsFile(const std::string& path, std::vector<
         return {};
     }
     if (read.fileBytes > spaceweather::settingsMaxBytes) {
+        // The line the limit cuts is not whole: its value could name another
+        // source than the one written, so it is left out with the rest.
+        std::size_t whole = bytes.size();
+        while (whole > 0 && bytes[whole - 1] != '\n') --whole;
+        bytes.resize(whole);
         warnings.push_back(path + " is larger than " + std::to_string(spaceweather::settingsMaxBytes / 1024) +
-                           " KiB; only its start is read");
+                           " KiB; only its start is read, up to its last whole line");
     }
     spaceweather::SettingsRead settings =
         spaceweather::parseSettings(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
@@ -145,6 +145,11 @@ std::optional<kernel::SkyReport> cachedSky(const SkyOptions& options) {
     const std::optional<spaceweather::CachedKp> cached =
         spaceweather::parseKpCache(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     if (!cached || cached->source != source) return {};
+    // A value the feed itself would be refused for (older than its span, or
+    // in the future of this run's present) is no value to start with.
+    const spaceweather::UnixSeconds now = options.now ? *options.now : std::time(nullptr);
+    if (cached->value.time < now - spaceweather::feedSpan || cached->value.time > now + spaceweather::futureTolerance)
+        return {};
     kernel::SkyReport report;
     report.kp = cached->value;
     report.kpFromCache = true;

@@ -6,7 +6,8 @@
 // Without a source nothing of this runs and the program never goes on the
 // network. A script run reads only the sources of its command line, and
 // reads them before the first script command is taken, so that a script
-// gives the same screens every time.
+// gives the same screens every time; it keeps a cache only where its
+// command line says (--cache, or --state for the user's).
 #pragma once
 
 #include <atomic>
@@ -25,14 +26,14 @@ namespace app {
 struct SkyOptions {
     spaceweather::SkySettings settings;
     std::optional<spaceweather::UnixSeconds> now;  // --now; else the real clock
-    std::string cacheFolder;                       // empty: no cache
+    std::string cacheFolder;                       // where kp.cache is kept; empty: no cache
     long downloadSeconds = 30;                     // the whole time a download may take
 };
 
 // $XDG_CONFIG_HOME/quorvane/quorvane.conf (~/.config/... when unset or not
-// absolute); empty without a home.
+// absolute); empty without an absolute one of the two (base/Folders.h).
 std::string settingsFilePath(const base::FolderEnvironment& environment);
-// $XDG_CACHE_HOME/quorvane (~/.cache/quorvane); empty without a home.
+// $XDG_CACHE_HOME/quorvane (~/.cache/quorvane), by the same rule.
 std::string cacheFolderPath(const std::string& xdgCacheHome, const std::string& home);
 
 // Reads the settings file (a missing one is no settings); warnings go to
@@ -50,7 +51,8 @@ SourceBytes readSource(const std::string& source, long downloadSeconds, const st
 // One reading of every source: the K-index (a good downloaded one cached),
 // the aurora oval, a notice for each that failed.
 kernel::SkyReport readSky(const SkyOptions& options, const std::atomic<bool>* cancel);
-// The cached K-index of the configured URL, when there is one.
+// The cached K-index of the configured URL, when there is one and its time
+// lies within the feeds' span of the present.
 std::optional<kernel::SkyReport> cachedSky(const SkyOptions& options);
 
 // The background reader of a window run: reads at once, then every refresh

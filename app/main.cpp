@@ -111,7 +111,10 @@ std::string environmentValue(const char* name) {
 }
 
 // The sources of the run: a script run takes only its command line's, a
-// window also the settings file's (the command line wins).
+// window also the settings file's (the command line wins). The cache of the
+// last good K-index: --cache's folder, else the user's, which a script run
+// (`readSettings` false) takes only with --state: a script shows the same
+// screens every time and leaves the user's cache alone.
 app::SkyOptions skyOptions(const Options& options, bool readSettings) {
     app::SkyOptions sky;
     if (readSettings) {
@@ -123,7 +126,10 @@ app::SkyOptions skyOptions(const Options& options, bool readSettings) {
     if (!options.auroraSource.empty()) sky.settings.auroraSource = options.auroraSource;
     sky.now = options.now;
     sky.downloadSeconds = options.downloadSeconds;
-    sky.cacheFolder = app::cacheFolderPath(environmentValue("XDG_CACHE_HOME"), environmentValue("HOME"));
+    if (!options.cacheFolder.empty())
+        sky.cacheFolder = options.cacheFolder;
+    else if (readSettings || options.useState)
+        sky.cacheFolder = app::cacheFolderPath(environmentValue("XDG_CACHE_HOME"), environmentValue("HOME"));
     return sky;
 }
 

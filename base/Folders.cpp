@@ -69,6 +69,12 @@ FolderEnvironment environmentOfThisProcess() {
     return environment;
 }
 
+std::string xdgProgramFolder(const std::string& xdgValue, const std::string& home, const std::string& homeFallback) {
+    if (isAbsolute(xdgValue)) return (fs::path(xdgValue) / programFolder).string();
+    if (isAbsolute(home)) return (fs::path(home) / homeFallback / programFolder).string();
+    return {};
+}
+
 std::vector<std::string> dataFolders(const FolderEnvironment& environment) {
     std::vector<std::string> folders{currentFolder};
     auto add = [&folders](const fs::path& folder) {
@@ -78,11 +84,8 @@ std::vector<std::string> dataFolders(const FolderEnvironment& environment) {
         }
         folders.push_back(text);
     };
-    if (isAbsolute(environment.xdgDataHome)) {
-        add(fs::path(environment.xdgDataHome) / programFolder);
-    } else if (isAbsolute(environment.home)) {
-        add(fs::path(environment.home) / ".local" / "share" / programFolder);
-    }
+    const std::string dataHome = xdgProgramFolder(environment.xdgDataHome, environment.home, ".local/share");
+    if (!dataHome.empty()) add(dataHome);
     if (isAbsolute(environment.executable)) {
         add(fs::path(environment.executable).parent_path().parent_path() / "share" / programFolder);
     }

@@ -19,6 +19,14 @@ struct FolderEnvironment {
 // $XDG_DATA_HOME, $XDG_CONFIG_HOME, $HOME and /proc/self/exe of this process.
 FolderEnvironment environmentOfThisProcess();
 
+// The program's folder under one XDG base folder: `xdgValue`/quorvane when
+// the variable is an absolute path, else `home`/`homeFallback`/quorvane
+// (homeFallback such as ".local/state") when the home is one; empty when
+// neither is. A relative value is ignored as the XDG rule says, so that a
+// HOME of "relh" never puts the program's files into the current folder.
+// The state, cache, settings and data folders all take this rule.
+std::string xdgProgramFolder(const std::string& xdgValue, const std::string& home, const std::string& homeFallback);
+
 // The current directory, as it appears in a list of data folders.
 inline constexpr const char* currentFolder = ".";
 

@@ -1,5 +1,7 @@
 // The space-weather readers on feeds of their real size: a whole OVATION
-// grid (65,160 points, about 1 MB) and a month of 3-hour K-index rows.
+// grid (65,160 points, about 1 MB) and a month of 3-hour K-index rows; and
+// on the largest text a download may bring, 8 MiB of `[0,0,...]`. Their
+// peak memory: bench/feed_memory.sh.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -7,20 +9,12 @@
 
 #include "spaceweather/AuroraOval.h"
 #include "spaceweather/KpIndex.h"
+#include "tests/spaceweather/FeedShapes.h"
 
 namespace {
 
 std::vector<std::uint8_t> fullOvation() {
-    std::string text = R"({"Observation Time":"2026-05-28T00:50:00Z","Forecast Time":"2026-05-28T01:35:00Z",)"
-                       R"("Data Format":"[Longitude, Latitude, Aurora]","coordinates":[)";
-    for (int lon = 0; lon < 360; ++lon) {
-        for (int lat = -90; lat <= 90; ++lat) {
-            const int p = (lat > 55 && lat < 75) ? (lon * 7 + lat) % 90 : 0;
-            text += "[" + std::to_string(lon) + "," + std::to_string(lat) + "," + std::to_string(p) + "],";
-        }
-    }
-    text.back() = ']';
-    text += "}";
+    const std::string text = testsupport::fullOvationText();
     return {text.begin(), text.end()};
 }
 
@@ -59,5 +53,16 @@ void BM_ReadMonthOfKp(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes.size()));
 }
 BENCHMARK(BM_ReadMonthOfKp)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadCapOfZerosAsAurora(benchmark::State& state) {
+    const std::string text = testsupport::repeatedList("0");
+    const std::vector<std::uint8_t> bytes(text.begin(), text.end());
+    for (auto _ : state) {
+        const spaceweather::AuroraRead read = spaceweather::readAuroraOval(bytes, now);
+        benchmark::DoNotOptimize(read.ok);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes.size()));
+}
+BENCHMARK(BM_ReadCapOfZerosAsAurora)->Unit(benchmark::kMillisecond);
 
 }  // namespace

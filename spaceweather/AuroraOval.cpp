@@ -19,18 +19,46 @@ AuroraRead readAuroraOval(std::span<const std::uint8_t> bytes, UnixSeconds now) 
         read.error = "an HTML page, not aurora data";
         return read;
     }
-    const JsonDocument doc = parseJson(bytes);
-    if (!doc.error.empty()) {
-        read.error = doc.error;
+    // The points go into the grid as they are read; the times, which may
+    // stand before or after them, are judged at the end.
+    std::string pointError;
+    std::size_t points = 0;
+    const JsonRows rows = readJsonRows(bytes, "coordinates", [&](const JsonRow& point) {
+        points = point.number;
+        const std::string which = "point " + std::to_string(point.number);
+        if (point.kind != JsonKind::Array || point.cells.size() < 3) {
+            pointError = which + " is not [longitude, latitude, probability]";
+            return false;
+        }
+        double v[3];
+        for (std::size_t k = 0; k < 3; ++k) {
+            if (point.cells[k].kind != JsonKind::Number) {
+                pointError = which + " holds something that is not a number";
+                return false;
+            }
+            v[k] = point.cells[k].number;
+        }
+        const long lon = std::lround(v[0]), lat = std::lround(v[1]);
+        if (lon < 0 || lon >= auroraLongitudes || lat < -90 || lat > 90) {
+            pointError = which + " lies off the grid";
+            return false;
+        }
+        if (!(v[2] >= 0 && v[2] <= 100)) {
+            pointError = which + " has a probability outside 0 to 100";
+            return false;
+        }
+        read.oval.probability[static_cast<std::size_t>((lat + 90) * auroraLongitudes + lon)] =
+            static_cast<std::uint8_t>(std::lround(v[2]));
+        return true;
+    });
+    if (!pointError.empty() || !rows.error.empty()) {
+        read.error = !pointError.empty() ? pointError : rows.error;
         return read;
     }
-    const JsonValue& root = doc.root();
-    const JsonValue* observation = doc.member(root, "Observation Time");
-    const JsonValue* forecast = doc.member(root, "Forecast Time");
-    const JsonValue* coordinates = doc.member(root, "coordinates");
-    if (observation == nullptr || forecast == nullptr || coordinates == nullptr ||
-        observation->kind != JsonKind::String || forecast->kind != JsonKind::String ||
-        coordinates->kind != JsonKind::Array) {
+    const JsonCell* observation = rows.rootMember("Observation Time");
+    const JsonCell* forecast = rows.rootMember("Forecast Time");
+    if (observation == nullptr || forecast == nullptr || observation->kind != JsonKind::String ||
+        forecast->kind != JsonKind::String || rows.listKind != JsonKind::Array) {
         read.error = "not an aurora nowcast (no times or coordinates)";
         return read;
     }
@@ -44,38 +72,22 @@ AuroraRead readAuroraOval(std::span<const std::uint8_t> bytes, UnixSeconds now) 
         read.error = "an aurora observation dated " + formatUtc(*observed) + ", in the future";
         return read;
     }
+    const std::string span = std::to_string(feedSpan / 86400) + " days";
+    if (*observed < now - feedSpan) {
+        read.error = "an aurora observation dated " + formatUtc(*observed) + ", older than " + span;
+        return read;
+    }
+    if (*forecastFor > now + forecastReach) {
+        read.error = "an aurora forecast for " + formatUtc(*forecastFor) + ", more than a day ahead";
+        return read;
+    }
+    if (*forecastFor < now - feedSpan) {
+        read.error = "an aurora forecast for " + formatUtc(*forecastFor) + ", older than " + span;
+        return read;
+    }
     read.oval.observationTime = *observed;
     read.oval.forecastTime = *forecastFor;
-    std::size_t row = 0;
-    for (std::size_t item : coordinates->items) {
-        ++row;
-        const JsonValue& point = doc.at(item);
-        if (point.kind != JsonKind::Array || point.items.size() < 3) {
-            read.error = "point " + std::to_string(row) + " is not [longitude, latitude, probability]";
-            return read;
-        }
-        double v[3];
-        for (int k = 0; k < 3; ++k) {
-            const JsonValue& n = doc.at(point.items[static_cast<std::size_t>(k)]);
-            if (n.kind != JsonKind::Number) {
-                read.error = "point " + std::to_string(row) + " holds something that is not a number";
-                return read;
-            }
-            v[k] = n.number;
-        }
-        const long lon = std::lround(v[0]), lat = std::lround(v[1]);
-        if (lon < 0 || lon >= auroraLongitudes || lat < -90 || lat > 90) {
-            read.error = "point " + std::to_string(row) + " lies off the grid";
-            return read;
-        }
-        if (!(v[2] >= 0 && v[2] <= 100)) {
-            read.error = "point " + std::to_string(row) + " has a probability outside 0 to 100";
-            return read;
-        }
-        read.oval.probability[static_cast<std::size_t>((lat + 90) * auroraLongitudes + lon)] =
-            static_cast<std::uint8_t>(std::lround(v[2]));
-    }
-    if (row == 0) {
+    if (points == 0) {
         read.error = "an aurora nowcast without points";
         return read;
     }

@@ -32,7 +32,8 @@ struct AuroraRead {
 
 // Refused as a whole: not JSON, an HTML page, no times or coordinates, a
 // point off the grid or a probability outside 0 to 100, an observation time
-// in the future.
+// in the future, a forecast time more than `forecastReach` ahead, either
+// time older than `feedSpan` (spaceweather/KpIndex.h).
 AuroraRead readAuroraOval(std::span<const std::uint8_t> bytes, UnixSeconds now);
 
 // The probability at the grid point nearest to (latitude, east longitude in

@@ -1,226 +1,180 @@
 #include "spaceweather/Json.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
+#include <nlohmann/json.hpp>
 
 namespace spaceweather {
 
 namespace {
 
-struct Reader {
-    std::span<const std::uint8_t> bytes;
-    std::size_t at = 0;
-    JsonDocument& doc;
-    std::string error;
+using Json = nlohmann::json;
 
-    bool fail(const std::string& why) {
-        if (error.empty()) error = why + " at byte " + std::to_string(at);
+// A reason of nlohmann's, cut to what a line of the program's own can hold:
+// without its "[json.exception...]" tag and the token it had read (which may
+// be megabytes long and hold any byte).
+std::string shortReason(const std::string& what) {
+    std::string reason = what;
+    const std::size_t tagEnd = reason.find("] ");
+    if (reason.rfind("[json.exception.", 0) == 0 && tagEnd != std::string::npos) reason.erase(0, tagEnd + 2);
+    // "parse error at line 1, column 9: ": the caller says the byte.
+    const std::size_t where = reason.find(": ");
+    if (reason.rfind("parse error", 0) == 0 && where != std::string::npos) reason.erase(0, where + 2);
+    const std::size_t lastRead = reason.find("; last read:");
+    if (lastRead != std::string::npos) reason.erase(lastRead);
+    const std::size_t overflow = reason.find("number overflow");
+    if (overflow != std::string::npos) reason = "a number out of range";
+    std::string shown;
+    for (char c : reason) {
+        if (shown.size() >= 100) {
+            shown += "...";
+            break;
+        }
+        shown.push_back(c >= 0x20 && c < 0x7F ? c : '?');
+    }
+    return shown;
+}
+
+// The events of nlohmann's reader, turned into rows. `depth` counts the
+// lists and objects open around the next value: the root stands at 0, the
+// elements of the list of rows at `listDepth`, a row's members one deeper.
+struct RowReader {
+    std::string_view rowsMember;
+    const JsonRowSink& take;
+    JsonRows& out;
+
+    std::size_t values = 0;
+    int depth = 0;
+    int listDepth = -1;        // the depth of the rows while the list is open
+    bool listSeen = false;
+    std::string rootKey{};     // the name of the root object's member being read
+    std::size_t rootMemberCount = 0;
+    bool rowOpen = false;
+    JsonRow row{};
+    std::string cellKey{};     // the name of the row's member being read
+    std::size_t rowsTaken = 0;
+
+    bool refuse(const std::string& why) {
+        if (out.error.empty()) out.error = why;
         return false;
     }
-    void skipBlanks() {
-        while (at < bytes.size() && (bytes[at] == ' ' || bytes[at] == '\t' || bytes[at] == '\n' || bytes[at] == '\r'))
-            ++at;
-    }
-    bool literal(std::string_view word) {
-        if (bytes.size() - at < word.size()) return fail("a cut-off word");
-        for (std::size_t k = 0; k < word.size(); ++k) {
-            if (bytes[at + k] != static_cast<std::uint8_t>(word[k])) return fail("an unknown word");
+
+    // A value begins at the current depth (a scalar, or a list or object
+    // that opens): counted, placed, and for a scalar kept where it belongs.
+    bool value(JsonKind kind, JsonCell&& scalar) {
+        if (++values > maxJsonValues)
+            return refuse("more than " + std::to_string(maxJsonValues) + " JSON values, more than a feed holds");
+        if (depth > maxJsonDepth) return refuse("malformed JSON: nesting deeper than " + std::to_string(maxJsonDepth));
+        scalar.kind = kind;
+        const bool container = kind == JsonKind::Array || kind == JsonKind::Object;
+        if (depth == 0) {
+            out.rootKind = kind;
+            if (rowsMember.empty()) {
+                listSeen = true;
+                out.listKind = kind;
+                if (kind == JsonKind::Array) listDepth = 1;
+            }
+        } else if (depth == 1 && !rowsMember.empty() && out.rootKind == JsonKind::Object) {
+            if (++rootMemberCount > maxJsonRowMembers)
+                return refuse("an object of more than " + std::to_string(maxJsonRowMembers) + " members");
+            if (rootKey == rowsMember && !listSeen) {
+                listSeen = true;
+                out.listKind = kind;
+                if (kind == JsonKind::Array) listDepth = 2;
+            } else if (!container && out.rootMember(rootKey) == nullptr) {
+                out.rootMembers.emplace_back(std::move(rootKey), std::move(scalar));
+            }
+        } else if (depth == listDepth) {
+            row.number = ++rowsTaken;
+            row.kind = kind;
+            row.cells.clear();
+            row.keys.clear();
+            if (!container) {
+                row.cells.push_back(std::move(scalar));
+                return take(row);
+            }
+            rowOpen = true;
+        } else if (rowOpen && depth == listDepth + 1) {
+            if (row.cells.size() >= maxJsonRowMembers)
+                return refuse("row " + std::to_string(row.number) + " has more than " +
+                              std::to_string(maxJsonRowMembers) + " members");
+            if (row.kind == JsonKind::Object) row.keys.push_back(std::move(cellKey));
+            row.cells.push_back(std::move(scalar));
         }
-        at += word.size();
+        if (container) ++depth;
         return true;
     }
-    bool hex4(unsigned& code) {
-        if (bytes.size() - at < 4) return fail("a cut-off \\u escape");
-        code = 0;
-        for (int k = 0; k < 4; ++k) {
-            const char c = static_cast<char>(bytes[at++]);
-            code <<= 4;
-            if (c >= '0' && c <= '9') code |= unsigned(c - '0');
-            else if (c >= 'a' && c <= 'f') code |= unsigned(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F') code |= unsigned(c - 'A' + 10);
-            else return fail("a bad \\u escape");
+    bool scalar(JsonKind kind, JsonCell&& cell = {}) { return value(kind, std::move(cell)); }
+
+    // A list or object closes.
+    bool close() {
+        --depth;
+        if (rowOpen && depth == listDepth) {
+            rowOpen = false;
+            return take(row);
         }
+        if (depth == listDepth - 1) listDepth = -1;  // the list of rows has ended
         return true;
     }
-    static void appendUtf8(std::string& out, unsigned code) {
-        if (code < 0x80) {
-            out.push_back(static_cast<char>(code));
-        } else if (code < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-        } else if (code < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-        }
+
+    // nlohmann's SAX interface.
+    bool null() { return scalar(JsonKind::Null); }
+    bool boolean(bool b) {
+        JsonCell cell;
+        cell.boolean = b;
+        return scalar(JsonKind::Bool, std::move(cell));
     }
-    bool string(std::string& out) {
-        ++at;  // the opening quote
-        for (;;) {
-            if (at >= bytes.size()) return fail("a string without its closing quote");
-            const std::uint8_t c = bytes[at++];
-            if (c == '"') return true;
-            if (c < 0x20) return fail("a control character in a string");
-            if (c != '\\') {
-                out.push_back(static_cast<char>(c));
-                continue;
-            }
-            if (at >= bytes.size()) return fail("a cut-off escape");
-            const char e = static_cast<char>(bytes[at++]);
-            switch (e) {
-            case '"': out.push_back('"'); break;
-            case '\\': out.push_back('\\'); break;
-            case '/': out.push_back('/'); break;
-            case 'b': out.push_back('\b'); break;
-            case 'f': out.push_back('\f'); break;
-            case 'n': out.push_back('\n'); break;
-            case 'r': out.push_back('\r'); break;
-            case 't': out.push_back('\t'); break;
-            case 'u': {
-                unsigned code = 0;
-                if (!hex4(code)) return false;
-                if (code >= 0xD800 && code < 0xDC00 && bytes.size() - at >= 6 && bytes[at] == '\\' &&
-                    bytes[at + 1] == 'u') {
-                    at += 2;
-                    unsigned low = 0;
-                    if (!hex4(low)) return false;
-                    if (low >= 0xDC00 && low < 0xE000) code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
-                    else code = 0xFFFD;
-                } else if (code >= 0xD800 && code < 0xE000) {
-                    code = 0xFFFD;
-                }
-                appendUtf8(out, code);
-                break;
-            }
-            default: return fail("an unknown escape");
-            }
-        }
+    bool number(double n) {
+        JsonCell cell;
+        cell.number = n;
+        return scalar(JsonKind::Number, std::move(cell));
     }
-    bool number(double& out) {
-        const std::size_t start = at;
-        if (at < bytes.size() && bytes[at] == '-') ++at;
-        std::size_t digits = 0;
-        while (at < bytes.size() && bytes[at] >= '0' && bytes[at] <= '9') ++at, ++digits;
-        if (digits == 0) return fail("a number without digits");
-        if (at < bytes.size() && bytes[at] == '.') {
-            ++at;
-            std::size_t fraction = 0;
-            while (at < bytes.size() && bytes[at] >= '0' && bytes[at] <= '9') ++at, ++fraction;
-            if (fraction == 0) return fail("a number without digits after its point");
-        }
-        if (at < bytes.size() && (bytes[at] == 'e' || bytes[at] == 'E')) {
-            ++at;
-            if (at < bytes.size() && (bytes[at] == '+' || bytes[at] == '-')) ++at;
-            std::size_t exponent = 0;
-            while (at < bytes.size() && bytes[at] >= '0' && bytes[at] <= '9') ++at, ++exponent;
-            if (exponent == 0) return fail("a number without an exponent");
-        }
-        if (at - start > 64) return fail("a number too long");
-        const std::string text(reinterpret_cast<const char*>(bytes.data() + start), at - start);
-        errno = 0;
-        out = std::strtod(text.c_str(), nullptr);
-        if (!std::isfinite(out)) return fail("a number out of range");
+    bool number_integer(Json::number_integer_t n) { return number(static_cast<double>(n)); }
+    bool number_unsigned(Json::number_unsigned_t n) { return number(static_cast<double>(n)); }
+    bool number_float(Json::number_float_t n, const std::string&) { return number(n); }
+    bool string(std::string& text) {
+        JsonCell cell;
+        cell.text = std::move(text);
+        return scalar(JsonKind::String, std::move(cell));
+    }
+    bool binary(Json::binary_t&) { return refuse("malformed JSON: binary data"); }
+    bool start_object(std::size_t) { return value(JsonKind::Object, {}); }
+    bool start_array(std::size_t) { return value(JsonKind::Array, {}); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+    bool key(std::string& name) {
+        if (depth == 1) rootKey = std::move(name);
+        else if (rowOpen && depth == listDepth + 1) cellKey = std::move(name);
         return true;
     }
-    // Reads one value into doc.values[index].
-    bool value(std::size_t index, int depth) {
-        if (depth > maxJsonDepth) return fail("nesting too deep");
-        skipBlanks();
-        if (at >= bytes.size()) return fail("the text ends where a value should be");
-        const std::uint8_t c = bytes[at];
-        if (c == '"') {
-            doc.values[index].kind = JsonKind::String;
-            std::string text;
-            if (!string(text)) return false;
-            doc.values[index].text = std::move(text);
-            return true;
-        }
-        if (c == '-' || (c >= '0' && c <= '9')) {
-            double n = 0;
-            if (!number(n)) return false;
-            doc.values[index].kind = JsonKind::Number;
-            doc.values[index].number = n;
-            return true;
-        }
-        if (c == 't' || c == 'f') {
-            const bool truth = c == 't';
-            if (!literal(truth ? "true" : "false")) return false;
-            doc.values[index].kind = JsonKind::Bool;
-            doc.values[index].boolean = truth;
-            return true;
-        }
-        if (c == 'n') return literal("null");
-        if (c != '[' && c != '{') return fail("not a JSON value");
-        const bool object = c == '{';
-        doc.values[index].kind = object ? JsonKind::Object : JsonKind::Array;
-        ++at;
-        skipBlanks();
-        const char close = object ? '}' : ']';
-        if (at < bytes.size() && bytes[at] == close) {
-            ++at;
-            return true;
-        }
-        for (;;) {
-            skipBlanks();
-            std::string key;
-            if (object) {
-                if (at >= bytes.size() || bytes[at] != '"') return fail("an object member without a name");
-                if (!string(key)) return false;
-                skipBlanks();
-                if (at >= bytes.size() || bytes[at] != ':') return fail("a name without ':'");
-                ++at;
-            }
-            const std::size_t child = doc.values.size();
-            doc.values.emplace_back();
-            if (!value(child, depth + 1)) return false;
-            doc.values[index].items.push_back(child);
-            if (object) doc.values[index].keys.push_back(std::move(key));
-            skipBlanks();
-            if (at >= bytes.size()) return fail("the text ends inside a list");
-            if (bytes[at] == ',') {
-                ++at;
-                continue;
-            }
-            if (bytes[at] == static_cast<std::uint8_t>(close)) {
-                ++at;
-                return true;
-            }
-            return fail("a list without ',' between its members");
-        }
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& error) {
+        return refuse("malformed JSON at byte " + std::to_string(position) + ": " + shortReason(error.what()));
     }
 };
 
 }  // namespace
 
-const JsonValue* JsonDocument::member(const JsonValue& object, std::string_view key) const {
-    if (object.kind != JsonKind::Object) return nullptr;
-    for (std::size_t k = 0; k < object.keys.size(); ++k) {
-        if (object.keys[k] == key) return &values[object.items[k]];
+const JsonCell* JsonRow::member(std::string_view key) const {
+    if (kind != JsonKind::Object) return nullptr;
+    for (std::size_t k = 0; k < keys.size() && k < cells.size(); ++k) {
+        if (keys[k] == key) return &cells[k];
     }
     return nullptr;
 }
 
-JsonDocument parseJson(std::span<const std::uint8_t> bytes) {
-    JsonDocument doc;
-    doc.values.emplace_back();
-    Reader reader{bytes, 0, doc, {}};
-    // A UTF-8 byte-order mark is allowed before the value.
-    if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) reader.at = 3;
-    if (reader.value(0, 0)) {
-        reader.skipBlanks();
-        if (reader.at != bytes.size()) reader.fail("bytes after the JSON value");
+const JsonCell* JsonRows::rootMember(std::string_view key) const {
+    for (const auto& [name, cell] : rootMembers) {
+        if (name == key) return &cell;
     }
-    if (!reader.error.empty()) {
-        doc.values.assign(1, JsonValue{});
-        doc.error = "malformed JSON: " + reader.error;
-    }
-    return doc;
+    return nullptr;
+}
+
+JsonRows readJsonRows(std::span<const std::uint8_t> bytes, std::string_view rowsMember, const JsonRowSink& take) {
+    JsonRows out;
+    RowReader reader{rowsMember, take, out};
+    const char* first = reinterpret_cast<const char*>(bytes.data());
+    // nlohmann's reader skips a byte-order mark itself; a stop of the
+    // caller's (`take` returned false) leaves `error` empty.
+    Json::sax_parse(first, first + bytes.size(), &reader, Json::input_format_t::json, true, false);
+    return out;
 }
 
 }  // namespace spaceweather

@@ -57,19 +57,22 @@ struct Collector {
     }
     KpRead finish() {
         if (read.error.empty() && !have) read.error = "no K-index value in it";
+        if (read.error.empty() && read.value.time < now - feedSpan)
+            read.error = "its newest K-index is dated " + formatUtc(read.value.time) + ", older than " +
+                         std::to_string(feedSpan / 86400) + " days";
         read.ok = read.error.empty();
         return read;
     }
 };
 
-std::optional<UnixSeconds> timeOf(const JsonValue* value) {
+std::optional<UnixSeconds> timeOf(const JsonCell* value) {
     if (value == nullptr || value->kind != JsonKind::String) return std::nullopt;
     return parseTimeTag(value->text);
 }
 
 // A K-index member: nullopt for null or missing; `bad` for anything that is
 // not a number.
-std::optional<double> kpOf(const JsonValue* value, bool& bad) {
+std::optional<double> kpOf(const JsonCell* value, bool& bad) {
     if (value == nullptr || value->kind == JsonKind::Null) return std::nullopt;
     if (value->kind == JsonKind::Number) return value->number;
     if (value->kind == JsonKind::String) {
@@ -85,7 +88,7 @@ std::optional<double> kpOf(const JsonValue* value, bool& bad) {
 // One row's K-index (`kp`, or `bad` when it is not a number) at the time in
 // `timeValue` into the collector; a row without a K-index is passed over.
 // False when the reading stops at this row.
-bool addRow(Collector& c, std::size_t rowNumber, const std::optional<double>& kp, bool bad, const JsonValue* timeValue) {
+bool addRow(Collector& c, std::size_t rowNumber, const std::optional<double>& kp, bool bad, const JsonCell* timeValue) {
     if (bad) {
         c.refuse("row " + std::to_string(rowNumber) + " has a K-index that is not a number");
         return false;
@@ -99,86 +102,87 @@ bool addRow(Collector& c, std::size_t rowNumber, const std::optional<double>& kp
     return c.add(*kp, *time);
 }
 
-// A list of lists: the header row names the columns, each further row is a
-// time and a K-index in them.
-void readJsonTable(const JsonDocument& doc, Collector& c) {
-    const JsonValue& root = doc.root();
-    const JsonValue& first = doc.at(root.items.front());
-    c.read.format = KpFormat::NoaaArrays;
+// The rows of a JSON feed as they are read. The first row tells the shape:
+//   - a list of lists: the first row names the columns, each further row is
+//     a time and a K-index in them (the further rows are counted from 1);
+//   - a list of objects, each with its time and K-index as members: the
+//     1-minute feed's ("estimated_kp", else "kp_index") or the 3-hour one's
+//     ("Kp" or "kp").
+struct JsonRowsReader {
+    Collector& c;
+    enum class Shape { Unknown, Table, Objects } shape = Shape::Unknown;
     std::size_t timeColumn = SIZE_MAX, kpColumn = SIZE_MAX;
-    for (std::size_t k = 0; k < first.items.size(); ++k) {
-        const JsonValue& name = doc.at(first.items[k]);
-        if (name.kind != JsonKind::String) continue;
-        if (name.text == "time_tag") timeColumn = k;
-        if (name.text == "Kp" || name.text == "kp") kpColumn = k;
-    }
-    if (timeColumn == SIZE_MAX || kpColumn == SIZE_MAX) {
-        c.refuse("a table without \"time_tag\" and \"Kp\" columns");
-        return;
-    }
-    for (std::size_t row = 1; row < root.items.size(); ++row) {
-        const JsonValue& cells = doc.at(root.items[row]);
-        if (cells.kind != JsonKind::Array) {
-            c.refuse("row " + std::to_string(row) + " is not a list");
-            break;
-        }
-        if (kpColumn >= cells.items.size() || timeColumn >= cells.items.size()) continue;
-        bool bad = false;
-        const std::optional<double> kp = kpOf(&doc.at(cells.items[kpColumn]), bad);
-        if (!addRow(c, row, kp, bad, &doc.at(cells.items[timeColumn]))) break;
-    }
-}
+    bool firstNamesKp = false;
 
-// A list of objects, each with its time and K-index as members: the 1-minute
-// feed's ("estimated_kp", else "kp_index") or the 3-hour one's ("Kp" or "kp").
-void readJsonObjects(const JsonDocument& doc, Collector& c) {
-    const JsonValue& root = doc.root();
-    const JsonValue& first = doc.at(root.items.front());
-    c.read.format = doc.member(first, "kp_index") || doc.member(first, "estimated_kp") ? KpFormat::NoaaOneMinute
-                                                                                       : KpFormat::NoaaObjects;
-    for (std::size_t row = 0; row < root.items.size(); ++row) {
-        const JsonValue& object = doc.at(root.items[row]);
-        if (object.kind != JsonKind::Object) {
-            c.refuse("row " + std::to_string(row + 1) + " is not an object");
-            break;
+    bool first(const JsonRow& row) {
+        if (row.kind == JsonKind::Array) {
+            shape = Shape::Table;
+            c.read.format = KpFormat::NoaaArrays;
+            for (std::size_t k = 0; k < row.cells.size(); ++k) {
+                const JsonCell& name = row.cells[k];
+                if (name.kind != JsonKind::String) continue;
+                if (name.text == "time_tag") timeColumn = k;
+                if (name.text == "Kp" || name.text == "kp") kpColumn = k;
+            }
+            if (timeColumn == SIZE_MAX || kpColumn == SIZE_MAX)
+                return c.refuse("a table without \"time_tag\" and \"Kp\" columns");
+            return true;
         }
+        if (row.kind == JsonKind::Object) {
+            shape = Shape::Objects;
+            c.read.format = row.member("kp_index") || row.member("estimated_kp") ? KpFormat::NoaaOneMinute
+                                                                                 : KpFormat::NoaaObjects;
+            firstNamesKp = row.member("Kp") != nullptr || row.member("kp") != nullptr;
+            return objectRow(row);
+        }
+        return c.refuse("JSON that is not a list of K-index rows");
+    }
+    bool tableRow(const JsonRow& row) {
+        const std::size_t number = row.number - 1;
+        if (row.kind != JsonKind::Array) return c.refuse("row " + std::to_string(number) + " is not a list");
+        if (kpColumn >= row.cells.size() || timeColumn >= row.cells.size()) return true;
+        bool bad = false;
+        const std::optional<double> kp = kpOf(&row.cells[kpColumn], bad);
+        return addRow(c, number, kp, bad, &row.cells[timeColumn]);
+    }
+    bool objectRow(const JsonRow& row) {
+        if (row.kind != JsonKind::Object) return c.refuse("row " + std::to_string(row.number) + " is not an object");
         bool bad = false;
         std::optional<double> kp;
         if (c.read.format == KpFormat::NoaaOneMinute) {
-            kp = kpOf(doc.member(object, "estimated_kp"), bad);
-            if (!kp && !bad) kp = kpOf(doc.member(object, "kp_index"), bad);
+            kp = kpOf(row.member("estimated_kp"), bad);
+            if (!kp && !bad) kp = kpOf(row.member("kp_index"), bad);
         } else {
-            const JsonValue* member = doc.member(object, "Kp");
-            kp = kpOf(member ? member : doc.member(object, "kp"), bad);
+            const JsonCell* member = row.member("Kp");
+            kp = kpOf(member ? member : row.member("kp"), bad);
         }
-        if (!addRow(c, row + 1, kp, bad, doc.member(object, "time_tag"))) break;
+        return addRow(c, row.number, kp, bad, row.member("time_tag"));
     }
-    if (c.read.error.empty() && !c.have && c.read.format == KpFormat::NoaaObjects &&
-        doc.member(first, "Kp") == nullptr && doc.member(first, "kp") == nullptr) {
-        c.refuse("objects without a \"Kp\" member");
+    bool take(const JsonRow& row) {
+        if (row.number == 1) return first(row);
+        return shape == Shape::Table ? tableRow(row) : objectRow(row);
     }
-}
+};
 
 KpRead readJson(std::span<const std::uint8_t> bytes, UnixSeconds now) {
     Collector c{now, {}, false};
-    const JsonDocument doc = parseJson(bytes);
-    if (!doc.error.empty()) {
-        c.refuse(doc.error);
-        return c.finish();
-    }
-    const JsonValue& root = doc.root();
-    if (root.kind != JsonKind::Array) {
+    JsonRowsReader reader{c};
+    std::size_t rows = 0;
+    const JsonRows read = readJsonRows(bytes, {}, [&](const JsonRow& row) {
+        rows = row.number;
+        return reader.take(row);
+    });
+    if (!c.read.error.empty()) return c.finish();
+    if (!read.error.empty()) {
+        c.refuse(read.error);
+    } else if (read.rootKind != JsonKind::Array) {
         c.refuse("JSON that is not a list of K-index rows");
-        return c.finish();
-    }
-    if (root.items.empty()) {
+    } else if (rows == 0) {
         c.refuse("an empty list");
-        return c.finish();
+    } else if (!c.have && reader.shape == JsonRowsReader::Shape::Objects &&
+               c.read.format == KpFormat::NoaaObjects && !reader.firstNamesKp) {
+        c.refuse("objects without a \"Kp\" member");
     }
-    const JsonKind firstKind = doc.at(root.items.front()).kind;
-    if (firstKind == JsonKind::Array) readJsonTable(doc, c);
-    else if (firstKind == JsonKind::Object) readJsonObjects(doc, c);
-    else c.refuse("JSON that is not a list of K-index rows");
     return c.finish();
 }
 

@@ -13,7 +13,8 @@
 // The newest real value by time wins, wherever it stands in the file; a null
 // or missing value is skipped, never taken for 0. A file is refused as a
 // whole, with a one-line reason, when it is empty, an HTML page, not one of
-// these formats, or holds a K-index outside 0 to 9 or a time in the future.
+// these formats, holds a K-index outside 0 to 9 or a time in the future, or
+// when its newest value is older than `feedSpan`.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +41,13 @@ struct KpRead {
 
 // A time up to this far ahead of `now` is still taken (clocks differ).
 constexpr UnixSeconds futureTolerance = 15 * 60;
+// The oldest a feed's newest value may be: a month, longer than any of the
+// feeds reaches back. An older one is a feed that has stopped or a date
+// that is wrong (a line dated 1901), never the present's.
+constexpr UnixSeconds feedSpan = 31 * 24 * 3600;
+// How far ahead of `now` a forecast may reach: a day, far beyond the
+// aurora nowcast's hour.
+constexpr UnixSeconds forecastReach = 24 * 3600;
 
 KpRead readKpIndex(std::span<const std::uint8_t> bytes, UnixSeconds now);
 

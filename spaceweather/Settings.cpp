@@ -47,6 +47,7 @@ SettingsRead parseSettings(std::string_view text) {
     SettingsRead read;
     std::set<std::string> warned;
     bool junkWarned = false;
+    std::size_t unknownKeys = 0;
     eachLine(
         text,
         [&](const std::string& key, const std::string& value, std::size_t line) {
@@ -66,7 +67,7 @@ SettingsRead parseSettings(std::string_view text) {
                 } else if (warned.insert("refresh").second) {
                     read.warnings.push_back("refresh takes whole minutes from 5 to 1440" + where);
                 }
-            } else if (warned.insert(key).second) {
+            } else if (warned.insert(key).second && ++unknownKeys <= settingsUnknownKeysNamed) {
                 std::string shown;
                 for (char c : key) shown.push_back(std::isprint(static_cast<unsigned char>(c)) ? c : '?');
                 if (shown.size() > 40) shown = shown.substr(0, 40) + "...";
@@ -77,6 +78,10 @@ SettingsRead parseSettings(std::string_view text) {
             if (!junkWarned) read.warnings.push_back("line " + std::to_string(line) + " is not \"key = value\"; skipped");
             junkWarned = true;
         });
+    if (unknownKeys > settingsUnknownKeysNamed) {
+        const std::size_t more = unknownKeys - settingsUnknownKeysNamed;
+        read.warnings.push_back(std::to_string(more) + " more unknown setting" + (more == 1 ? "" : "s") + " skipped");
+    }
     return read;
 }
 

@@ -9,7 +9,9 @@
 //   rotator-offset = 180         (as --rotator-offset)
 //
 // A line that is not "key = value", an unknown key or a bad value is warned
-// about (each key once) and skipped; nothing in the file is ever fatal.
+// about (each key once, the unknown keys by name only up to
+// `settingsUnknownKeysNamed` and then counted in one line) and skipped;
+// nothing in the file is ever fatal.
 #pragma once
 
 #include <optional>
@@ -24,6 +26,10 @@ namespace spaceweather {
 
 // The most bytes of the settings file that are read.
 constexpr std::size_t settingsMaxBytes = 64 * 1024;
+
+// A file of thousands of unknown keys gives this many lines naming them and
+// one that counts the rest.
+constexpr std::size_t settingsUnknownKeysNamed = 3;
 
 constexpr int defaultRefreshMinutes = 30;
 

@@ -50,6 +50,32 @@ TEST(DataFolders, OrderAndFallbacks) {
     }
 }
 
+// The rule of every folder of the program's own (state, cache, settings,
+// data): an XDG folder or a home that is not an absolute path is ignored,
+// never taken from the current folder.
+TEST(XdgProgramFolder, RelativeFoldersAreIgnored) {
+    struct Case {
+        const char* xdg;
+        const char* home;
+        const char* folder;
+    };
+    const Case cases[] = {
+        {"/x/state", "/home/u", "/x/state/quorvane"},
+        {"", "/home/u", "/home/u/.local/state/quorvane"},
+        {"rel/state", "/home/u", "/home/u/.local/state/quorvane"},
+        {"", "relh", ""},
+        {"rel/state", "relh", ""},
+        {"./state", "", ""},
+        {"/x/state", "relh", "/x/state/quorvane"},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.xdg) + " | " + c.home);
+        EXPECT_EQ(base::xdgProgramFolder(c.xdg, c.home, ".local/state"), c.folder);
+    }
+    EXPECT_EQ(base::dataFolders({"", "", "relh", ""}), std::vector<std::string>{"."});
+}
+
 TEST(DataFolders, CurrentDirectoryIsShownAsItsPath) {
     EXPECT_EQ(base::folderForDisplay("."), std::filesystem::current_path().string());
     EXPECT_EQ(base::folderForDisplay("/usr/share/quorvane"), "/usr/share/quorvane");

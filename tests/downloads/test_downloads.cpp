@@ -113,8 +113,13 @@ struct ProgramRunResult {
     std::string row1;
 };
 
+// The option that keeps the cache in dir/cache/quorvane.
+std::string cacheIn(const fs::path& dir) { return "--cache " + testsupport::shellQuoted((dir / "cache/quorvane").string()); }
+
 // The program with a K-index source, headless, its exit text's first row.
-ProgramRunResult runWithKp(const fs::path& dir, const std::string& source, const std::string& extra = "") {
+// The user's cache folder (XDG_CACHE_HOME) is dir/user-cache, which a
+// script run uses only with --state.
+ProgramRunResult runWithKp(const fs::path& dir, const std::string& source, const std::string& extra) {
     std::ofstream(dir / "run.qvs") << "steps 1\n";
     fs::remove(dir / "exit.txt");
     ProgramRunResult result;
@@ -122,7 +127,7 @@ ProgramRunResult runWithKp(const fs::path& dir, const std::string& source, const
         dir,
         "--script run.qvs --exit-text exit.txt --download-time 3 --now 2026-05-28T01:35 --kp " +
             testsupport::shellQuoted(source) + " " + extra,
-        60, "export XDG_CACHE_HOME=" + testsupport::shellQuoted((dir / "cache").string()));
+        60, "export XDG_CACHE_HOME=" + testsupport::shellQuoted((dir / "user-cache").string()));
     std::ifstream text(dir / "exit.txt");
     std::getline(text, result.row1);
     return result;
@@ -145,7 +150,7 @@ TEST(Downloads, TheProgramShowsTheValueCachesItAndShowsTheCacheOffline) {
     const std::string url = server.url("noaa-kp-arrays.json");
 
     // Online: the newest value and its age (21:00 to 01:35), cached.
-    ProgramRunResult online = runWithKp(dir, url);
+    ProgramRunResult online = runWithKp(dir, url, cacheIn(dir));
     EXPECT_EQ(online.outcome.status, 0) << online.outcome.output;
     EXPECT_EQ(online.row1.substr(41, 12), "Kp 4.33 4h  ") << online.row1;
     EXPECT_EQ(online.row1.substr(54), "Scattering height: 110 km ") << online.row1;
@@ -159,7 +164,7 @@ TEST(Downloads, TheProgramShowsTheValueCachesItAndShowsTheCacheOffline) {
     server.stop();
 
     // Offline: one line of notice, the cached value with its age.
-    ProgramRunResult offline = runWithKp(dir, url);
+    ProgramRunResult offline = runWithKp(dir, url, cacheIn(dir));
     EXPECT_EQ(offline.outcome.status, 0) << offline.outcome.output;
     EXPECT_EQ(offline.row1.substr(41, 12), "Kp 4.33 4h  ") << offline.row1;
     EXPECT_NE(offline.outcome.output.find("quorvane: K-index from " + url + ": "), std::string::npos)
@@ -168,7 +173,7 @@ TEST(Downloads, TheProgramShowsTheValueCachesItAndShowsTheCacheOffline) {
     EXPECT_EQ(cacheText(dir), goodCache);
 
     // A later present: the same value, now stale.
-    ProgramRunResult later = runWithKp(dir, url, "--now 2026-05-28T09:10");
+    ProgramRunResult later = runWithKp(dir, url, cacheIn(dir) + " --now 2026-05-28T09:10");
     EXPECT_EQ(later.row1.substr(41, 12), "Kp 4.33 12h!") << later.row1;
     fs::remove_all(dir);
 }
@@ -181,12 +186,13 @@ TEST(Downloads, BadAnswersAreNotCachedAndKeepThePreviousValue) {
     ASSERT_TRUE(server.running());
     const std::string url = server.url("kp.json");
     fs::copy_file(fixtures / "noaa-kp-arrays.json", served / "kp.json");
-    ASSERT_EQ(runWithKp(dir, url).row1.substr(41, 12), "Kp 4.33 4h  ");
+    ASSERT_EQ(runWithKp(dir, url, cacheIn(dir)).row1.substr(41, 12), "Kp 4.33 4h  ");
     const std::string goodCache = cacheText(dir);
-    for (const char* bad : {"error-page.html", "kp-out-of-range.json", "kp-future.json", "empty.txt", "malformed.json"}) {
+    for (const char* bad : {"error-page.html", "kp-out-of-range.json", "kp-future.json", "empty.txt", "malformed.json",
+                            "gfz-kp-1901.txt"}) {
         SCOPED_TRACE(bad);
         fs::copy_file(fixtures / bad, served / "kp.json", fs::copy_options::overwrite_existing);
-        const ProgramRunResult run = runWithKp(dir, url);
+        const ProgramRunResult run = runWithKp(dir, url, cacheIn(dir));
         EXPECT_EQ(run.outcome.status, 0);
         EXPECT_EQ(run.row1.substr(41, 12), "Kp 4.33 4h  ") << run.row1;
         EXPECT_EQ(cacheText(dir), goodCache);
@@ -197,15 +203,106 @@ TEST(Downloads, BadAnswersAreNotCachedAndKeepThePreviousValue) {
     }
     // A missing file on the server: 404.
     fs::remove(served / "kp.json");
-    EXPECT_NE(runWithKp(dir, url).outcome.output.find("answered 404"), std::string::npos);
+    EXPECT_NE(runWithKp(dir, url, cacheIn(dir)).outcome.output.find("answered 404"), std::string::npos);
     fs::remove_all(dir);
+}
+
+// A script shows the same screens every time: without --cache or --state it
+// neither shows the user's cached value when the server is down nor writes
+// the user's cache; with --state it uses that cache as a window does.
+TEST(Downloads, AScriptRunUsesTheUsersCacheOnlyWithState) {
+    const fs::path dir = programFolder("user-cache");
+    const fs::path served = dir / "served";
+    fs::create_directories(served);
+    fs::copy_file(fixtures / "noaa-kp-arrays.json", served / "kp.json");
+    testsupport::PythonHttpServer server(served);
+    ASSERT_TRUE(server.running());
+    const std::string url = server.url("kp.json");
+    // The user's cache holds a value for the source, fetched at 00:00.
+    const fs::path userCache = dir / "user-cache/quorvane/kp.cache";
+    fs::create_directories(userCache.parent_path());
+    const spaceweather::UnixSeconds fetched = *spaceweather::parseTimeTag("2026-05-28T00:00:00");
+    const std::string seeded =
+        spaceweather::formatKpCache({url, {7.67, *spaceweather::parseTimeTag("2026-05-27T21:00:00")}, fetched});
+    std::ofstream(userCache) << seeded;
+
+    // Online: the downloaded value; the user's cache is not rewritten.
+    const ProgramRunResult online = runWithKp(dir, url, "");
+    EXPECT_EQ(online.row1.substr(41, 12), "Kp 4.33 4h  ") << online.row1;
+    EXPECT_EQ(testsupport::readText(userCache), seeded);
+    server.stop();
+    // Offline: no value, never the user's cached one.
+    const ProgramRunResult offline = runWithKp(dir, url, "");
+    EXPECT_EQ(offline.row1.substr(41, 12), "Kp --       ") << offline.row1;
+    EXPECT_EQ(testsupport::readText(userCache), seeded);
+    // With --state the user's cache is the script's too.
+    const ProgramRunResult withState = runWithKp(dir, url, "--state");
+    EXPECT_EQ(withState.row1.substr(41, 12), "Kp 7.67 4h  ") << withState.row1;
+    // Nothing was written into the folder the script ran in.
+    EXPECT_FALSE(fs::exists(dir / "cache"));
+    fs::remove_all(dir);
+}
+
+// A relative HOME or XDG folder is ignored (the XDG rule): the state and the
+// cache never land in the folder the program runs in; an absolute HOME
+// takes the place of a relative XDG folder.
+TEST(Downloads, RelativeHomeAndXdgFoldersAreIgnored) {
+    const fs::path dir = programFolder("relative-home");
+    testsupport::PythonHttpServer server(fixtures);
+    ASSERT_TRUE(server.running());
+    std::ofstream(dir / "run.qvs") << "steps 1\n";
+    const std::string arguments = "--script run.qvs --state --download-time 3 --now 2026-05-28T01:35 --kp " +
+                                  testsupport::shellQuoted(server.url("noaa-kp-arrays.json"));
+    const std::string unsetXdg = "-u XDG_STATE_HOME -u XDG_CACHE_HOME -u XDG_CONFIG_HOME -u XDG_DATA_HOME ";
+    testsupport::ProgramRun run;
+    run.dir = dir;
+    run.arguments = arguments;
+    run.limitSeconds = 60;
+    run.environment = unsetXdg + "HOME=relh";
+    testsupport::ProcessOutcome outcome = testsupport::runProgram(run);
+    EXPECT_EQ(outcome.status, 0) << outcome.output;
+    EXPECT_FALSE(fs::exists(dir / "relh")) << outcome.output;
+
+    const fs::path home = dir / "home";
+    run.environment = unsetXdg + "HOME=" + testsupport::shellQuoted(home.string()) +
+                      " XDG_STATE_HOME=relstate XDG_CACHE_HOME=relcache XDG_CONFIG_HOME=relconfig";
+    outcome = testsupport::runProgram(run);
+    EXPECT_EQ(outcome.status, 0) << outcome.output;
+    EXPECT_FALSE(fs::exists(dir / "relstate"));
+    EXPECT_FALSE(fs::exists(dir / "relcache"));
+    EXPECT_TRUE(fs::exists(home / ".local/state/quorvane/state")) << outcome.output;
+    EXPECT_TRUE(fs::exists(home / ".cache/quorvane/kp.cache")) << outcome.output;
+    fs::remove_all(dir);
+}
+
+// A cached value is judged by the feeds' own span: one dated 1901 (kept by
+// an older version) or in the future is not shown.
+TEST(Downloads, ACachedValueOutsideTheSpanIsNotTaken) {
+    const fs::path dir = testsupport::makeTempDir("cache-span");
+    app::SkyOptions options;
+    options.settings.kpSource = "http://127.0.0.1:9/kp.json";
+    options.cacheFolder = dir.string();
+    options.now = *spaceweather::parseTimeTag("2026-05-28T01:00:00");
+    struct Case {
+        const char* time;
+        bool taken;
+    };
+    for (const Case& c : {Case{"1901-01-01T00:00:00", false}, Case{"2026-04-27T00:59:59", false},
+                          Case{"2026-04-27T01:00:00", true}, Case{"2026-05-28T01:15:00", true},
+                          Case{"2026-05-28T01:15:01", false}}) {
+        SCOPED_TRACE(c.time);
+        const spaceweather::UnixSeconds time = *spaceweather::parseTimeTag(c.time);
+        std::ofstream(dir / "kp.cache") << spaceweather::formatKpCache({options.settings.kpSource, {9, time}, time});
+        const std::optional<kernel::SkyReport> cached = app::cachedSky(options);
+        EXPECT_EQ(cached.has_value(), c.taken);
+    }
 }
 
 TEST(Downloads, AServerThatNeverAnswersEndsAtTheTimeLimitBeforeTheScript) {
     const fs::path dir = programFolder("silent");
     testsupport::TinyHttpServer server(Misbehaviour::NeverAnswers);
     const auto start = std::chrono::steady_clock::now();
-    const ProgramRunResult run = runWithKp(dir, server.url());
+    const ProgramRunResult run = runWithKp(dir, server.url(), cacheIn(dir));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(run.outcome.status, 0);
     EXPECT_FALSE(run.outcome.timedOut);
@@ -266,6 +363,26 @@ TEST(Downloads, TheSettingsFileIsReadSafely) {
     fs::remove_all(dir);
 }
 
+// The line that the read limit cuts is not a whole line: it is not taken,
+// whatever it names.
+TEST(Downloads, ALineCutAtTheReadLimitIsNotTaken) {
+    const fs::path dir = testsupport::makeTempDir("settings-cut");
+    const fs::path file = dir / "quorvane.conf";
+    std::string text = "kp = /tmp/kp-whole.json\n";
+    const std::string cut = "kp = /tmp/kp-cut-at-the-limit.json\n";
+    while (text.size() + 160 < spaceweather::settingsMaxBytes - cut.size() / 2) text += "# " + std::string(77, '-') + "\n";
+    text += "#" + std::string(spaceweather::settingsMaxBytes - cut.size() / 2 - text.size() - 2, '-') + "\n";
+    ASSERT_LT(text.size(), spaceweather::settingsMaxBytes);
+    text += cut;
+    ASSERT_GT(text.size(), spaceweather::settingsMaxBytes);
+    std::ofstream(file) << text;
+    std::vector<std::string> warnings;
+    const spaceweather::SkySettings settings = app::readSettingsFile(file.string(), warnings);
+    EXPECT_EQ(settings.kpSource, "/tmp/kp-whole.json");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("only its start is read"), std::string::npos) << warnings[0];
+}
+
 TEST(Downloads, SettingsAndCacheFolders) {
     base::FolderEnvironment environment;
     environment.home = "/home/op";
@@ -277,6 +394,14 @@ TEST(Downloads, SettingsAndCacheFolders) {
     EXPECT_EQ(app::cacheFolderPath("", "/home/op"), "/home/op/.cache/quorvane");
     EXPECT_EQ(app::cacheFolderPath("/xdg/cache", "/home/op"), "/xdg/cache/quorvane");
     EXPECT_EQ(app::cacheFolderPath("", ""), "");
+    // A relative HOME or XDG folder is never taken (base::xdgProgramFolder).
+    environment = {};
+    environment.home = "relh";
+    EXPECT_EQ(app::settingsFilePath(environment), "");
+    environment.xdgConfigHome = "relconfig";
+    EXPECT_EQ(app::settingsFilePath(environment), "");
+    EXPECT_EQ(app::cacheFolderPath("", "relh"), "");
+    EXPECT_EQ(app::cacheFolderPath("relcache", "/home/op"), "/home/op/.cache/quorvane");
 }
 
 }  // namespace

@@ -45,6 +45,16 @@ TEST(AuroraReader, BadNowcastsAreRefused) {
         {R"({"Observation Time":"2026-05-28T00:50:00Z","Forecast Time":"2026-05-28T01:35:00Z","coordinates":[]})",
          "without points"},
         {R"({"Observation Time":"2026-05-28T00:50:00Z",)", "malformed JSON"},
+        // Times outside the feed's span: older than a month, a forecast more
+        // than a day ahead.
+        {R"({"Observation Time":"2026-05-28T00:50:00Z","Forecast Time":"9999-12-31T00:00:00Z","coordinates":[[0,60,5]]})",
+         "an aurora forecast for 9999-12-31 00:00 UTC, more than a day ahead"},
+        {R"({"Observation Time":"2026-05-28T00:50:00Z","Forecast Time":"2026-05-29T01:00:01Z","coordinates":[[0,60,5]]})",
+         "more than a day ahead"},
+        {R"({"Observation Time":"1901-01-01T00:50:00Z","Forecast Time":"2026-05-28T01:35:00Z","coordinates":[[0,60,5]]})",
+         "an aurora observation dated 1901-01-01 00:50 UTC, older than 31 days"},
+        {R"({"Observation Time":"2026-05-28T00:50:00Z","Forecast Time":"2026-04-01T01:35:00Z","coordinates":[[0,60,5]]})",
+         "older than 31 days"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -54,6 +64,17 @@ TEST(AuroraReader, BadNowcastsAreRefused) {
         EXPECT_FALSE(read.ok);
         EXPECT_NE(read.error.find(c.reason), std::string::npos) << read.error;
     }
+}
+
+// The edges of the span are taken: a forecast a day ahead to the second, an
+// observation a month old.
+TEST(AuroraReader, TimesAtTheEdgesOfTheSpanAreTaken) {
+    const std::string text =
+        R"({"Observation Time":"2026-04-27T01:00:00Z","Forecast Time":"2026-05-29T01:00:00Z","coordinates":[[0,60,5]]})";
+    const spaceweather::AuroraRead read =
+        spaceweather::readAuroraOval(std::vector<std::uint8_t>(text.begin(), text.end()), now);
+    ASSERT_TRUE(read.ok) << read.error;
+    EXPECT_EQ(spaceweather::formatUtc(read.oval.forecastTime), "2026-05-29 01:00 UTC");
 }
 
 }  // namespace

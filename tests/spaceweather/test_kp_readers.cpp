@@ -68,6 +68,7 @@ TEST(KpReaders, BadInputIsRefusedWithAOneLineReason) {
         {"malformed.json", "malformed JSON"},
         {"all-missing.json", "no K-index value"},
         {"ovation-aurora.json", "not a list of K-index rows"},
+        {"gfz-kp-1901.txt", "dated 1901-01-01 00:00 UTC, older than 31 days"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -110,6 +111,37 @@ TEST(KpReaders, TextVariants) {
         EXPECT_EQ(read.ok, c.ok) << read.error;
         if (c.ok && read.ok) {
             EXPECT_DOUBLE_EQ(read.value.kp, c.kp);
+        }
+    }
+}
+
+// The newest value judges a file: one older than the feeds' span (a month)
+// is a feed that stopped or a wrong date, refused in one line; an old line
+// among newer ones is passed over by the newest.
+TEST(KpReaders, ANewestValueOlderThanTheSpanIsRefused) {
+    const std::string gfz1901 = "1901 01 01 00.0 01.50 33750.75000 33750.81250  9.000  22 0\n";
+    const std::string gfzToday = "2026 05 27 21.0 22.50 33750.87500 33750.93750  4.333  32 0\n";
+    auto kpAt = [](const char* time) {
+        return std::string(R"([{"time_tag":")") + time + R"(","Kp":2}])";
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* reason;  // empty: taken
+    };
+    const Case cases[] = {
+        {"a GFZ line of 1901", gfz1901, "its newest K-index is dated 1901-01-01 00:00 UTC, older than 31 days"},
+        {"a line of 1901 before today's", gfz1901 + gfzToday, ""},
+        {"31 days to the second", kpAt("2026-04-27T01:00:00"), ""},
+        {"a second more", kpAt("2026-04-27T00:59:59"), "older than 31 days"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::uint8_t> bytes(c.text.begin(), c.text.end());
+        const spaceweather::KpRead read = spaceweather::readKpIndex(bytes, now);
+        EXPECT_EQ(read.ok, *c.reason == '\0') << read.error;
+        if (*c.reason != '\0') {
+            EXPECT_NE(read.error.find(c.reason), std::string::npos) << read.error;
         }
     }
 }

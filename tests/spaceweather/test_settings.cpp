@@ -35,6 +35,27 @@ TEST(SkySettings, KeysJunkAndUnknownKeys) {
     EXPECT_EQ(rotator.settings.rotatorOffset, "180");
 }
 
+// Thousands of unknown keys: the first few named, the rest counted, in one
+// line; the known keys among them still taken.
+TEST(SkySettings, ManyUnknownKeysAreNamedUpToAFewAndCounted) {
+    std::string text = "kp = /tmp/kp.json\n";
+    for (int k = 0; k < 6000; ++k) text += "key" + std::to_string(k) + " = 1\n";
+    text += "aurora = /tmp/oval.json\n";
+    const spaceweather::SettingsRead read = spaceweather::parseSettings(text);
+    EXPECT_EQ(read.settings.kpSource, "/tmp/kp.json");
+    EXPECT_EQ(read.settings.auroraSource, "/tmp/oval.json");
+    ASSERT_EQ(read.warnings.size(), spaceweather::settingsUnknownKeysNamed + 1);
+    EXPECT_NE(read.warnings[0].find("\"key0\" (line 2)"), std::string::npos) << read.warnings[0];
+    EXPECT_NE(read.warnings[2].find("\"key2\" (line 4)"), std::string::npos) << read.warnings[2];
+    EXPECT_EQ(read.warnings.back(), "5997 more unknown settings skipped");
+    // Up to the few, each is named and nothing is counted.
+    const spaceweather::SettingsRead few = spaceweather::parseSettings("a = 1\nb = 2\nc = 3\nc = 4\n");
+    ASSERT_EQ(few.warnings.size(), 3u);
+    EXPECT_NE(few.warnings[2].find("\"c\""), std::string::npos) << few.warnings[2];
+    EXPECT_EQ(spaceweather::parseSettings("a = 1\nb = 2\nc = 3\nd = 4\n").warnings.back(),
+              "1 more unknown setting skipped");
+}
+
 TEST(SkySettings, SourceKinds) {
     struct Case {
         const char* source;

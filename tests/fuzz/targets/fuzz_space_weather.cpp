@@ -1,6 +1,7 @@
 // The space-weather readers on any bytes: the K-index feeds, the aurora
 // nowcast, the settings file and the K-index cache. None may crash, read
-// outside the bytes or accept a K-index outside 0 to 9.
+// outside the bytes, accept a K-index outside 0 to 9 or a time outside the
+// feeds' span.
 #include <cstdint>
 #include <cstdlib>
 #include <span>
@@ -16,8 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const spaceweather::KpRead kp = spaceweather::readKpIndex(bytes, now);
     if (kp.ok && !(kp.value.kp >= 0 && kp.value.kp <= 9)) std::abort();
     if (kp.ok && kp.value.time > now + spaceweather::futureTolerance) std::abort();
+    if (kp.ok && kp.value.time < now - spaceweather::feedSpan) std::abort();
     const spaceweather::AuroraRead aurora = spaceweather::readAuroraOval(bytes, now);
     if (aurora.ok) {
+        if (aurora.oval.forecastTime > now + spaceweather::forecastReach) std::abort();
+        if (aurora.oval.observationTime < now - spaceweather::feedSpan) std::abort();
         for (std::uint8_t p : aurora.oval.probability)
             if (p > 100) std::abort();
     }
