@@ -140,6 +140,7 @@ ScriptParseResult parseScript(const std::string& text, const std::string& fileNa
                 if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '-' && ch != '_')
                     return fail("savemap takes a name of letters, digits, - and _");
             }
+            if (argument.front() == '-') return fail("savemap takes a name that does not start with -");
             ScriptCommand press = command, typed = command;
             press.kind = ScriptCommand::Kind::Key;
             press.text = "W";
