@@ -112,7 +112,10 @@ std::string nameRefused(const kernel::Program& program, const std::string& name)
     for (const std::string& folder : program.platform.dataFolders)
         if (folder != base::currentFolder) others.push_back(folder);
     const std::string hidden = kernel::findDataFile(others, map::mapFileNameFor(name));
-    if (!hidden.empty()) return "A map " + name + " is in " + base::folderForDisplay(std::filesystem::path(hidden).parent_path().string()) + ": choose another name.";
+    if (!hidden.empty()) {
+        const std::string folder = base::folderForDisplay(std::filesystem::path(hidden).parent_path().string());
+        return "A map " + name + " is in " + folder + ": choose another name.";
+    }
     return {};
 }
 
@@ -120,7 +123,8 @@ std::string nameRefused(const kernel::Program& program, const std::string& name)
 // digits and / . - _.
 std::string shellWord(const std::string& path) {
     for (char ch : path) {
-        if (!std::isalnum(static_cast<unsigned char>(ch)) && std::string_view("/.-_").find(ch) == std::string_view::npos) {
+        const bool plain = std::isalnum(static_cast<unsigned char>(ch)) || std::string_view("/.-_").find(ch) != std::string_view::npos;
+        if (!plain) {
             std::string quoted = "'";
             for (char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
             return quoted + "'";

@@ -403,6 +403,15 @@ TEST(AtlasFrames, ASavedMapNeverTakesTheNameOfAnotherMap) {
         for (const auto& entry : std::filesystem::directory_iterator(dir))
             EXPECT_EQ(entry.path().filename(), "magdipv2.dat") << "nothing written";
     }
+    // A map of the user's data folder, which the working folder comes before.
+    const auto userData = testsupport::makeTempDir("save-user-data");
+    std::filesystem::copy_file(dataDir / "east.esp", userData / "LAKES.esp");
+    testsupport::RunOptions withUserData = frameOptions(region("japan"), false, false);
+    withUserData.before = [&](kernel::Program& program) { program.platform.dataFolders = {".", userData.string()}; };
+    const RunResult hiding = runScript("savemap lakes\n", dir, withUserData);
+    EXPECT_EQ(hiding.state.mapSaveFailure, "A map lakes is in " + userData.string() + ": choose another name.");
+    EXPECT_FALSE(std::filesystem::exists(dir / "lakes.esp"));
+    std::filesystem::remove_all(userData);
     EXPECT_EQ(runScript("savemap -dash\n", dir).parseError,
               "test-script:1: savemap takes a name that does not start with -");
     std::filesystem::remove_all(dir);
