@@ -98,14 +98,19 @@ bool plainName(const std::string& name) {
     refuse(program, message);
 }
 
-// Why `name` cannot be a saved map's name, empty when it can. `quorvane NAME`
-// must open the saved map and nothing else: a name that starts like an option
-// would not reach it, and a bundled map's, a region's or a map's in another
-// data folder would be hidden by it, since the working folder is searched
-// first. Refusing keeps them all as they were; nothing needs undoing.
-std::string nameRefused(const kernel::Program& program, const std::string& name) {
+// Why `name` is not a map name, empty when it is one. `quorvane NAME` must
+// reach the saved map: a name that starts like an option would not.
+std::string nameMalformed(const std::string& name) {
     if (!plainName(name)) return "A map name is letters, digits, - and _ (at most 32).";
     if (name.front() == '-') return "A map name cannot start with - (quorvane would take it for an option).";
+    return {};
+}
+
+// Why the map cannot be saved under `name`, empty when it can: a bundled
+// map's, a region's or a map's in another data folder would be hidden by it,
+// since the working folder is searched first. Refusing keeps them all as
+// they were; nothing needs undoing.
+std::string nameTaken(const kernel::Program& program, const std::string& name) {
     if (kernel::isBundledMapName(name)) return name + " is a bundled map: saved, it would hide it. Choose another name.";
     if (map::findRegion(name) != nullptr) return name + " is a region: saved, it would hide it. Choose another name.";
     std::vector<std::string> others;
@@ -192,7 +197,10 @@ void saveFrame(kernel::Program& program) {
         ui::clearPromptRows(program);
         kernel::returnToMenu();
     }
-    if (const std::string why = nameRefused(program, name); !why.empty()) refuseSaving(program, why);
+    // A malformed name is a typing slip, said at once (a script's savemap
+    // never gets this far with one).
+    if (const std::string why = nameMalformed(name); !why.empty()) refuse(program, why);
+    if (const std::string why = nameTaken(program, name); !why.empty()) refuseSaving(program, why);
     std::string fileName = name + ".esp";
     // The map `quorvane NAME` would open here (any case of its letters) is
     // replaced only when the user says so; a script never replaces one.

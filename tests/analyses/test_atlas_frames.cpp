@@ -384,13 +384,14 @@ TEST(AtlasFrames, ASavedMapNeverTakesTheNameOfAnotherMap) {
     struct Case {
         const char* name;
         const char* says;
+        bool lost;  // kept for a script's status (a malformed name is the script parser's error)
     };
     const Case cases[] = {
-        {"-dash", "A map name cannot start with - (quorvane would take it for an option)."},
-        {"europe", "europe is a bundled map: saved, it would hide it. Choose another name."},
-        {"MAP", "MAP is a bundled map: saved, it would hide it. Choose another name."},
-        {"World", "World is a region: saved, it would hide it. Choose another name."},
-        {"new_zealand", "new_zealand is a region: saved, it would hide it. Choose another name."},
+        {"-dash", "A map name cannot start with - (quorvane would take it for an option).", false},
+        {"europe", "europe is a bundled map: saved, it would hide it. Choose another name.", true},
+        {"MAP", "MAP is a bundled map: saved, it would hide it. Choose another name.", true},
+        {"World", "World is a region: saved, it would hide it. Choose another name.", true},
+        {"new_zealand", "new_zealand is a region: saved, it would hide it. Choose another name.", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -399,7 +400,7 @@ TEST(AtlasFrames, ASavedMapNeverTakesTheNameOfAnotherMap) {
         ASSERT_EQ(run.status, 0);
         EXPECT_EQ(run.beeps, 1);
         EXPECT_EQ(run.row(21), padded(c.says));
-        EXPECT_EQ(run.state.mapSaveFailure, c.says);
+        EXPECT_EQ(run.state.mapSaveFailure, c.lost ? c.says : "");
         for (const auto& entry : std::filesystem::directory_iterator(dir))
             EXPECT_EQ(entry.path().filename(), "magdipv2.dat") << "nothing written";
     }
@@ -414,6 +415,8 @@ TEST(AtlasFrames, ASavedMapNeverTakesTheNameOfAnotherMap) {
     std::filesystem::remove_all(userData);
     EXPECT_EQ(runScript("savemap -dash\n", dir).parseError,
               "test-script:1: savemap takes a name that does not start with -");
+    EXPECT_EQ(runScript("savemap " + std::string(33, 'a') + "\n", dir).parseError,
+              "test-script:1: savemap takes a name of at most 32 characters");
     std::filesystem::remove_all(dir);
 }
 
