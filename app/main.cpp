@@ -270,8 +270,11 @@ int runHeadless(const Options& options, const kernel::MapRequest& mapRequest, Re
     // So does an export that wrote nothing, unless a later export succeeded.
     const std::string& exportFailure = program.state.exportFailure;
     if (!exportFailure.empty()) std::fprintf(stderr, "quorvane: %s\n", exportFailure.c_str());
+    // And a map savemap did not save (a name refused, a file it would replace).
+    const std::string& mapFailure = program.state.mapSaveFailure;
+    if (!mapFailure.empty()) std::fprintf(stderr, "quorvane: %s\n", mapFailure.c_str());
     if (!saveExitScreen(io.screen, options) || !io.writeFailures().empty() || !pictureFailure.empty() ||
-        !exportFailure.empty()) {
+        !exportFailure.empty() || !mapFailure.empty()) {
         if (status == 0) status = exitOutputLost;
     }
     return status;
@@ -364,6 +367,7 @@ int runWindow(platform::Platform& window, Options& options, kernel::MapRequest& 
     window.dataFolders = base::dataFolders(base::environmentOfThisProcess());
     window.fullPicturePaths = options.inPictures;
     window.asksBeforeQuit = true;
+    window.asksBeforeReplacing = true;
     kernel::Program program(window, options.field);
     program.remembered = remembering.loaded;
     const app::SkyOptions sky = skyOptions(options, true);

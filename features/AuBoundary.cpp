@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "features/ResultExport.h"
 #include "features/AuScan.h"
 #include "ui/MapView.h"
 
@@ -76,6 +77,7 @@ void plotAuSouthernBoundary(kernel::Program& program) {
     const AuStation station =
         setUpAuStation(program, "Grid Square: &  and K-index = #", {double(kIndex)}, auPreview(sweep));
     state.results.kIndex = kIndex;
+    nameExports(state, {state.entryText, "au", "K" + std::to_string(static_cast<int>(kIndex))});
     const bool found = sweep(program, station);
     finishAuFeature(program, station, found);
 }

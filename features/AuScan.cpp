@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "features/ResultExport.h"
 #include "ui/LocationEntry.h"
 #include "ui/MapView.h"
 #include "scatter/DipTable.h"
@@ -58,6 +59,7 @@ AuStation setUpAuStation(kernel::Program& program, const char* labelFormat,
         station.pointWestRad = entry.pointWestRad;
     }
     state.pictureBaseName = state.pictureBaseName == "F-A" ? state.entryText + "au" : "tulven";
+    nameExports(state, {state.entryText, "au"});
 
     display::setTextColor(screen, display::textColour, display::backgroundColour);
     ui::clearPromptRows(program);

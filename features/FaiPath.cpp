@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "features/ResultExport.h"
 #include "ui/LocationEntry.h"
 #include "ui/MapView.h"
 #include "display/PrintFormatted.h"
@@ -144,6 +145,8 @@ void analyseFaiPath(kernel::Program& program) {
     takeStation(program, ui::EntryFor::FirstStation);
     takeStation(program, ui::EntryFor::SecondStation, drawFaiAreaFor);
     nameThePicture(state);
+    nameExports(state, {std::string_view(state.stations[0].gridSquare).substr(0, 4),
+                        std::string_view(state.stations[1].gridSquare).substr(0, 4)});
 
     display::setTextColor(screen, display::textColour, display::backgroundColour);
     ui::clearPromptRows(program);

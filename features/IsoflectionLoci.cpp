@@ -1,5 +1,6 @@
 #include "features/IsoflectionLoci.h"
 
+#include "features/ResultExport.h"
 #include "ui/LocationEntry.h"
 #include "geodesy/Constants.h"
 #include "ui/MapView.h"
@@ -45,6 +46,7 @@ void plotIsoflectionLoci(kernel::Program& program) {
         ui::cancelEntry(program);
     }
     state.entryText = scatterer.gridSquare;
+    nameExports(state, {scatterer.gridSquare, "loci"});
     ui::clearPromptRows(program);
     drawIsoflectionLoci(program, scatterer);
     state.analysisRunning = false;

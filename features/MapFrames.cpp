@@ -3,15 +3,20 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "base/Files.h"
+#include "base/Folders.h"
+#include "kernel/DataFiles.h"
 #include "features/MenuKeys.h"
 #include "map/Frames.h"
 #include "map/MapEncode.h"
+#include "map/MapFile.h"
 #include "ui/AtlasMap.h"
 #include "ui/MapView.h"
+#include "ui/Menu.h"
 
 namespace features {
 
@@ -86,6 +91,79 @@ bool plainName(const std::string& name) {
     return true;
 }
 
+// A map W was asked to save and did not: said under the map, and kept for
+// the end of a script, which then ends with status 3.
+[[noreturn]] void refuseSaving(kernel::Program& program, const std::string& message) {
+    program.state.mapSaveFailure = message;
+    refuse(program, message);
+}
+
+// Why `name` is not a map name, empty when it is one. `quorvane NAME` must
+// reach the saved map: a name that starts like an option would not.
+std::string nameMalformed(const std::string& name) {
+    if (!plainName(name)) return "A map name is letters, digits, - and _ (at most 32).";
+    if (name.front() == '-') return "A map name cannot start with - (quorvane would take it for an option).";
+    return {};
+}
+
+// Why the map cannot be saved under `name`, empty when it can: a bundled
+// map's, a region's or a map's in another data folder would be hidden by it,
+// since the working folder is searched first. Refusing keeps them all as
+// they were; nothing needs undoing.
+std::string nameTaken(const kernel::Program& program, const std::string& name) {
+    if (kernel::isBundledMapName(name)) return name + " is a bundled map: saved, it would hide it. Choose another name.";
+    if (map::findRegion(name) != nullptr) return name + " is a region: saved, it would hide it. Choose another name.";
+    std::vector<std::string> others;
+    for (const std::string& folder : program.platform.dataFolders)
+        if (folder != base::currentFolder) others.push_back(folder);
+    const std::string hidden = kernel::findDataFile(others, map::mapFileNameFor(name));
+    if (!hidden.empty()) {
+        const std::string folder = base::folderForDisplay(std::filesystem::path(hidden).parent_path().string());
+        return "A map " + name + " is in " + folder + ": choose another name.";
+    }
+    return {};
+}
+
+// A path as a shell takes it: quoted when it holds anything but letters,
+// digits and / . - _.
+std::string shellWord(const std::string& path) {
+    for (char ch : path) {
+        const bool plain = std::isalnum(static_cast<unsigned char>(ch)) || std::string_view("/.-_").find(ch) != std::string_view::npos;
+        if (!plain) {
+            std::string quoted = "'";
+            for (char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+            return quoted + "'";
+        }
+    }
+    return path;
+}
+
+// Rows 21 and 22 after a save: where the map is and the command that opens
+// it from any folder (its full path without ".esp": the lookup takes a name
+// with a folder in that folder only).
+void sayWhereSaved(kernel::Program& program, const std::string& name, const std::string& fileName) {
+    display::Screen& screen = program.screen();
+    constexpr std::size_t room = display::textColumns - 1;
+    ui::clearPromptRows(program);
+    if (program.platform.offerDownload(fileName)) {
+        display::setTextPosition(screen, messageRow, 1);
+        display::printText(screen, "Saved " + fileName + " as a download.");
+        display::setTextPosition(screen, messageRow + 1, 1);
+        display::printText(screen, "quorvane " + name + " opens it in the folder you keep it in.");
+        return;
+    }
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(fileName, error).lexically_normal();
+    const std::string path = error ? fileName : full.string();
+    const std::string saved = "Saved " + path;
+    display::setTextPosition(screen, messageRow, 1);
+    display::printText(screen, saved.size() <= room ? saved : "Saved ..." + path.substr(path.size() - (room - 9)));
+    const std::string command = "quorvane " + shellWord(path.substr(0, path.size() - 4));
+    const std::string open = "Open it with: " + command;
+    display::setTextPosition(screen, messageRow + 1, 1);
+    display::printText(screen, open.size() <= room ? open : "Open it with quorvane " + name + " in its folder.");
+}
+
 }  // namespace
 
 void zoomIn(kernel::Program& program) { zoom(program, true); }
@@ -119,8 +197,26 @@ void saveFrame(kernel::Program& program) {
         ui::clearPromptRows(program);
         kernel::returnToMenu();
     }
-    if (!plainName(name)) refuse(program, "A map name is letters, digits, - and _ (at most 32).");
-    const std::string fileName = name + ".esp";
+    // A malformed name is a typing slip, said at once (a script's savemap
+    // never gets this far with one).
+    if (const std::string why = nameMalformed(name); !why.empty()) refuse(program, why);
+    if (const std::string why = nameTaken(program, name); !why.empty()) refuseSaving(program, why);
+    std::string fileName = name + ".esp";
+    // The map `quorvane NAME` would open here (any case of its letters) is
+    // replaced only when the user says so; a script never replaces one.
+    const std::string existing = kernel::findDataFile({base::currentFolder}, map::mapFileNameFor(name));
+    if (!existing.empty()) {
+        const std::string existingName = std::filesystem::path(existing).filename().string();
+        if (!program.platform.asksBeforeReplacing)
+            refuseSaving(program, existingName + " exists: not replaced (save under another name).");
+        if (!ui::askYesNo(program, base::printableExcerpt(existingName, 40) + " exists. Replace it? (Y/N) ")) {
+            ui::clearPromptRows(program);
+            display::setTextPosition(screen, messageRow, 1);
+            display::printText(screen, "Not saved: " + existingName + " kept.");
+            kernel::returnToMenu();
+        }
+        fileName = existingName;
+    }
     const map::MapRect& r = state.mapRect;
     // The map file keeps the edges in -180..180: a frame across 180 degrees
     // has its right edge west of its left one.
@@ -128,14 +224,12 @@ void saveFrame(kernel::Program& program) {
     if (stored.right > 180) stored.right -= 360;
     // Made from the atlas, which draws every bundled map as it ships.
     std::string error;
-    if (!ui::ensureAtlas(program, error)) refuse(program, error);
+    if (!ui::ensureAtlas(program, error)) refuseSaving(program, error);
     const std::vector<std::uint8_t> bytes = map::encodeMapFile(stored, map::renderMap(*state.atlas, r));
     const int failure = base::writeOutputFile(fileName, base::OnFailure::RemovePartial,
                                               [&](int fd) { return base::writeAll(fd, bytes.data(), bytes.size()); });
-    if (failure != 0) refuse(program, "Cannot write " + fileName + ": " + std::strerror(failure));
-    ui::clearPromptRows(program);
-    display::setTextPosition(screen, messageRow, 1);
-    display::printText(screen, "Saved " + fileName + ": quorvane " + name + " opens it.");
+    if (failure != 0) refuseSaving(program, "Cannot write " + fileName + ": " + std::strerror(failure));
+    sayWhereSaved(program, name, fileName);
     kernel::returnToMenu();
 }
 

@@ -14,8 +14,13 @@ namespace features {
 [[noreturn]] void panNorth(kernel::Program& program);
 [[noreturn]] void panSouth(kernel::Program& program);
 [[noreturn]] void goHome(kernel::Program& program);   // Home: the start frame and its map
-// S: asks for a name and writes the frame's map as NAME.esp in the working
-// folder, which `quorvane NAME` opens.
+// W: asks for a name and writes the frame's map as NAME.esp in the working
+// folder, then names its full path and the command that opens it. A name
+// starting with -, or a bundled map's, a region's or a map's of another data
+// folder (which the saved file would hide) is refused; a file of that name
+// here is replaced only when the user answers Y (a script never replaces it).
+// A refusal is kept in state.mapSaveFailure. In the browser the map is
+// offered as a download.
 [[noreturn]] void saveFrame(kernel::Program& program);
 
 // The entries of the program's feature table (app/FeatureTable.cpp).

@@ -52,23 +52,11 @@ bool drawingUnsaved(const kernel::ProgramState& state) {
 }
 
 void endProgram(kernel::Program& program) {
-    // A window or a page asks first when the map holds a drawing that F6
-    // has not saved since it was drawn; a script never does.
+    // A window or a page asks first when the map holds a drawing that F6,
+    // E or Ctrl+S has not saved since it was drawn; a script never does.
     if (!program.platform.asksBeforeQuit || !drawingUnsaved(program.state)) throw kernel::EndProgram{0};
-    display::Screen& screen = program.screen();
-    ui::clearPromptRows(program);
-    display::setTextColor(screen, display::textColour, display::backgroundColour);
-    display::setTextPosition(screen, 20, 1);
-    display::printText(screen, "The drawing has not been saved (F6). End the program? (Y/N) ");
-    for (;;) {
-        const std::string key = kernel::pollKey(program);
-        if (key.empty()) {
-            kernel::waitStep(program);
-            continue;
-        }
-        if (key == "y" || key == "Y") throw kernel::EndProgram{0};
-        if (key == "n" || key == "N" || key.size() == 1) break;  // N, Esc, Enter or any other key: stay
-    }
+    // N, Esc, Enter or any other key: stay.
+    if (ui::askYesNo(program, "The drawing has not been saved (F6). End the program? (Y/N) ")) throw kernel::EndProgram{0};
     ui::clearPromptRows(program);
     kernel::returnToMenu();
 }

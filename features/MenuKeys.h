@@ -15,11 +15,11 @@ void adjustScatteringHeight(kernel::Program& program);
 void endKeyHandler(kernel::Program& program);
 // Q at the menu: ends the program.
 // Q at the menu (and F10 there): ends the program. In a window or page
-// (Platform::asksBeforeQuit) with a drawing F6 has not saved, asks first;
+// (Platform::asksBeforeQuit) with a drawing F6, E or Ctrl+S has not saved, asks first;
 // any answer but Y returns to the menu.
 [[noreturn]] void endProgram(kernel::Program& program);
 
-// Whether the map holds a drawing that F6 has not saved since it was drawn.
+// Whether the map holds a drawing that F6, E or Ctrl+S has not saved since it was drawn.
 bool drawingUnsaved(const kernel::ProgramState& state);
 // K at the menu: typed grid squares ("kybd") or mouse clicks.
 void toggleEntryMode(kernel::Program& program);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/ErrorConditions.h"
+#include "base/Files.h"
 #include "formats/Pcx.h"
 #include "ui/MapView.h"
 #include "kernel/ErrorHandler.h"
@@ -19,7 +20,15 @@ constexpr int messageBlanks = 32;
 constexpr const char* messagePrefix = "Creating PCX file: ";
 // The message's row up to the last column but one, so that it never wraps.
 constexpr std::size_t messageWidth = display::textColumns - 1;
+// At the menu the row is cleared up to here for the message (the last
+// analysis's line is longer than it); "live" and "kybd" stay.
+constexpr std::size_t clearedColumns = 70;
 const std::string ellipsis = "...";
+// A path longer than `room` loses its start to "...".
+std::string cutToFit(const std::string& path, std::size_t room) {
+    return path.size() <= room ? path : ellipsis + path.substr(path.size() - (room - ellipsis.size()));
+}
+
 std::string failureText(int condition) {
     switch (condition) {
     case base::errorDiskFull: return "not saved, the disk is full";
@@ -40,16 +49,22 @@ void exportPicture(kernel::Program& program) {
 
     // Started from the desktop menu the user may not know the working folder:
     // then the message names the full path.
-    std::string shownName = baseName + ".PCX";
+    std::string fullName = baseName + ".PCX";
     if (program.platform.fullPicturePaths) {
         std::error_code error;
-        const std::filesystem::path full = std::filesystem::absolute(shownName, error);
-        if (!error) shownName = full.string();
-        // The message stays on its row: a longer path loses its start to "...".
-        const std::size_t room = messageWidth - std::string(messagePrefix).size();
-        if (shownName.size() > room) shownName = ellipsis + shownName.substr(shownName.size() - (room - ellipsis.size()));
+        const std::filesystem::path full = std::filesystem::absolute(fullName, error);
+        if (!error) fullName = full.string();
     }
-    const std::string message = messagePrefix + shownName;
+    // The message stays on its row.
+    const std::string message = messagePrefix + cutToFit(fullName, messageWidth - std::string(messagePrefix).size());
+    const bool replacing = base::isRegularFile(baseName + ".PCX");
+    // In the middle of an analysis the rest of the row is its own (F2's
+    // "Click on Scatterer Location"): only the message's columns are used.
+    const bool atMenu = !state.analysisRunning && !state.awaitingEntry;
+    if (atMenu) {
+        display::setTextPosition(screen, 20, 1);
+        display::printText(screen, std::string(clearedColumns, ' '));
+    }
     display::setTextPosition(screen, 20, 1);
     display::printText(screen, message);
     if (state.pointerShown && state.mousePresent) kernel::mouseHide(program);
@@ -71,9 +86,19 @@ void exportPicture(kernel::Program& program) {
     ui::setMapView(program);
     if (state.mousePresent) kernel::mouseShow(program);
     display::setTextPosition(screen, 20, 1);
-    const std::size_t blanks = program.platform.fullPicturePaths ? std::max<std::size_t>(messageBlanks, message.size())
-                                                           : messageBlanks;
-    display::printText(screen, std::string(blanks, ' '));
+    if (failure != 0) {
+        const std::size_t blanks = program.platform.fullPicturePaths
+                                       ? std::max<std::size_t>(messageBlanks, message.size())
+                                       : messageBlanks;
+        display::printText(screen, std::string(blanks, ' '));
+    } else {
+        // The name stays on the row until something else is said there; a
+        // picture of the same name that was there before is named replaced.
+        const std::string prefix = replacing ? "Replaced " : "Saved ";
+        std::string done = prefix + cutToFit(fullName, clearedColumns - prefix.size());
+        done.resize(std::max({done.size(), message.size(), atMenu ? std::size_t{0} : std::size_t{messageBlanks}}), ' ');
+        display::printText(screen, done);
+    }
     // Returning resumes the work the key interrupted.
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "base/Files.h"
+#include "base/KeyValueText.h"
 #include "display/Png.h"
 #include "display/Screen.h"
 #include "formats/ExportFormats.h"
@@ -68,9 +69,28 @@ std::string shownByKey(const kernel::Program& program, const std::string& fileNa
     return full.size() <= room ? full : "..." + full.substr(full.size() - (room - 3));
 }
 
+// The first of NAME.EXT, NAME-2.EXT, ... that names nothing yet; empty
+// when every one up to the last tried does.
+std::string unusedFileName(const std::string& name, const std::string& extension) {
+    constexpr int lastTried = 999;
+    std::string fileName = name + "." + extension;
+    for (int n = 2; base::pathExists(fileName); ++n) {
+        if (n > lastTried) return {};
+        fileName = name + "-" + std::to_string(n) + "." + extension;
+    }
+    return fileName;
+}
+
 void exportByKey(kernel::Program& program, const formats::ExportFormat& format) {
-    const std::string fileName =
-        formats::safePictureBaseName(program.state.pictureBaseName) + "." + format.extension;
+    kernel::ProgramState& state = program.state;
+    const std::string name = formats::safePictureBaseName(
+        state.exportBaseName.empty() ? state.pictureBaseName : state.exportBaseName);
+    const std::string fileName = unusedFileName(name, format.extension);
+    if (fileName.empty()) {
+        state.exportFailure = name + "." + format.extension + ": not saved, every numbered name is taken";
+        say(program, "Export: " + state.exportFailure);
+        return;
+    }
     exportResultsTo(program, fileName, shownByKey(program, fileName));
 }
 
@@ -120,6 +140,16 @@ const char* exportUsageLine() {
     return line.c_str();
 }
 
+void nameExports(kernel::ProgramState& state, std::initializer_list<std::string_view> parts) {
+    std::string name;
+    for (std::string_view part : parts) {
+        const std::string_view kept = base::trim(part, " ");
+        if (kept.empty()) continue;
+        name += kept;
+    }
+    state.exportBaseName = name;
+}
+
 void exportResultsTo(kernel::Program& program, const std::string& fileName) {
     exportResultsTo(program, fileName, base::printableExcerpt(fileName, shownNameChars));
 }
@@ -140,6 +170,7 @@ void exportResultsTo(kernel::Program& program, const std::string& fileName, cons
             return fail("not saved, " + (colon == std::string::npos ? error : error.substr(colon + 2)));
         }
         state.exportFailure.clear();
+        state.drawnSinceSaved = false;
         say(program, "Exported " + shown);
         return;
     }
@@ -148,6 +179,7 @@ void exportResultsTo(kernel::Program& program, const std::string& fileName, cons
                                             [&bytes](int fd) { return base::writeAll(fd, bytes.data(), bytes.size()); });
     if (error != 0) return fail("not saved, " + base::writeErrorText(error));
     state.exportFailure.clear();
+    state.drawnSinceSaved = false;
     say(program, "Exported " + shown);
 }
 

@@ -1,6 +1,7 @@
 #include "kernel/DataFiles.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <set>
 
@@ -41,6 +42,13 @@ std::string searchedFoldersLine(const std::vector<std::string>& folders, std::si
 }
 
 std::string bundledMapNames() { return "map, east, west, europe, australia"; }
+
+bool isBundledMapName(const std::string& name) {
+    std::string folded = name;
+    for (char& ch : folded) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (folded.empty() || folded.find(',') != std::string::npos) return false;
+    return (", " + bundledMapNames() + ",").find(", " + folded + ",") != std::string::npos;
+}
 
 std::vector<std::string> mapsInFolders(const std::vector<std::string>& folders, std::size_t limit) {
     namespace fs = std::filesystem;

@@ -21,6 +21,8 @@ std::string searchedFoldersLine(const std::vector<std::string>& folders, std::si
 
 // The maps that come with the program, by name: "map, east, west, ...".
 std::string bundledMapNames();
+// True when `name` (any case, without ".esp") is one of them.
+bool isBundledMapName(const std::string& name);
 
 // The maps (".esp" files, any case) in `folders`, by name without ".esp" in
 // lower case, sorted, each once; at most `limit` names. Folders that cannot

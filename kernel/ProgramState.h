@@ -36,7 +36,7 @@ struct ProgramState {
     std::string pictureBaseName = "F-A";       // next picture export, without ".PCX"
     std::string dataFileName;                  // the data file being opened
     std::string dataFileMessage;               // why a data file ended the run (shown on the screen too)
-    bool drawnSinceSaved = false;              // an analysis has drawn since the last F6 that saved
+    bool drawnSinceSaved = false;              // an analysis has drawn since F6, E or Ctrl+S last saved it
     float drawnAtHeight = 0;                   // F8 at the menu over a drawing: the height it was drawn at (0: none)
     std::vector<std::string> dataFileReport;   // a missing data file: every line of its screen, uncut
     std::string pictureSaveFailure;            // why the last F6 could not save its picture; empty when it did
@@ -73,6 +73,8 @@ struct ProgramState {
     // What the analyses drew since the map was last drawn afresh (for export).
     formats::ResultRecord results;
     std::string exportFailure;                 // why the last export wrote no file; empty when it did
+    std::string exportBaseName;                // E's and Ctrl+S's file name: what the last analysis drew ("EN61MMloci")
+    std::string mapSaveFailure;                // why a map W or savemap was asked to save was not saved
 };
 
 }  // namespace kernel

@@ -89,6 +89,9 @@ public:
     // Q and F10 at the menu ask before a drawing F6 has not saved is lost:
     // set for the window and the browser page, never for a script.
     bool asksBeforeQuit = false;
+    // W asks before a saved map replaces a file of that name: set for the
+    // window and the browser page; a script's savemap refuses instead.
+    bool asksBeforeReplacing = false;
     // Set by readLine while it waits for a key.
     TextCursor textCursor;
 
@@ -117,6 +120,13 @@ public:
     // screen), for the remembered settings; none by default (a script, the
     // page, full screen).
     virtual std::optional<WindowSize> windowedSize() const { return std::nullopt; }
+    // Hands the file just written under `fileName` in the working folder to
+    // the user as a download and takes it out of that folder; false (the
+    // default) where files stay where they were written.
+    virtual bool offerDownload(const std::string& fileName) {
+        (void)fileName;
+        return false;
+    }
 };
 
 // The argument text, leading blanks removed, letters a to z upper-cased.

@@ -42,6 +42,7 @@ void drawMap(kernel::Program& program, display::PutMode mode) {
         program.state.results = formats::ResultRecord{};
         program.state.drawnAtHeight = 0;
         program.state.drawnSinceSaved = false;
+        program.state.exportBaseName.clear();
     }
 }
 

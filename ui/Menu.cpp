@@ -79,6 +79,23 @@ void showLiveMark(kernel::Program& program) {
     display::printText(program.screen(), program.state.liveMode ? "live" : "    ");
 }
 
+bool askYesNo(kernel::Program& program, const std::string& question) {
+    display::Screen& screen = program.screen();
+    clearPromptRows(program);
+    display::setTextColor(screen, display::textColour, display::backgroundColour);
+    display::setTextPosition(screen, 20, 1);
+    display::printText(screen, question);
+    for (;;) {
+        const std::string key = kernel::pollKey(program);
+        if (key.empty()) {
+            kernel::waitStep(program);
+            continue;
+        }
+        if (key == "y" || key == "Y") return true;
+        if (key.size() == 1) return false;
+    }
+}
+
 void enterMenu(kernel::Program& program) {
     display::Screen& screen = program.screen();
     display::setTextColor(screen, display::textColour, display::backgroundColour);

@@ -1,6 +1,8 @@
 // The main menu in the bottom three text rows and the status line on row 1.
 #pragma once
 
+#include <string>
+
 #include "kernel/Program.h"
 
 namespace ui {
@@ -17,6 +19,9 @@ void printFieldModelLabel(kernel::Program& program);
 void showKeyboardMark(kernel::Program& program);
 // "live" at row 20, column 71 while live mode is on, four blanks otherwise.
 void showLiveMark(kernel::Program& program);
+// `question` on row 20 (the prompt rows cleared first), then waits for a
+// key: true for Y, false for N, Esc, Enter or any other key.
+bool askYesNo(kernel::Program& program, const std::string& question);
 // The menu's re-entry point: status line, menu, no analysis running.
 void enterMenu(kernel::Program& program);
 

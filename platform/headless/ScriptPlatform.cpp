@@ -21,6 +21,8 @@ constexpr double secondsPerDay = 24 * 3600.0;
 // Names and arguments echoed in error messages are cut to this many characters.
 constexpr std::size_t maxShownNameChars = 200;
 constexpr std::size_t maxShownArgumentChars = 40;
+// The longest name W takes for a saved map.
+constexpr std::size_t maxMapNameChars = 32;
 
 std::string trimmed(const std::string& text) { return std::string(base::trim(text, base::lineBlanks)); }
 
@@ -140,6 +142,9 @@ ScriptParseResult parseScript(const std::string& text, const std::string& fileNa
                 if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '-' && ch != '_')
                     return fail("savemap takes a name of letters, digits, - and _");
             }
+            if (argument.front() == '-') return fail("savemap takes a name that does not start with -");
+            if (argument.size() > maxMapNameChars)
+                return fail("savemap takes a name of at most " + std::to_string(maxMapNameChars) + " characters");
             ScriptCommand press = command, typed = command;
             press.kind = ScriptCommand::Kind::Key;
             press.text = "W";

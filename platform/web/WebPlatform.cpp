@@ -163,18 +163,25 @@ void WebPlatform::offerWrittenPictures() {
     for (const auto& entry : std::filesystem::directory_iterator(".", error)) {
         if (entry.is_regular_file(error) && isOfferedFile(entry.path().filename().string())) written.push_back(entry.path());
     }
-    for (const auto& path : written) {
-        // The browser's file system reports a file creation mask of 0777, so
-        // a file made with the mask applied has no permissions at all: the
-        // page is its only reader.
-        std::filesystem::permissions(path, std::filesystem::perms::owner_read, std::filesystem::perm_options::add,
-                                     error);
-        std::ifstream file(path, std::ios::binary);
-        const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-        file.close();
-        qv_offer_file(path.filename().string().c_str(), bytes.data(), static_cast<int>(bytes.size()));
-        std::filesystem::remove(path, error);
-    }
+    for (const auto& path : written) offerFile(path);
+}
+
+void WebPlatform::offerFile(const std::filesystem::path& path) {
+    std::error_code error;
+    // The browser's file system reports a file creation mask of 0777, so
+    // a file made with the mask applied has no permissions at all: the
+    // page is its only reader.
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read, std::filesystem::perm_options::add, error);
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    file.close();
+    qv_offer_file(path.filename().string().c_str(), bytes.data(), static_cast<int>(bytes.size()));
+    std::filesystem::remove(path, error);
+}
+
+bool WebPlatform::offerDownload(const std::string& fileName) {
+    offerFile(fileName);
+    return true;
 }
 
 void WebPlatform::pageTurn(bool present) {

@@ -12,7 +12,8 @@
 //
 // Picture files the program writes (F6) and the files of E's exports are
 // offered to the user as downloads under their own names as soon as the
-// program has closed them.
+// program has closed them; a map W saves is offered when the program asks
+// (offerDownload), the bundled maps beside it never.
 //
 // What every front end does alike comes from the front-end kit in platform/:
 // the keys' encoding and the keys the browser keeps (Keys.h), the mouse
@@ -24,6 +25,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +68,8 @@ public:
     // 880 Hz for 150 ms through Web Audio; silent where the page has none.
     void beep() override;
     float secondsSinceMidnight() override;
+    // The file offered at once and removed from the page's memory. Always true.
+    bool offerDownload(const std::string& fileName) override;
 
 private:
     // A key the page passes on by the browser's name for it (pageKeys_).
@@ -79,6 +83,7 @@ private:
     void takeEvents();
     void paintIfChanged();
     void offerWrittenPictures();
+    void offerFile(const std::filesystem::path& path);
     void pageTurn(bool present);
 
     std::vector<std::string> offeredExtensions_;  // upper case, with the dot

@@ -52,6 +52,17 @@ testsupport::RunOptions frameOptions(const map::MapRect& rect, bool mouse = fals
     return options;
 }
 
+// A text row as the screen holds it: 80 columns.
+std::string padded(std::string text) {
+    text.resize(display::textColumns, ' ');
+    return text;
+}
+
+std::string readAll(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 map::MapRect region(const char* name) {
     const map::NamedRegion* r = map::findRegion(name);
     EXPECT_NE(r, nullptr) << name;
@@ -337,7 +348,7 @@ TEST(AtlasFrames, SavedFrameOpensByNameAsItWasShown) {
         const std::string name = std::string("my-") + frame;
         const RunResult saved = runScript("key w\ntype " + name + "\nenter\n", dir, options);
         ASSERT_EQ(saved.status, 0);
-        EXPECT_EQ(saved.text(21, 1, 6 + name.size() + 4), "Saved " + name + ".esp");
+        EXPECT_EQ(saved.row(21), padded("Saved " + (std::filesystem::canonical(dir) / (name + ".esp")).string()));
         ASSERT_TRUE(std::filesystem::exists(dir / (name + ".esp")));
         testsupport::RunOptions reopen;
         reopen.mouse = false;
@@ -360,6 +371,87 @@ TEST(AtlasFrames, SavedFrameOpensByNameAsItWasShown) {
     const RunResult bad = runScript("key w\ntype ../x\nenter\n", dir, frameOptions(region("japan")));
     EXPECT_EQ(bad.beeps, 1);
     EXPECT_FALSE(std::filesystem::exists(dir.parent_path() / "x.esp"));
+    std::filesystem::remove_all(dir);
+}
+
+// A saved map hides nothing that `quorvane NAME` opens today: a name that
+// starts like an option, a bundled map's or a region's (any case) is
+// refused with one line, nothing written, and a script's run then ends
+// with status 3.
+TEST(AtlasFrames, ASavedMapNeverTakesTheNameOfAnotherMap) {
+    const auto dir = testsupport::makeTempDir("save-refused");
+    std::filesystem::copy_file(dataDir / "magdipv2.dat", dir / "magdipv2.dat");
+    struct Case {
+        const char* name;
+        const char* says;
+        bool lost;  // kept for a script's status (a malformed name is the script parser's error)
+    };
+    const Case cases[] = {
+        {"-dash", "A map name cannot start with - (quorvane would take it for an option).", false},
+        {"europe", "europe is a bundled map: saved, it would hide it. Choose another name.", true},
+        {"MAP", "MAP is a bundled map: saved, it would hide it. Choose another name.", true},
+        {"World", "World is a region: saved, it would hide it. Choose another name.", true},
+        {"new_zealand", "new_zealand is a region: saved, it would hide it. Choose another name.", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult run = runScript(std::string("key w\ntype ") + c.name + "\nenter\n", dir,
+                                        frameOptions(region("japan"), false, false));
+        ASSERT_EQ(run.status, 0);
+        EXPECT_EQ(run.beeps, 1);
+        EXPECT_EQ(run.row(21), padded(c.says));
+        EXPECT_EQ(run.state.mapSaveFailure, c.lost ? c.says : "");
+        for (const auto& entry : std::filesystem::directory_iterator(dir))
+            EXPECT_EQ(entry.path().filename(), "magdipv2.dat") << "nothing written";
+    }
+    // A map of the user's data folder, which the working folder comes before.
+    const auto userData = testsupport::makeTempDir("save-user-data");
+    std::filesystem::copy_file(dataDir / "east.esp", userData / "LAKES.esp");
+    testsupport::RunOptions withUserData = frameOptions(region("japan"), false, false);
+    withUserData.before = [&](kernel::Program& program) { program.platform.dataFolders = {".", userData.string()}; };
+    const RunResult hiding = runScript("savemap lakes\n", dir, withUserData);
+    EXPECT_EQ(hiding.state.mapSaveFailure, "A map lakes is in " + userData.string() + ": choose another name.");
+    EXPECT_FALSE(std::filesystem::exists(dir / "lakes.esp"));
+    std::filesystem::remove_all(userData);
+    EXPECT_EQ(runScript("savemap -dash\n", dir).parseError,
+              "test-script:1: savemap takes a name that does not start with -");
+    EXPECT_EQ(runScript("savemap " + std::string(33, 'a') + "\n", dir).parseError,
+              "test-script:1: savemap takes a name of at most 32 characters");
+    std::filesystem::remove_all(dir);
+}
+
+// A map of the name in the working folder (any case of its letters, as
+// `quorvane NAME` finds it) is replaced only after Y; a script never
+// replaces it.
+TEST(AtlasFrames, ASavedMapReplacesAFileOnlyWhenTheUserSaysSo) {
+    const auto dir = testsupport::makeTempDir("save-replace");
+    std::filesystem::copy_file(dataDir / "magdipv2.dat", dir / "magdipv2.dat");
+    const auto mine = dir / "mine.esp";
+    ASSERT_EQ(runScript("savemap mine\n", dir, frameOptions(region("japan"), false, false)).status, 0);
+    const std::string japan = readAll(mine);
+    ASSERT_FALSE(japan.empty());
+    testsupport::RunOptions asking = frameOptions(region("alaska"), false, false);
+    asking.before = [](kernel::Program& program) { program.platform.asksBeforeReplacing = true; };
+
+    const RunResult scripted = runScript("savemap MINE\n", dir, frameOptions(region("alaska"), false, false));
+    EXPECT_EQ(scripted.state.mapSaveFailure, "mine.esp exists: not replaced (save under another name).");
+    EXPECT_EQ(scripted.row(21), padded(scripted.state.mapSaveFailure));
+    EXPECT_EQ(readAll(mine), japan);
+
+    const RunResult kept = runScript("key w\ntype Mine\nenter\ntext question.txt\nkey n\n", dir, asking);
+    EXPECT_NE(readAll(dir / "question.txt").find("\nmine.esp exists. Replace it? (Y/N)"), std::string::npos)
+        << readAll(dir / "question.txt");
+    EXPECT_EQ(kept.row(21), padded("Not saved: mine.esp kept."));
+    EXPECT_EQ(kept.state.mapSaveFailure, "");
+    EXPECT_EQ(readAll(mine), japan);
+
+    const RunResult replaced = runScript("key w\ntype mine\nenter\nkey y\n", dir, asking);
+    EXPECT_EQ(replaced.row(21), padded("Saved " + std::filesystem::canonical(mine).string()));
+    EXPECT_NE(readAll(mine), japan);
+    std::vector<std::string> maps;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        if (entry.path().extension() == ".esp") maps.push_back(entry.path().filename().string());
+    EXPECT_EQ(maps, std::vector<std::string>{"mine.esp"}) << "the one file replaced, no second by another case";
     std::filesystem::remove_all(dir);
 }
 
@@ -403,6 +495,32 @@ Outcome runBinary(const std::string& arguments, const std::filesystem::path& whe
     std::ifstream in(errors);
     out.errors.assign(std::istreambuf_iterator<char>(in), {});
     return out;
+}
+
+// After a save the message names the full path and the command that opens
+// the map from any folder; that command opens it. A script whose savemap
+// would replace a file ends with status 3, the reason on standard error.
+TEST(AtlasFrames, TheSavedMapOpensByTheCommandNamedFromAnyFolder) {
+    const auto dir = testsupport::makeTempDir("save-where");
+    const auto elsewhere = testsupport::makeTempDir("save-elsewhere");
+    for (const auto& folder : {dir, elsewhere})
+        for (const char* file : {"magdipv2.dat", "world.atlas"})
+            std::filesystem::create_symlink(dataDir / file, folder / file);
+    const RunResult saved = runScript("savemap mine\n", dir, frameOptions(region("japan"), false, false));
+    ASSERT_EQ(saved.status, 0);
+    const std::string full = (std::filesystem::canonical(dir) / "mine").string();
+    EXPECT_EQ(saved.row(22), padded("Open it with: quorvane " + full));
+    std::ofstream(elsewhere / "nothing.qvs") << "";
+    const Outcome opened = runBinary(full + " --script nothing.qvs", elsewhere);
+    EXPECT_EQ(opened.status, 0) << opened.errors;
+    EXPECT_EQ(opened.errors, "");
+
+    std::ofstream(dir / "again.qvs") << "savemap mine\n";
+    const Outcome again = runBinary("--region alaska --script again.qvs", dir);
+    EXPECT_EQ(again.status, 3);
+    EXPECT_EQ(again.errors, "quorvane: mine.esp exists: not replaced (save under another name).\n");
+    std::filesystem::remove_all(dir);
+    std::filesystem::remove_all(elsewhere);
 }
 
 TEST(AtlasFrames, CommandLineFramesOpen) {

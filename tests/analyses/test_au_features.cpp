@@ -263,7 +263,7 @@ TEST_F(AuFeatures, F6DuringTheScattererLoopWritesAndTheLoopGoesOn) {
         "key k\nkey F2\ntype FN31PR\nenter\ntype EM79UT\nenter\nkey F6\nmove 500 100\n", dir);
     EXPECT_TRUE(std::filesystem::exists(dir / "FN31EM79.PCX"));
     EXPECT_EQ(run.text(20, 53, 27), "Click on Scatterer Location") << "still waiting for a click";
-    EXPECT_EQ(run.text(20, 1, 32), std::string(32, ' ')) << "the export message erased";
+    EXPECT_EQ(run.text(20, 1, 32), "Saved FN31EM79.PCX              ") << "the message names the picture";
     EXPECT_TRUE(run.pointerVisible);
     EXPECT_TRUE(run.state.analysisRunning);
     std::filesystem::remove_all(dir);

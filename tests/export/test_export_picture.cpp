@@ -154,6 +154,11 @@ void expectPictureOfScreen(const std::filesystem::path& file, const display::Scr
     std::filesystem::remove(file.parent_path() / "convert-check.ppm");
 }
 
+std::string padded(std::string text, std::size_t width) {
+    text.resize(width, ' ');
+    return text;
+}
+
 int countColour(const display::Screen& screen, int colour) {
     int count = 0;
     for (int y = mapTop; y <= mapBottom; ++y)
@@ -198,7 +203,7 @@ TEST_F(ExportRun, F6AtTheMenuSavesTheMapAreaAndTheRunGoesOn) {
         ASSERT_EQ(run.status, 0);
         ASSERT_GT(countColour(run.screen, 15), 0) << "the marker is in the map area";
         expectPictureOfScreen(dir / "F-A.PCX", run.screen);
-        EXPECT_EQ(run.text(20, 1, 32), std::string(32, ' ')) << "the message is erased";
+        EXPECT_EQ(run.text(20, 1, 70), padded("Saved F-A.PCX", 70)) << "the name stays";
         EXPECT_EQ(run.pointerVisible, c.mouse) << "the pointer is shown after F6 whenever there is a mouse";
         EXPECT_EQ(run.state.pointerShown, c.mouse);
         // The key after F6 was taken by the key loop: keyboard mode switched off again.
@@ -213,6 +218,34 @@ TEST_F(ExportRun, F6AtTheMenuSavesTheMapAreaAndTheRunGoesOn) {
         int files = 0;
         for (const auto& entry : std::filesystem::directory_iterator(dir)) files += entry.is_regular_file();
         EXPECT_EQ(files, 3) << "map.esp, magdipv2.dat and F-A.PCX";
+    }
+}
+
+// An analysis's line on row 20 is longer than F6's message: it is cleared
+// with it, and the name of the picture stays there afterwards ("kybd" too).
+TEST_F(ExportRun, AfterAnAnalysisTheRowSaysOnlyThePictureSaved) {
+    for (const char* file : {"map.esp", "magdipv2.dat"})
+        std::filesystem::copy_file(testsupport::bundledDataDir() / file, dir / file,
+                                   std::filesystem::copy_options::overwrite_existing);
+    struct Case {
+        const char* what;
+        const char* script;
+        const char* saved;
+    };
+    const Case cases[] = {
+        {"F4", "key F4\ntype 5\nenter\ntype FN31PR\nenter\nkey F6\n", "Saved FN31PRau.PCX"},
+        {"F3", "key F3\ntype FN31PR\nenter\nkey F6\n", "Saved FN31PRau.PCX"},
+        {"F1", "key F1\ntype EN61\nenter\nkey F6\n", "Saved F-A.PCX"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* name : {"FN31PRau.PCX", "F-A.PCX"}) std::filesystem::remove(dir / name);
+        testsupport::RunOptions options;
+        options.mouse = false;
+        const RunResult run = runScript(c.script, dir, options);
+        ASSERT_EQ(run.status, 0);
+        EXPECT_EQ(run.text(20, 1, 70), padded(c.saved, 70));
+        EXPECT_EQ(run.text(20, 76, 4), "kybd");
     }
 }
 
@@ -233,6 +266,8 @@ TEST_F(ExportRun, ASecondExportReplacesTheFirst) {
 
     expectPictureOfScreen(dir / "F-A.PCX", *second.screen);
     EXPECT_GT(countColour(*second.screen, 15), 0) << "the second picture holds the marker";
+    EXPECT_EQ(first.text(20, 1, 17), "Replaced F-A.PCX ") << "never replaced unsaid";
+    EXPECT_EQ(second.text(20, 1, 17), "Replaced F-A.PCX ");
     EXPECT_NE(pcxtest::readBytes(dir / "F-A.PCX"), firstFile);
 }
 
@@ -275,7 +310,7 @@ TEST_F(ExportRun, DiskFullReturnsToTheKeyLoopAndTheNextExportWorks) {
 
     expectPictureOfScreen(dir / "F-A.PCX", *saved.screen);
     EXPECT_TRUE(saved.pointerVisible);
-    EXPECT_EQ(saved.text(20, 1, 32), std::string(32, ' '));
+    EXPECT_EQ(saved.text(20, 1, 32), padded("Saved F-A.PCX", 32));
 
     // The same white marker as in a run that never failed. (The abandoned
     // pick left its position as the user location, which F7 greys first.)

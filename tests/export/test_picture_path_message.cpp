@@ -38,14 +38,19 @@ TEST(PicturePathMessage, FailedExportLeavesTheFullPathOnTheScreen) {
     std::filesystem::remove_all(dir);
 }
 
-TEST(PicturePathMessage, SavedExportErasesTheWholeMessage) {
+// Saved: the row names the picture by its full path, nothing of the
+// message before it left.
+TEST(PicturePathMessage, SavedExportNamesTheFullPathAlone) {
     const auto dir = testsupport::makeDataDir("fullpath-ok");
     const PathRun run = exportWithFullPaths(dir);
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(std::filesystem::exists(dir / "F-A.PCX"));
-    const std::size_t length = ("Creating PCX file: " + (std::filesystem::canonical(dir) / "F-A.PCX").string()).size();
+    const std::string full = (std::filesystem::canonical(dir) / "F-A.PCX").string();
+    const std::size_t length = ("Creating PCX file: " + full).size();
+    std::string saved = "Saved " + full;
+    saved.resize(length, ' ');
     const std::string shown = display::textRow(run.screen, 20) + display::textRow(run.screen, 21);
-    EXPECT_EQ(shown.substr(0, length), std::string(length, ' '));
+    EXPECT_EQ(shown.substr(0, length), saved);
     std::filesystem::remove_all(dir);
 }
 
@@ -58,10 +63,13 @@ TEST(PicturePathMessage, ALongPathIsCutAndTheMenuStays) {
     for (const char* file : {"map.esp", "magdipv2.dat"}) std::filesystem::copy_file(base / file, dir / file);
     const std::string fullName = (std::filesystem::canonical(dir) / "F-A.PCX").string();
 
-    // Saved: the row is blanked, the menu below is as it was.
+    // Saved: the row names the picture, cut with "..." to its first 70
+    // columns ("live" and "kybd" keep theirs), the rest of the message
+    // blanked; the menu below is as it was.
     PathRun run = exportWithFullPaths(dir);
     EXPECT_TRUE(std::filesystem::exists(dir / "F-A.PCX"));
-    EXPECT_EQ(display::textRow(run.screen, 20).find_first_not_of(' '), std::string::npos);
+    const std::string saved = "Saved ..." + fullName.substr(fullName.size() - 61);
+    EXPECT_EQ(display::textRow(run.screen, 20), saved + std::string(10, ' '));
     EXPECT_EQ(display::textRow(run.screen, 24).substr(0, 22), " F2: FAI Path Analysis");
 
     // Failed: the message stays, cut with "...", ending in the file's name.

@@ -397,6 +397,37 @@ TEST_F(ResultFiles, TheMenuKeyEWritesUnderThePictureName) {
               static_cast<long>(2 + 1 + result.state.results.marks.size()));
 }
 
+// E and Ctrl+S name their files after what is drawn, as F6 names its
+// pictures (F1, which F6 leaves at F-A, by its scatterer's square), and
+// never replace an earlier export: the next one of the same name takes the
+// next number. Either counts as saving the drawing.
+TEST_F(ResultFiles, ExportsByKeyAreNamedByWhatIsDrawnAndReplaceNothing) {
+    struct Case {
+        const char* what;
+        std::string drawing;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"F1", "key F1\ntype EN61\nenter\n", "EN61MMloci"},
+        {"F2", f2, "FN31EM79"},
+        {"F3", "key F3\ntype FN31PR\nenter\n", "FN31PRau"},
+        {"F4", "key F4\ntype 5\nenter\ntype FN31PR\nenter\n", "FN31PRauK5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::writeFile(dir / (c.name + ".csv"), std::vector<std::uint8_t>{'k', 'e', 'p', 't'});
+        const RunResult result = runHere(c.drawing + "key E\nkey C\nkey E\nkey C\nkey E\nkey G\nkey Ctrl+S\n");
+        ASSERT_EQ(result.status, 0);
+        EXPECT_EQ(result.state.exportFailure, "");
+        EXPECT_EQ(readFile(dir / (c.name + ".csv")), "kept") << "an earlier file is never replaced";
+        for (const std::string& file : {c.name + "-2.csv", c.name + "-3.csv", c.name + ".geojson", c.name + ".png"})
+            EXPECT_TRUE(std::filesystem::exists(dir / file)) << file;
+        EXPECT_EQ(readFile(dir / (c.name + "-2.csv")), readFile(dir / (c.name + "-3.csv")));
+        EXPECT_EQ(result.row(20).rfind("Exported " + c.name + ".png", 0), 0u) << result.row(20);
+        EXPECT_FALSE(result.state.drawnSinceSaved) << "Q asks nothing after an export";
+    }
+}
+
 // Every row of the export table is written by its key after E and by
 // "export FILE" with each of its extensions: the bytes of its encoder (the
 // captioned picture, which has none, the same each way). The prompt, E's

@@ -74,7 +74,7 @@ RunResult askingRun(const std::string& script, bool asks = true) {
     return result;
 }
 
-TEST(QuitQuestion, QAndF10AskOnlyInAWindowWithADrawingF6HasNotSaved) {
+TEST(QuitQuestion, QAndF10AskOnlyInAWindowWithADrawingNotSaved) {
     const std::string f3 = "key F3\ntype FN31PR\nenter\n";
     const std::string question = "The drawing has not been saved (F6). End the program? (Y/N)";
     struct Case {
@@ -90,6 +90,9 @@ TEST(QuitQuestion, QAndF10AskOnlyInAWindowWithADrawingF6HasNotSaved) {
         {"F10 over a drawing, Esc", f3 + "key F10\nkey Esc\n", true, false},
         {"F10 over a drawing, Y", f3 + "key F10\nkey Y\n", true, true},
         {"saved with F6", f3 + "key F6\nkey q\n", true, true},
+        {"saved with E", f3 + "key E\nkey G\nkey q\n", true, true},
+        {"saved with Ctrl+S", f3 + "key Ctrl+S\nkey q\n", true, true},
+        {"E cancelled saves nothing", f3 + "key E\nkey Esc\nkey q\nkey n\n", true, false},
         {"drawn again after F6, N", f3 + "key F6\n" + f3 + "key q\nkey n\n", true, false},
         {"cleared with F5", f3 + "key F5\nkey q\n", true, true},
         {"a script never asks", f3 + "key q\n", false, true},

@@ -353,6 +353,16 @@ async function runCase(browser, c, downloads) {
       await ex.page.close();
     }
 
+    // W offers the saved map as a download, as F6 offers its picture: the
+    // headless runner's file byte for byte.
+    {
+      const saved = await runCase(browser, { name: 'savemap', steps: [{ key: 'w' }, { type: 'lakes' }, { key: 'Enter' }] });
+      const esp = await downloaded('lakes.esp');
+      if (Buffer.compare(esp, fs.readFileSync(path.join(saved.dir, 'lakes.esp'))) === 0) console.log('ok: savemap: W offered lakes.esp, equal to the headless file');
+      else fail('savemap: the downloaded lakes.esp differs from the headless file');
+      await saved.page.close();
+    }
+
     // F1 with the user's own location: the golden picture of the native tests.
     const f1 = await runCase(browser, {
       // The user's location typed with Esc (wipes the entry) and Backspace.
