@@ -19,7 +19,7 @@
 #   - at the menu the read-out on row 1 follows the pointer over the map;
 #   - F7 in mouse mode shows the live position readout on text row 1 and a
 #     click puts the white marker exactly at the screen pixel under the pointer;
-#   - after F1, Ctrl+S saves the captioned picture F-A.png;
+#   - after F1, Ctrl+S saves the captioned picture named by F1's square;
 #   - F10 ends the program with exit status 0 within a few seconds;
 #   - in a second run, Q after F3 has drawn asks before ending: the program
 #     stays after Q and after N, and ends with status 0 after Q and Y.
@@ -290,7 +290,9 @@ note "the click marks screen pixel $target_x,$target_y"
 
 # --- Ctrl+S saves the captioned picture of what is drawn ------------------------------
 # F1 around the clicked point draws its loci; Ctrl+S (pressed again until the
-# menu has taken it) writes F-A.png, a PNG, and only that file.
+# menu has taken it) writes a PNG named by the scatterer's square, and nothing
+# else (a second press taken in time gives a second name, never an overwrite).
+touch "$out_dir/before-ctrl-s"
 xdotool key F1
 xdotool mousemove --sync --window "$window" "$move_x" "$move_y"
 xdotool click 1
@@ -298,16 +300,20 @@ xdotool mousemove 0 0
 saved=
 for _ in $(seq 90); do
     sleep 1
-    if [ -s "$run_dir/F-A.png" ]; then saved=1; break; fi
+    saved=$(find "$run_dir" -maxdepth 1 -name '*.png' | sort | head -n 1)
+    [ -n "$saved" ] && [ -s "$saved" ] && break
+    saved=
     kill -0 "$app_pid" 2>/dev/null || fail "the program ended early (while waiting for Ctrl+S)"
     xdotool key ctrl+s
 done
 take_shot ctrl-s
-[ -n "$saved" ] || fail "Ctrl+S after F1 wrote no F-A.png in $run_dir within 90 s"
-[ "$(head -c 8 "$run_dir/F-A.png" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] || fail "F-A.png is no PNG"
-pictures=$(find "$run_dir" -maxdepth 1 -name '*.png' | wc -l)
-[ "$pictures" -eq 1 ] || fail "Ctrl+S wrote $pictures pictures, not one"
-note "Ctrl+S saves the captioned picture F-A.png"
+[ -n "$saved" ] || fail "Ctrl+S after F1 wrote no picture in $run_dir within 90 s"
+name=$(basename "$saved")
+[[ "$name" =~ ^[A-R]{2}[0-9]{2}[A-X]{2}loci\.png$ ]] || fail "Ctrl+S after F1 wrote $name, not SQUAREloci.png"
+[ "$(head -c 8 "$saved" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] || fail "$name is no PNG"
+others=$(find "$run_dir" -maxdepth 1 -type f -newer "$out_dir/before-ctrl-s" ! -name "${name%.png}*.png" | tr '\n' ' ')
+[ -z "$others" ] || fail "Ctrl+S wrote more than its picture: $others"
+note "Ctrl+S saves the captioned picture $name"
 
 # --- The wheel zooms at the menu: the map is made again from the atlas -----------------
 map_grey() {
