@@ -1,5 +1,6 @@
 #include "app/Compute.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,6 +11,7 @@
 #include "app/StartUp.h"
 #include "base/Files.h"
 #include "base/Folders.h"
+#include "base/StandardDescriptors.h"
 #include "app/CommandLine.h"
 #include "base/KeyValueText.h"
 #include "formats/ResultFiles.h"
@@ -34,41 +36,6 @@ int usageError(const std::string& message) {
 int valueError(const std::string& message) {
     std::fprintf(stderr, "quorvane: %s\n", message.c_str());
     return exitUsage;
-}
-
-std::string number(double value, const char* format) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, format, value);
-    return buffer;
-}
-
-// The plain text form: one line a station, a mark or a scatterer, and a
-// line a locus with its number of points.
-std::string resultText(const formats::ResultRecord& record) {
-    std::string text = "# height " + number(record.heightKm, "%.0f") + " km, field model " +
-                       (record.exactField ? "WMM2025 at " + number(record.epoch, "%.2f") : std::string("dip table"));
-    if (record.kIndex) text += ", K-index " + number(*record.kIndex, "%.0f");
-    text += "\n";
-    for (const auto& station : record.stations)
-        text += station.role + " " + std::string(base::trimEnd(station.name, " ")) + " " +
-                number(station.at.latitude, "%.4f") + " " + number(station.at.longitude, "%.4f") + "\n";
-    for (const auto& mark : record.marks) {
-        text += "mark " + number(mark.at.latitude, "%.4f") + " " + number(mark.at.longitude, "%.4f") + " deviation " +
-                number(mark.deviationDeg, "%.4f") + (mark.close ? " close" : " within") + " pixel " +
-                std::to_string(mark.pixelX) + " " + std::to_string(mark.pixelY);
-        if (record.exactField)
-            text += " aspect-loss-estimate-dB " + number(formats::aspectLossDbEstimate(mark.deviationDeg), "%.2f");
-        text += "\n";
-    }
-    for (const auto& locus : record.loci) {
-        std::size_t points = 0;
-        for (const auto& branch : locus.branches) points += branch.size();
-        text += locus.kind + " locus " + number(locus.angleDeg, "%.2f") + " deg, " + std::to_string(points) + " points\n";
-    }
-    if (!record.isoclinePoints.empty())
-        text += "isocline points " + std::to_string(record.isoclinePoints.size()) + "\n";
-    if (record.marks.empty() && record.loci.empty() && record.isoclinePoints.empty()) text += "no solution\n";
-    return text;
 }
 
 // What the command line asks for.
@@ -171,7 +138,7 @@ std::string resultIn(const std::string& format, const formats::ResultRecord& rec
     if (format == "csv") return formats::resultCsv(record);
     if (format == "geojson") return formats::resultGeoJson(record);
     if (format == "kml") return formats::resultKml(record);
-    return resultText(record);
+    return formats::resultText(record);
 }
 
 }  // namespace
@@ -187,6 +154,11 @@ int runCompute(int argc, char** argv) {
     request.command = argv[1];
     const int argumentStatus = readArguments(argc, argv, request);
     if (argumentStatus != argumentsRead) return argumentStatus;
+    // Nothing could be seen of what would be computed.
+    if (base::standardDescriptorWasClosed(STDOUT_FILENO)) {
+        std::fprintf(stderr, "quorvane: standard output is closed; nothing computed\n");
+        return exitOutputLost;
+    }
     const std::string script = keyScript(request);
 
     kernel::MapRequest mapRequest;
@@ -208,7 +180,11 @@ int runCompute(int argc, char** argv) {
     if (status != 0) return status;
 
     const std::string out = resultIn(request.format, program.state.results);
-    if (base::writeAll(STDOUT_FILENO, out.data(), out.size()) != 0) {
+    const int writeError = base::writeAll(STDOUT_FILENO, out.data(), out.size());
+    // A reader that left early (`| head`) has what it wanted: the program
+    // ends as programs that write to a pipe do, without a message.
+    if (writeError == EPIPE) base::endByBrokenPipe();
+    if (writeError != 0) {
         std::fprintf(stderr, "quorvane: standard output could not be written\n");
         return exitOutputLost;
     }

@@ -52,6 +52,14 @@ bool resolveMapChoice(MapChoice& choice, kernel::MapRequest& request, std::strin
         if (choice.region.empty() && !kernel::findDataFile(folders, map::mapFileName(name)).empty()) return true;
         const map::NamedRegion* region = map::findRegion(name);
         if (region == nullptr) {
+            // --region with a map's name (the list of the message names the
+            // bundled maps beside the regions): that map, as MAP opens it.
+            if (!choice.region.empty() && name.find('/') == std::string::npos &&
+                !kernel::findDataFile(folders, map::mapFileName(name)).empty()) {
+                choice.mapName = name;
+                choice.region.clear();
+                return true;
+            }
             if (!choice.region.empty()) {
                 error = "no region \"" + base::printableExcerpt(name) + "\"; " + knownMaps();
                 return false;

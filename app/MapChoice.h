@@ -19,7 +19,9 @@ struct MapChoice {
 std::string knownMaps();
 
 // Turns the choice into the map request, reading the atlas for a frame or a
-// region (a region's name is then taken off choice.mapName). False with a
+// region (a region's name is then taken off choice.mapName; --region with
+// the name of a map file the lookup finds, a bundled map's, is moved to
+// choice.mapName and opens that map). False with a
 // one-line message for bad input or a missing or damaged atlas; an unknown
 // map name is no error here (the program says so on its screen).
 bool resolveMapChoice(MapChoice& choice, kernel::MapRequest& request, std::string& error);

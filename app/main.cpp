@@ -20,6 +20,7 @@
 #include "app/MapChoice.h"
 #include "base/Files.h"
 #include "base/Folders.h"
+#include "base/StandardDescriptors.h"
 #include "display/Png.h"
 #include "platform/headless/ScriptPlatform.h"
 #ifdef __EMSCRIPTEN__
@@ -381,6 +382,23 @@ int runWindow(platform::Platform& window, Options& options, kernel::MapRequest& 
     return saveExitScreen(window.screen, options) || status != 0 ? status : exitOutputLost;
 }
 
+// --help and --version print to standard output; closed at start, it is an
+// output lost.
+bool standardOutputClosed() {
+    if (!base::standardDescriptorWasClosed(STDOUT_FILENO)) return false;
+    std::fprintf(stderr, "quorvane: standard output is closed\n");
+    return true;
+}
+
+#if defined(__ELF__) && !defined(__EMSCRIPTEN__)
+// Before the constructors of the shared libraries (a library may open a
+// socket at load time, which would take a closed descriptor 1 and then get
+// the program's output): descriptors 0 to 2 are made open first of all.
+void openStandardDescriptorsFirst(int, char**, char**) { base::openClosedStandardDescriptors(); }
+[[gnu::section(".preinit_array"), gnu::used]] void (*const openStandardDescriptorsAtLoad)(int, char**, char**) =
+    openStandardDescriptorsFirst;
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -401,10 +419,12 @@ int main(int argc, char** argv) {
         return exitUsage;
     }
     if (options.help) {
+        if (standardOutputClosed()) return exitOutputLost;
         std::fputs(app::helpText().c_str(), stdout);
         return 0;
     }
     if (options.version) {
+        if (standardOutputClosed()) return exitOutputLost;
         std::printf("%s %s\n", app::programName, QUORVANE_VERSION);
         return 0;
     }

@@ -73,6 +73,11 @@ void scattererLoop(kernel::Program& program, const std::vector<scatter::ScatterM
         const scatter::ScattererView& view = at.view;
         state.scatterPoint = view.point;
         formats::ResultScatterer clicked{formats::ResultPoint{latitude, longitude}, view.delta, view.reflects, {}};
+        for (int i = 0; i < 2; ++i) {
+            const scatter::StationView& from = i == 0 ? view.view0 : view.view1;
+            clicked.sights[static_cast<std::size_t>(i)] =
+                ui::resultSightOf(scatter::LineOfSight{from.bearing, from.elevation, from.angle.slantRange});
+        }
         if (view.reflects) {
             printResult(screen, 21, state.stations[0], view.view0);
             printResult(screen, 22, state.stations[1], view.view1);

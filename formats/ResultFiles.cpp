@@ -1,10 +1,13 @@
 #include "formats/ResultFiles.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "base/KeyValueText.h"
 #include "display/Screen.h"
@@ -75,6 +78,23 @@ std::string fieldModelName(const ResultRecord& record) {
 
 const char* markClass(const ResultMark& mark) { return mark.close ? "within 0.25 deg" : "within 0.75 deg"; }
 
+// How the stations see a mark or a scatterer, as (name, value) in the order
+// every format gives them: bearing, elevation and distance from station 1,
+// then from station 2.
+std::vector<std::pair<std::string, std::string>> sightFields(const std::array<ResultSight, 2>& sights) {
+    std::vector<std::pair<std::string, std::string>> fields;
+    for (std::size_t i = 0; i < sights.size(); ++i) {
+        const std::string station = std::to_string(i + 1);
+        // A bearing a hair short of 360 degrees rounds to north, 0.
+        std::string bearing = number(sights[i].bearingDeg, 2);
+        if (bearing == "360.00") bearing = "0.00";
+        fields.emplace_back("bearing" + station + "_deg", bearing);
+        fields.emplace_back("elevation" + station + "_deg", number(sights[i].elevationDeg, 2));
+        fields.emplace_back("distance" + station + "_km", number(sights[i].distanceKm, 1));
+    }
+    return fields;
+}
+
 // Branches of a locus that make a line (two points or more).
 std::vector<const std::vector<ResultPoint>*> lineBranches(const ResultLocus& locus) {
     std::vector<const std::vector<ResultPoint>*> lines;
@@ -117,6 +137,12 @@ std::string commonJsonProperties(const ResultRecord& record) {
     return text;
 }
 
+std::string jsonSightProperties(const std::array<ResultSight, 2>& sights) {
+    std::string text;
+    for (const auto& [name, value] : sightFields(sights)) text += ", " + jsonString(name) + ": " + value;
+    return text;
+}
+
 // ----- KML -----------------------------------------------------------------------
 
 // KML's colour: aabbggrr in hex.
@@ -142,6 +168,12 @@ std::string kmlPoint(const ResultPoint& point) {
 
 std::string kmlData(const std::string& name, const std::string& value) {
     return "<Data name=\"" + xmlText(name) + "\"><value>" + xmlText(value) + "</value></Data>";
+}
+
+std::string kmlSightData(const std::array<ResultSight, 2>& sights) {
+    std::string text;
+    for (const auto& [name, value] : sightFields(sights)) text += kmlData(name, value);
+    return text;
 }
 
 // ----- CSV -----------------------------------------------------------------------
@@ -186,7 +218,7 @@ std::string resultGeoJson(const ResultRecord& record) {
                                  ", \"pixel_y\": " + std::to_string(mark.pixelY);
         if (record.exactField)
             properties += ", \"aspect_loss_db_estimate\": " + number(aspectLossDbEstimate(mark.deviationDeg), 2);
-        features.add(pointGeometry(mark.at), properties + common);
+        features.add(pointGeometry(mark.at), properties + common + jsonSightProperties(mark.sights));
     }
     for (const ResultScatterer& scatterer : record.scatterers) {
         std::string lines = "[";
@@ -195,7 +227,7 @@ std::string resultGeoJson(const ResultRecord& record) {
         features.add(pointGeometry(scatterer.at),
                      "\"kind\": \"scatterer\", \"deviation_sum_deg\": " + number(scatterer.deviationDeg, 4) +
                          ", \"reflects\": " + (scatterer.reflects ? "true" : "false") + ", \"lines\": " + lines + "]" +
-                         common);
+                         common + jsonSightProperties(scatterer.sights));
     }
     for (const ResultLocus& locus : record.loci) {
         const auto lines = lineBranches(locus);
@@ -249,6 +281,7 @@ std::string resultKml(const ResultRecord& record) {
                            kmlData("pixel_x", std::to_string(mark.pixelX)) + kmlData("pixel_y", std::to_string(mark.pixelY)) +
                            kmlData("height_km", number(record.heightKm, 0));
         if (record.exactField) data += kmlData("aspect_loss_db_estimate", number(aspectLossDbEstimate(mark.deviationDeg), 2));
+        data += kmlSightData(mark.sights);
         body += "<Placemark><name>" + number(mark.deviationDeg, 2) + " deg</name><styleUrl>#c" +
                 std::to_string(mark.colour) + "</styleUrl><ExtendedData>" + data + "</ExtendedData>" + kmlPoint(mark.at) +
                 "</Placemark>\n";
@@ -260,7 +293,8 @@ std::string resultKml(const ResultRecord& record) {
         for (const std::string& line : scatterer.lines) lines += (lines.empty() ? "" : "\n") + line;
         body += "<Placemark><name>scatterer</name><description>" + xmlText(lines) + "</description><styleUrl>#c15</styleUrl>" +
                 "<ExtendedData>" + kmlData("deviation_sum_deg", number(scatterer.deviationDeg, 4)) +
-                kmlData("reflects", scatterer.reflects ? "true" : "false") + "</ExtendedData>" + kmlPoint(scatterer.at) +
+                kmlData("reflects", scatterer.reflects ? "true" : "false") + kmlSightData(scatterer.sights) +
+                "</ExtendedData>" + kmlPoint(scatterer.at) +
                 "</Placemark>\n";
     }
     folder("scatterers", body);
@@ -287,14 +321,22 @@ std::string resultKml(const ResultRecord& record) {
 std::string resultCsv(const ResultRecord& record) {
     std::string text =
         "kind,name,latitude_deg,longitude_deg,deviation_sum_deg,class,pixel_x,pixel_y,aspect_loss_db_estimate,"
-        "field_angle_deg,branch,height_km,field_model,field_epoch_year,k_index,text\n";
+        "field_angle_deg,branch,height_km,field_model,field_epoch_year,k_index,text";
+    const auto sightNames = sightFields({});
+    for (const auto& field : sightNames) text += "," + field.first;
+    text += "\n";
+    const std::string noSights(sightNames.size(), ',');
     const std::string common = number(record.heightKm, 0) + "," + csvField(fieldModelName(record)) + "," +
                                (record.exactField ? number(record.epoch, 2) : std::string()) + "," +
                                (record.kIndex ? number(*record.kIndex, 0) : std::string());
+    // `sights` for a mark or a scatterer; the other rows leave them empty.
     auto row = [&](const std::string& kind, const std::string& name, const ResultPoint& at, const std::string& middle,
-                   const std::string& last) {
+                   const std::string& last, const std::array<ResultSight, 2>* sights = nullptr) {
         text += kind + "," + csvField(name) + "," + degrees(at.latitude) + "," + degrees(wrappedLongitude(at.longitude)) +
-                "," + middle + "," + common + "," + csvField(last) + "\n";
+                "," + middle + "," + common + "," + csvField(last);
+        if (sights == nullptr) text += noSights;
+        else for (const auto& field : sightFields(*sights)) text += "," + field.second;
+        text += "\n";
     };
     // middle: deviation, class, pixel x, pixel y, aspect loss, field angle, branch
     for (const ResultStation& station : record.stations) row("station", trimmedName(station.name), station.at, ",,,,,,", station.role);
@@ -303,13 +345,14 @@ std::string resultCsv(const ResultRecord& record) {
             number(mark.deviationDeg, 4) + "," + markClass(mark) + "," + std::to_string(mark.pixelX) + "," +
                 std::to_string(mark.pixelY) + "," +
                 (record.exactField ? number(aspectLossDbEstimate(mark.deviationDeg), 2) : std::string()) + ",,",
-            "");
+            "", &mark.sights);
     }
     for (const ResultScatterer& scatterer : record.scatterers) {
         std::string lines;
         for (const std::string& line : scatterer.lines) lines += (lines.empty() ? "" : " | ") + asciiText(line);
         row("scatterer", "", scatterer.at,
-            number(scatterer.deviationDeg, 4) + "," + (scatterer.reflects ? "reflects" : "no reflection") + ",,,,,", lines);
+            number(scatterer.deviationDeg, 4) + "," + (scatterer.reflects ? "reflects" : "no reflection") + ",,,,,", lines,
+            &scatterer.sights);
     }
     for (const ResultLocus& locus : record.loci) {
         const auto lines = lineBranches(locus);
@@ -320,6 +363,34 @@ std::string resultCsv(const ResultRecord& record) {
         }
     }
     for (const ResultIsoclinePoint& point : record.isoclinePoints) row("isocline_point", "", point.at, ",,,,,,", "");
+    return text;
+}
+
+std::string resultText(const ResultRecord& record) {
+    std::string text = "# height " + number(record.heightKm, 0) + " km, field model " +
+                       (record.exactField ? fieldModelName(record) + " at " + number(record.epoch, 2) : fieldModelName(record));
+    if (record.kIndex) text += ", K-index " + number(*record.kIndex, 0);
+    text += "\n";
+    for (const ResultStation& station : record.stations)
+        text += station.role + " " + trimmedName(station.name) + " " + number(station.at.latitude, 4) + " " +
+                number(wrappedLongitude(station.at.longitude), 4) + "\n";
+    for (const ResultMark& mark : record.marks) {
+        text += "mark " + number(mark.at.latitude, 4) + " " + number(wrappedLongitude(mark.at.longitude), 4) +
+                " deviation " + number(mark.deviationDeg, 4) + (mark.close ? " close" : " within") + " pixel " +
+                std::to_string(mark.pixelX) + " " + std::to_string(mark.pixelY);
+        if (record.exactField)
+            text += " aspect-loss-estimate-dB " + number(aspectLossDbEstimate(mark.deviationDeg), 2);
+        for (const auto& [name, value] : sightFields(mark.sights)) text += " " + name + " " + value;
+        text += "\n";
+    }
+    for (const ResultLocus& locus : record.loci) {
+        std::size_t points = 0;
+        for (const auto& branch : locus.branches) points += branch.size();
+        text += locus.kind + " locus " + number(locus.angleDeg, 2) + " deg, " + std::to_string(points) + " points\n";
+    }
+    if (!record.isoclinePoints.empty())
+        text += "isocline points " + std::to_string(record.isoclinePoints.size()) + "\n";
+    if (record.marks.empty() && record.loci.empty() && record.isoclinePoints.empty()) text += "no solution\n";
     return text;
 }
 

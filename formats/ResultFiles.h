@@ -19,5 +19,9 @@ double aspectLossDbEstimate(float deviationDeg);
 std::string resultGeoJson(const ResultRecord& record);
 std::string resultKml(const ResultRecord& record);
 std::string resultCsv(const ResultRecord& record);
+// The plain text the command line prints: a line a station and a mark, a
+// line a locus with its number of points, the count of isocline points;
+// "no solution" when nothing was drawn but the stations.
+std::string resultText(const ResultRecord& record);
 
 }  // namespace formats

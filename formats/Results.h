@@ -5,6 +5,7 @@
 // Cleared whenever the map is drawn afresh (F5, the start of the run).
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,16 @@ namespace formats {
 struct ResultPoint {
     double latitude = 0;
     double longitude = 0;
+};
+
+// How a station sees a point at the scattering height, as F2 prints it for
+// a clicked scatterer: the bearing (degrees clockwise from true north, 0 to
+// 360), the elevation (degrees above the station's horizon) and the
+// distance along the line of sight (the slant range, km).
+struct ResultSight {
+    double bearingDeg = 0;
+    double elevationDeg = 0;
+    double distanceKm = 0;
 };
 
 struct ResultStation {
@@ -30,6 +41,7 @@ struct ResultMark {
     bool close = false;      // within 0.25 degree (else within 0.75)
     int colour = 0;          // as drawn
     int pixelX = 0, pixelY = 0;  // the screen pixel coloured
+    std::array<ResultSight, 2> sights{};  // from station 1 and station 2
 };
 
 // A scatterer clicked after F2's search, with the lines printed for it.
@@ -38,6 +50,7 @@ struct ResultScatterer {
     float deviationDeg = 0;
     bool reflects = false;
     std::vector<std::string> lines;  // empty when it does not reflect
+    std::array<ResultSight, 2> sights{};  // from station 1 and station 2, reflecting or not
 };
 
 // One locus as drawn: branches of points joined by lines.

@@ -67,21 +67,33 @@ float deviationSum(float alpha0, float alpha1, double degreesPerRadian) {
                               (rightAngleDegrees - double(alpha1) * degreesPerRadian));
 }
 
+// The scatterer (map form, degrees) at slant range `slantRangeKm` from the
+// station: its bearing and elevation there.
+LineOfSight sightAt(const scatter::StationRecord& station, geodesy::GeoPoint scatterer, float slantRangeKm,
+                    float height) {
+    LineOfSight sight;
+    sight.slantRange = slantRangeKm;
+    const geodesy::GeoPoint from = geodesy::radianOf({station.latitude, station.longitude});
+    const geodesy::GeoPoint to = geodesy::radianOf(scatterer);
+    sight.bearing = geodesy::bearingAndDistance(from.latitude, from.longitude, to.latitude, to.longitude).bearing;
+    // The angle at the station between the Earth's centre and the scatterer,
+    // by the law of cosines, less a right angle.
+    const double heightKm = height;
+    const double slantRange = slantRangeKm;
+    const auto cosAngle = static_cast<float>(
+        (slantRange * slantRange - double(twiceEarthRadiusKm) * heightKm - heightKm * heightKm) /
+        (double(twiceEarthRadiusKm) * slantRange));
+    sight.elevation = static_cast<float>(geodesy::arccos(cosAngle) - halfPi);
+    return sight;
+}
+
 StationView viewFrom(const scatter::StationRecord& station, geodesy::GeoPoint scatterer, const ScatterPoint& point,
                      float height) {
     StationView view;
     view.angle = fieldAngle(geodesy::westRadianOf({station.latitude, station.longitude}), point, height);
-    const geodesy::GeoPoint from = geodesy::radianOf({station.latitude, station.longitude});
-    const geodesy::GeoPoint to = geodesy::radianOf(scatterer);
-    view.bearing = geodesy::bearingAndDistance(from.latitude, from.longitude, to.latitude, to.longitude).bearing;
-    // The angle at the station between the Earth's centre and the scatterer,
-    // by the law of cosines, less a right angle.
-    const double heightKm = height;
-    const double slantRangeKm = view.angle.slantRange;
-    const auto cosAngle = static_cast<float>(
-        (slantRangeKm * slantRangeKm - double(twiceEarthRadiusKm) * heightKm - heightKm * heightKm) /
-        (double(twiceEarthRadiusKm) * slantRangeKm));
-    view.elevation = static_cast<float>(geodesy::arccos(cosAngle) - halfPi);
+    const LineOfSight sight = sightAt(station, scatterer, view.angle.slantRange, height);
+    view.bearing = sight.bearing;
+    view.elevation = sight.elevation;
     return view;
 }
 
@@ -89,6 +101,15 @@ StationView viewFrom(const scatter::StationRecord& station, geodesy::GeoPoint sc
 constexpr float reflectionDelta = 0.5f;
 
 }  // namespace
+
+LineOfSight lineOfSight(const scatter::StationRecord& station, float latitude, float longitude, float height) {
+    // The slant range does not depend on the field (it only turns the frame
+    // the range is measured in): none is taken.
+    const ScatterPoint point{geodesy::westRadianOf({latitude, longitude}), FieldDirection{}};
+    const float slantRangeKm =
+        fieldAngle(geodesy::westRadianOf({station.latitude, station.longitude}), point, height).slantRange;
+    return sightAt(station, {latitude, longitude}, slantRangeKm, height);
+}
 
 Deviation deviationAt(const ScatterPoint& point, geodesy::GeoPoint site0, geodesy::GeoPoint site1, float height) {
     Deviation d;

@@ -97,6 +97,17 @@ struct StationView {
     float bearing = 0;    // radians clockwise from north, station to scatterer
     float elevation = 0;  // radians above the station's horizon
 };
+// The point at the scattering height over (latitude, longitude), degrees in
+// map form, seen from a station: the bearing, the elevation and the slant
+// range that StationView gives, without a field (the marks of the search
+// carry them).
+struct LineOfSight {
+    float bearing = 0;     // radians clockwise from north, station to the point
+    float elevation = 0;   // radians above the station's horizon
+    float slantRange = 0;  // km
+};
+LineOfSight lineOfSight(const scatter::StationRecord& station, float latitude, float longitude, float height);
+
 // The scatterer at (latitude, longitude), degrees in map form, with its field
 // from `field` at the scattering height, seen from both stations. The
 // deviation sum here takes the angles to degrees with the double 57.29577951

@@ -4,6 +4,7 @@
 #include "display/PrintFormatted.h"
 #include "display/Screen.h"
 #include "scatter/AreaSearch.h"
+#include "scatter/Constants.h"
 #include "scatter/LocusTracing.h"
 
 namespace ui {
@@ -15,6 +16,11 @@ constexpr float closeDeviation = 0.25f;
 scatter::FieldModel fieldModelOf(kernel::ProgramState& state) {
     if (state.fieldModel == scatter::FieldModelKind::Exact) return scatter::exactFieldModel(state.fieldEpoch);
     return scatter::tableFieldModel(state.dipTable, state.dipCell);
+}
+
+formats::ResultSight resultSightOf(const scatter::LineOfSight& sight) {
+    return formats::ResultSight{double(sight.bearing) * scatter::radToDeg, double(sight.elevation) * scatter::radToDeg,
+                                double(sight.slantRange)};
 }
 
 void noteConditions(kernel::ProgramState& state) {
@@ -93,13 +99,17 @@ bool searchScatterArea(kernel::Program& program, std::vector<scatter::ScatterMar
     }
     std::vector<formats::ResultMark>& marks = state.results.marks;
     if (marked != nullptr) marked->clear();
-    events.mark = [&screen, &marks, marked](const scatter::ScatterMark& mark) {
+    // Each mark as both stations see it, from the stations and height searched with.
+    events.mark = [&screen, &marks, marked, station0 = state.stations[0], station1 = state.stations[1],
+                   heightKm = state.scatterGeometry.height](const scatter::ScatterMark& mark) {
         const bool close = mark.deviation < closeDeviation;
         const int colour = close ? faiCloseColour : faiMarkColour;
         display::drawPixel(screen, mark.x, mark.y, colour);
         const display::PixelAt pixel = display::pixelOf(screen, mark.x, mark.y);
         marks.push_back(formats::ResultMark{formats::ResultPoint{mark.y, mark.x}, mark.deviation, close, colour,
                                             pixel.x, pixel.y});
+        marks.back().sights = {resultSightOf(scatter::lineOfSight(station0, mark.y, mark.x, heightKm)),
+                               resultSightOf(scatter::lineOfSight(station1, mark.y, mark.x, heightKm))};
         if (marked != nullptr) {
             marked->push_back(mark);
             marked->back().screenX = pixel.x;

@@ -19,6 +19,10 @@ constexpr int faiMarkColour = 1;
 // The field model the run uses now (the table or WMM at the chosen epoch).
 scatter::FieldModel fieldModelOf(kernel::ProgramState& state);
 
+// A station's line of sight as the result record keeps it: degrees and km,
+// taken from the radians as F2 prints them.
+formats::ResultSight resultSightOf(const scatter::LineOfSight& sight);
+
 // Notes the scattering height and field model of the analysis starting now
 // in the result record.
 void noteConditions(kernel::ProgramState& state);

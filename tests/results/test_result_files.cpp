@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -173,6 +174,76 @@ std::vector<std::map<std::string, std::string>> csvRecords(const std::filesystem
 std::string readFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+
+// How the stations see a mark or a scatterer: the six fields every format
+// gives them, in this order, after the fields it had before.
+constexpr std::array<const char*, 6> sightNames = {"bearing1_deg",   "elevation1_deg", "distance1_km",
+                                                   "bearing2_deg",   "elevation2_deg", "distance2_km"};
+using Sights = std::array<double, 6>;
+
+Sights sightsOf(const std::map<std::string, std::string>& fields) {
+    Sights sights{};
+    for (std::size_t i = 0; i < sightNames.size(); ++i) {
+        const auto field = fields.find(sightNames[i]);
+        EXPECT_NE(field, fields.end()) << sightNames[i];
+        if (field != fields.end()) sights[i] = std::stod(field->second);
+    }
+    return sights;
+}
+
+// The text form gives degrees to 4 decimals, the files to 6.
+constexpr double textRounding = 0.00005 + 1e-9;
+
+// The marks of the text form: a line "mark LAT LON ... NAME VALUE ..." each,
+// the sights read by their names.
+struct TextMark {
+    Position at;
+    Sights sights{};
+};
+std::vector<TextMark> textMarks(const std::string& text) {
+    std::vector<TextMark> marks;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind("mark ", 0) != 0) continue;
+        std::istringstream words(line.substr(5));
+        std::map<std::string, std::string> fields;
+        TextMark mark;
+        words >> mark.at.latitude >> mark.at.longitude;
+        for (std::string name, value; words >> name;) {
+            if (name == "close" || name == "within") continue;
+            if (name == "pixel") {
+                words >> value >> value;
+                continue;
+            }
+            words >> value;
+            fields[name] = value;
+        }
+        mark.sights = sightsOf(fields);
+        marks.push_back(mark);
+    }
+    return marks;
+}
+
+// Bearing (degrees, 0..360) and ground distance (km) from `from` to each
+// point by PROJ's geod on a sphere of the program's radius, 6365 km.
+std::vector<std::pair<double, double>> geodInverse(const std::filesystem::path& dir, const Position& from,
+                                                  const std::vector<Position>& to) {
+    {
+        std::ofstream in(dir / "geod.in");
+        in.precision(10);
+        for (const Position& at : to) in << from.latitude << ' ' << from.longitude << ' ' << at.latitude << ' ' << at.longitude << '\n';
+    }
+    const CommandOutput out = run("geod +a=6365000 +b=6365000 -I +units=km -f %.8f -F %.6f <" + quoted(dir / "geod.in") + " 2>&1");
+    EXPECT_EQ(out.status, 0) << out.out;
+    std::vector<std::pair<double, double>> results;
+    std::istringstream lines(out.out);
+    double azimuth = 0, back = 0, km = 0;
+    while (lines >> azimuth >> back >> km) results.emplace_back(azimuth < 0 ? azimuth + 360 : azimuth, km);
+    EXPECT_EQ(results.size(), to.size()) << out.out.substr(0, 200);
+    return results;
 }
 
 class ResultFiles : public ::testing::Test {
@@ -509,7 +580,10 @@ TEST_F(ResultFiles, ClickedScatterersCarryTheirPrintedLines) {
     for (const char* name : {"map.esp", "magdipv2.dat"})
         std::filesystem::copy_file(dataDir / name, dir / name, std::filesystem::copy_options::skip_existing);
     const std::string click = "click " + std::to_string(mark.pixelX) + " " + std::to_string(mark.pixelY) + "\n";
-    const RunResult result = runScript("key k\n" + f2 + click + "text rows.txt\nrclick 10 10\nexport clicked.geojson\n", dir);
+    const RunResult result = runScript("key k\n" + f2 + click +
+                                           "text rows.txt\nrclick 10 10\nexport clicked.geojson\nexport clicked.csv\n"
+                                           "export clicked.kml\n",
+                                       dir);
     ASSERT_EQ(result.status, 0);
     ASSERT_EQ(result.state.results.scatterers.size(), 1u);
     const formats::ResultScatterer& scatterer = result.state.results.scatterers.front();
@@ -518,13 +592,36 @@ TEST_F(ResultFiles, ClickedScatterersCarryTheirPrintedLines) {
     EXPECT_NE(scatterer.lines[0].find("FN31PR bearing to scatterer:"), std::string::npos) << scatterer.lines[0];
     EXPECT_NE(readFile(dir / "rows.txt").find(scatterer.lines[1].substr(0, 32)), std::string::npos);
     int read = 0;
+    Sights fromGeoJson{};
     for (const OgrFeature& feature : ogrFeatures(dir / "clicked.geojson")) {
         if (feature.fields.at("kind") != "scatterer") continue;
         ++read;
         EXPECT_EQ(feature.fields.at("reflects"), "1");
         EXPECT_NE(feature.fields.at("lines").find("EM79UT bearing to scatterer:"), std::string::npos);
+        fromGeoJson = sightsOf(feature.fields);
     }
     EXPECT_EQ(read, 1);
+
+    // The bearing, elevation and distance printed for each station, as
+    // numbers: the printed whole degrees and km are these rounded.
+    const std::regex printed(R"(bearing to scatterer: *([0-9]+)\D+El\. = *(-?[0-9]+)\D+@ *([0-9]+) km)");
+    for (std::size_t s = 0; s < 2; ++s) {
+        std::smatch match;
+        ASSERT_TRUE(std::regex_search(scatterer.lines[s], match, printed)) << scatterer.lines[s];
+        for (std::size_t k = 0; k < 3; ++k) {
+            const double value = fromGeoJson[3 * s + k];
+            const double shown = std::stod(match[k + 1]);
+            const double off = k == 0 ? std::remainder(value - shown, 360.0) : value - shown;
+            EXPECT_LE(std::abs(off), 0.505) << sightNames[3 * s + k] << " " << value << " printed as " << shown;
+        }
+    }
+    std::vector<Sights> fromCsv, fromKml;
+    for (const auto& row : csvRecords(dir / "clicked.csv"))
+        if (row.at("kind") == "scatterer") fromCsv.push_back(sightsOf(row));
+    for (const OgrFeature& feature : ogrFeatures(dir / "clicked.kml"))
+        if (feature.layer == "scatterers") fromKml.push_back(sightsOf(feature.fields));
+    EXPECT_EQ(fromCsv, std::vector<Sights>{fromGeoJson});
+    EXPECT_EQ(fromKml, std::vector<Sights>{fromGeoJson});
 }
 
 using testsupport::readPng;
@@ -616,6 +713,153 @@ TEST_F(ResultFiles, TheCommandLineGivesTheMarksOfTheScreen) {
         SCOPED_TRACE(c.arguments);
         EXPECT_EQ(run("cd " + quoted(dir) + " && " + binary + " " + c.arguments + " >/dev/null 2>&1").status, c.status);
     }
+}
+
+// Every mark carries the bearing, elevation and distance (the slant range
+// to the point at the scattering height) from each station, the same in
+// the four forms of the command line, read by Python's csv module, GDAL
+// and the text's own words; the values are those of a sphere of 6365 km
+// as PROJ's geod computes bearing and ground distance, the slant range and
+// elevation following from the ground distance by the triangle of the
+// Earth's centre, the station and the point at 110 km.
+TEST_F(ResultFiles, MarksCarryBearingElevationAndDistanceFromEachStationInEveryForm) {
+    ASSERT_EQ(run("command -v geod >/dev/null").status, 0) << "geod (proj-bin) is needed";
+    runHere("");  // the data files beside
+    for (const char* format : {"csv", "geojson", "kml", "text"}) {
+        const CommandOutput out = run("cd " + quoted(dir) + " && " + binary + " fai FN31PR EM79UT --format " + format +
+                                      " >out." + format);
+        ASSERT_EQ(out.status, 0) << format;
+    }
+    const auto rows = csvRows(dir / "out.csv");
+    ASSERT_FALSE(rows.empty());
+    const std::vector<std::string> before = {
+        "kind",      "name",      "latitude_deg",  "longitude_deg", "deviation_sum_deg", "class",
+        "pixel_x",   "pixel_y",   "aspect_loss_db_estimate", "field_angle_deg", "branch", "height_km",
+        "field_model", "field_epoch_year", "k_index", "text"};
+    std::vector<std::string> header = before;
+    header.insert(header.end(), sightNames.begin(), sightNames.end());
+    EXPECT_EQ(rows[0], header) << "the fields that were there first, in their order, then the six";
+
+    std::vector<Position> at, stations;
+    std::vector<Sights> fromCsv;
+    for (const auto& row : csvRecords(dir / "out.csv")) {
+        if (row.at("kind") == "station")
+            stations.push_back(Position{std::stod(row.at("longitude_deg")), std::stod(row.at("latitude_deg"))});
+        if (row.at("kind") != "fai_mark") {
+            for (const char* name : sightNames) EXPECT_EQ(row.at(name), "") << row.at("kind");
+            continue;
+        }
+        at.push_back(Position{std::stod(row.at("longitude_deg")), std::stod(row.at("latitude_deg"))});
+        fromCsv.push_back(sightsOf(row));
+    }
+    ASSERT_GT(fromCsv.size(), 40u);
+
+    std::vector<Sights> fromGeoJson, fromKml;
+    for (const OgrFeature& feature : ogrFeatures(dir / "out.geojson"))
+        if (feature.fields.at("kind") == "fai_mark") fromGeoJson.push_back(sightsOf(feature.fields));
+    for (const OgrFeature& feature : ogrFeatures(dir / "out.kml"))
+        if (feature.layer == "FAI marks") fromKml.push_back(sightsOf(feature.fields));
+    std::vector<Sights> fromText;
+    const std::vector<TextMark> marks = textMarks(readFile(dir / "out.text"));
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        fromText.push_back(marks[i].sights);
+        if (i < at.size()) EXPECT_NEAR(marks[i].at.longitude, at[i].longitude, textRounding) << "mark " << i;
+    }
+    EXPECT_EQ(fromGeoJson, fromCsv);
+    EXPECT_EQ(fromKml, fromCsv);
+    EXPECT_EQ(fromText, fromCsv);
+
+    // geod's great circle on the sphere, and the slant range and elevation
+    // that follow from its ground distance. Tolerances: the printed two
+    // decimals of a degree and one of a km, over the program's single
+    // precision; and for the bearing, the central angle d that the
+    // program's bearing takes with pi/2 as 1.57079 (6.3e-6 rad short) from
+    // a single-precision cosine: the bearing's cosine carries the relative
+    // error of sin d, (6.3e-6 + 6e-8 / sin d) cot d, which is a larger error
+    // of the bearing where the bearing is near north or south (at most its
+    // square root, where the cosine reaches 1).
+    constexpr double earthKm = 6365.0, heightKm = 110.0, degreeTolerance = 0.02, kmTolerance = 0.2;
+    constexpr double halfPiShortRad = 1.5707963267948966 - 1.57079, cosineUlp = 6e-8;
+    const auto bearingTolerance = [](double bearingDeg, double centralAngle) {
+        const double cosineError = 2 * (halfPiShortRad + cosineUlp / std::sin(centralAngle)) / std::tan(centralAngle);
+        const double sine = std::abs(std::sin(bearingDeg * M_PI / 180.0));
+        const double errorRad = std::min(sine > 0 ? cosineError / sine : 1.0, std::sqrt(2 * cosineError));
+        return degreeTolerance + errorRad * 180.0 / M_PI;
+    };
+    ASSERT_EQ(stations.size(), 2u);
+    for (int s = 0; s < 2; ++s) {
+        const auto expected = geodInverse(dir, stations[s], at);
+        for (std::size_t i = 0; i < expected.size() && i < fromCsv.size(); ++i) {
+            SCOPED_TRACE("station " + std::to_string(s + 1) + ", mark " + std::to_string(i));
+            const double centralAngle = expected[i].second / earthKm;
+            const double top = earthKm + heightKm;
+            const double slantKm = std::sqrt(earthKm * earthKm + top * top - 2 * earthKm * top * std::cos(centralAngle));
+            const double elevationDeg =
+                std::atan2(top * std::cos(centralAngle) - earthKm, top * std::sin(centralAngle)) * 180.0 / M_PI;
+            const double bearingOff = std::remainder(fromCsv[i][3 * s] - expected[i].first, 360.0);
+            EXPECT_NEAR(bearingOff, 0.0, bearingTolerance(expected[i].first, centralAngle))
+                << fromCsv[i][3 * s] << " against " << expected[i].first;
+            EXPECT_GE(fromCsv[i][3 * s], 0.0);
+            EXPECT_LT(fromCsv[i][3 * s], 360.0);
+            EXPECT_NEAR(fromCsv[i][3 * s + 1], elevationDeg, degreeTolerance);
+            EXPECT_NEAR(fromCsv[i][3 * s + 2], slantKm, kmTolerance);
+        }
+    }
+}
+
+// Across 180 degrees the text form gives the longitudes the files give:
+// within -180..180, the marks east of 180 as the negative longitudes west
+// of it.
+TEST_F(ResultFiles, TheTextFormWrapsLongitudesAcross180AsTheFilesDo) {
+    runHere("");
+    std::filesystem::copy_file(dataDir / "world.atlas", dir / "world.atlas");
+    const std::string pair = " fai RF80 RF73 --frame -10,-50,150,-160 --field exact --epoch 2026.5";
+    ASSERT_EQ(run("cd " + quoted(dir) + " && " + binary + pair + " --format csv >out.csv").status, 0);
+    ASSERT_EQ(run("cd " + quoted(dir) + " && " + binary + pair + " >out.text").status, 0);
+    std::vector<Position> fromCsv;
+    for (const auto& row : csvRecords(dir / "out.csv"))
+        if (row.at("kind") == "fai_mark")
+            fromCsv.push_back(Position{std::stod(row.at("longitude_deg")), std::stod(row.at("latitude_deg"))});
+    const std::vector<TextMark> marks = textMarks(readFile(dir / "out.text"));
+    ASSERT_EQ(marks.size(), fromCsv.size());
+    int pastTheSeam = 0;
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        SCOPED_TRACE("mark " + std::to_string(i));
+        EXPECT_GE(marks[i].at.longitude, -180.0);
+        EXPECT_LT(marks[i].at.longitude, 180.0);
+        EXPECT_NEAR(marks[i].at.longitude, fromCsv[i].longitude, textRounding);
+        EXPECT_NEAR(marks[i].at.latitude, fromCsv[i].latitude, textRounding);
+        pastTheSeam += marks[i].at.longitude < -170.0;
+    }
+    EXPECT_GT(pastTheSeam, 0) << "marks east of 180 on this frame";
+    for (const std::string& line : {std::string("station 1 RF80 -39.4833 177.0417\n"), std::string("station 2 RF73 -36.4833 175.0417\n")})
+        EXPECT_NE(readFile(dir / "out.text").find(line), std::string::npos) << line;
+}
+
+// --region takes a bundled map's name (the list its message gives names
+// them) and opens that map as MAP does, on the command line and in a
+// script run; an unknown name is still refused.
+TEST_F(ResultFiles, RegionTakesTheNameOfABundledMap) {
+    runHere("");
+    const std::string pair = " fai JO62QM IO91WM --format csv";
+    const CommandOutput asMap = run("cd " + quoted(dir) + " && " + binary + pair + " europe");
+    ASSERT_EQ(asMap.status, 0);
+    EXPECT_GT(std::count(asMap.out.begin(), asMap.out.end(), '\n'), 10) << "marks over Europe";
+    const CommandOutput asRegion = run("cd " + quoted(dir) + " && " + binary + pair + " --region europe 2>&1");
+    EXPECT_EQ(asRegion.status, 0) << asRegion.out;
+    EXPECT_EQ(asRegion.out, asMap.out);
+    const CommandOutput upper = run("cd " + quoted(dir) + " && " + binary + pair + " --region EUROPE 2>&1");
+    EXPECT_EQ(upper.out, asMap.out);
+
+    std::ofstream(dir / "f2.qvs") << "key F2\ntype JO62QM\nenter\ntype IO91WM\nenter\nexport screen.csv\n";
+    const CommandOutput script =
+        run("cd " + quoted(dir) + " && " + binary + " --script f2.qvs --no-mouse --region europe 2>&1");
+    EXPECT_EQ(script.status, 0) << script.out;
+    EXPECT_EQ(readFile(dir / "screen.csv"), asMap.out);
+
+    const CommandOutput unknown = run("cd " + quoted(dir) + " && " + binary + pair + " --region atlantis 2>&1");
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_EQ(unknown.out.rfind("quorvane: no region \"atlantis\"; bundled maps: ", 0), 0u) << unknown.out;
 }
 
 // `loci` and `au` give what F1, F3 and F4 draw on the screen with the same
