@@ -91,9 +91,10 @@ void scattererLoop(kernel::Program& program, const std::vector<scatter::ScatterM
     }
 }
 
-// Why the exact model's search marked nothing, on the prompt row under the
-// menu's return: the stations too far apart for a common region, or no
-// point within both reaches that meets the condition.
+// Why the search marked nothing, on row 21 (under the menu's return, and
+// clear of the menu's frame in a live result): the stations too far apart
+// for a common region, or no point within both reaches that meets the
+// condition. The same words in both field models.
 void sayWhyNothing(kernel::Program& program) {
     const kernel::ProgramState& state = program.state;
     const scatter::StationReaches reaches =
@@ -134,7 +135,9 @@ void takeStation(kernel::Program& program, ui::EntryFor who, const ui::LivePrevi
 
 void drawFaiAreaFor(kernel::Program& program, const ui::EntryResult& at) {
     program.state.stations[1] = stationRecordOf(at);
-    ui::searchScatterArea(program);
+    // The search's own "No solution." is not shown live (row 22 would cross
+    // the menu's frame): the reason stands on row 21, as after a click there.
+    if (!ui::searchScatterArea(program)) sayWhyNothing(program);
 }
 
 void analyseFaiPath(kernel::Program& program) {
@@ -161,8 +164,8 @@ void analyseFaiPath(kernel::Program& program) {
     if (state.pointerShown) kernel::mouseHide(program);
     ui::clearPromptRows(program);
     ui::drawMainMenu(program);
-    // A search that ran to its end and found nothing says why (exact model).
-    if (!found && state.analysisRunning && state.fieldModel == scatter::FieldModelKind::Exact) sayWhyNothing(program);
+    // A search that ran to its end and found nothing says why.
+    if (!found && state.analysisRunning) sayWhyNothing(program);
     kernel::returnToMenu();
 }
 

@@ -62,6 +62,36 @@ TEST_F(FaiFeatures, F2MarksTheCommonScatterPointsAndNamesThePicture) {
     EXPECT_EQ(testsupport::compareWithGolden(run.screen, "f2_fn31pr_em79ut.png"), "");
 }
 
+// Nothing marked: both field models say why on row 21, under the menu. A
+// search that ran to its end shows 100 % while the clicks are awaited,
+// whatever columns it skipped.
+TEST_F(FaiFeatures, F2EndsItsProgressAt100AndSaysWhyNothingIsMarkedInBothModels) {
+    for (const bool exact : {false, true}) {
+        SCOPED_TRACE(exact ? "exact" : "table");
+        testsupport::RunOptions options;
+        options.mouse = false;
+        if (exact) {
+            options.field.kindGiven = options.field.epochGiven = true;
+            options.field.kind = scatter::FieldModelKind::Exact;
+            options.field.epoch = 2026.0;
+        }
+        const RunResult far = runScript("key F2\ntype FN31PR\nenter\ntype DM79\nenter\n", dataDir(), options);
+        ASSERT_EQ(far.status, 0);
+        EXPECT_EQ(far.row(21), "No common scatter region: the stations are 2714 km apart, over 2 x 1175 km." +
+                                   std::string(5, ' '));
+        EXPECT_EQ(far.text(24, 2, 21), "F2: FAI Path Analysis") << "back at the menu";
+        options.mouse = true;
+        for (const char* second : {"FN42", "EM79UT", "EN61"}) {
+            SCOPED_TRACE(second);
+            const RunResult found = runScript(std::string("key k\nkey F2\ntype FN31PR\nenter\ntype ") + second + "\nenter\n",
+                                              dataDir(), options);
+            ASSERT_FALSE(found.state.results.marks.empty());
+            EXPECT_EQ(found.text(20, 53, 27), "Click on Scatterer Location");
+            EXPECT_EQ(found.text(23, 2, 14), "100% completed");
+        }
+    }
+}
+
 TEST_F(FaiFeatures, F2MarksDoNotDependOnTheOrderOfTheStations) {
     const RunResult forward = keyboard("key F2\ntype FN31PR\nenter\ntype EM79UT\nenter\n");
     const RunResult backward = keyboard("key F2\ntype em79ut\nenter\ntype fn31pr\nenter\n");
