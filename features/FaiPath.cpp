@@ -121,12 +121,11 @@ scatter::StationRecord stationRecordOf(const ui::EntryResult& at) {
 // Asks for one station and keeps it in the state's record, or ends F2 at a
 // cancel. A cancelled pick leaves the record blank (where the pointer was,
 // no grid square), so that no later feature takes it for a station; a
-// cancelled typed entry leaves the record as it was.
+// cancelled typed entry (in mouse mode too) leaves the record as it was.
 void takeStation(kernel::Program& program, ui::EntryFor who, const ui::LivePreview& preview = {}) {
     kernel::ProgramState& state = program.state;
-    const bool picked = !state.keyboardEntry;
     const ui::EntryResult entry = ui::askLocation(program, who, preview);
-    if (!entry.cancelled || picked)
+    if (!entry.cancelled || !entry.typed)
         state.stations[who == ui::EntryFor::FirstStation ? 0 : 1] = stationRecordOf(entry);
     if (entry.cancelled) ui::cancelEntry(program);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <utility>
 #include <string_view>
@@ -252,6 +253,7 @@ EntryResult typedEntry(kernel::Program& program, EntryFor who, const EntryTexts&
         if (reply.text.empty() || reply.ended) {
             EntryResult cancelled;
             cancelled.cancelled = true;
+            cancelled.typed = true;
             return cancelled;
         }
         square = readTypedSquare(program, who, reply.text);
@@ -261,6 +263,7 @@ EntryResult typedEntry(kernel::Program& program, EntryFor who, const EntryTexts&
 
     program.state.gridSquareCodes = square.codes;
     EntryResult result;
+    result.typed = true;
     // F2 keeps its stations' squares as typed (4 characters stay 4).
     result.gridSquare = isStation(who) ? square.asTyped : square.completed;
     result.mapForm = {static_cast<float>(square.radian.latitude * geodesy::radToDeg),
@@ -284,8 +287,18 @@ EntryResult clickedEntry(kernel::Program& program, EntryFor who, const EntryText
     kernel::mouseShow(program);
 
     EntryResult result;
+    std::string typedLetter;
     pickLocation(program, result.mapForm.latitude, result.mapForm.longitude, result.gridSquare,
-                 who == EntryFor::UserLocation ? LivePreview{} : preview);
+                 who == EntryFor::UserLocation ? LivePreview{} : preview, &typedLetter);
+    if (!typedLetter.empty()) {
+        // A square is being typed: this entry goes on as a typed one, from
+        // the letter typed, its prompt in place of the click text.
+        if (state.pointerShown) kernel::mouseHide(program);
+        program.platform.input.keys.push_front(typedLetter);
+        EntryTexts typed = texts;
+        typed.promptRow = 20;
+        return typedEntry(program, who, typed);
+    }
     result.pointWestRad = geodesy::westRadianOf(result.mapForm);
     result.cancelled = result.gridSquare.empty();
     // F2 hides the pointer only after its second station.
@@ -344,7 +357,7 @@ void showLiveResult(kernel::Program& program, const LivePreview& preview, int x,
 }
 
 void pickLocation(kernel::Program& program, float& latitude, float& longitude, std::string& gridSquare,
-                  const LivePreview& preview) {
+                  const LivePreview& preview, std::string* typedLetter) {
     kernel::mouseShow(program);
     // Live: the newest pointer position at each pass (a front end takes all
     // the motion that has queued up in one pass), one drawing a pass at the
@@ -378,6 +391,12 @@ void pickLocation(kernel::Program& program, float& latitude, float& longitude, s
         if (key.size() == 1 && key[0] == platform::escapeKey) {
             escaped = true;
             break;
+        }
+        if (typedLetter != nullptr && key.size() == 1 && std::isalpha(static_cast<unsigned char>(key[0]))) {
+            kernel::removeLiveResult(program);
+            *typedLetter = key;
+            gridSquare.clear();
+            return;
         }
         kernel::stepBoundary(program);
         if (program.state.awaitingEntry && program.state.entryEnded) {

@@ -62,6 +62,25 @@ TEST_F(FaiFeatures, F2MarksTheCommonScatterPointsAndNamesThePicture) {
     EXPECT_EQ(testsupport::compareWithGolden(run.screen, "f2_fn31pr_em79ut.png"), "");
 }
 
+// With the mouse entry (the default), typing a square instead of clicking
+// takes it as typed: F2 runs as in keyboard mode, and the mode stays.
+TEST_F(FaiFeatures, F2TakesTypedSquaresInMouseModeToo) {
+    const std::string typed = "key F2\ntype FN31PR\nenter\ntype EM79UT\nenter\n";
+    const RunResult keyboardMode = keyboard(typed);
+    const RunResult mouseMode = runScript(typed, dataDir());
+    EXPECT_FALSE(mouseMode.state.keyboardEntry);
+    EXPECT_EQ(mouseMode.state.stations[0].gridSquare, "FN31PR");
+    EXPECT_EQ(mouseMode.state.stations[1].gridSquare, "EM79UT");
+    EXPECT_EQ(mouseMode.state.pictureBaseName, "FN31EM79");
+    EXPECT_EQ(changes(mouseMode, *bare), changes(keyboardMode, *bare));
+    EXPECT_EQ(mouseMode.text(20, 53, 27), "Click on Scatterer Location") << "the clicks follow";
+    // One station clicked, the other typed.
+    const RunResult mixed = runScript("key F2\nclick 511 131\ntype em79ut\nenter\n", dataDir());
+    EXPECT_EQ(mixed.state.stations[0].gridSquare.substr(0, 4), "FN31");
+    EXPECT_EQ(mixed.state.stations[1].gridSquare, "EM79UT");
+    EXPECT_EQ(mixed.text(20, 53, 27), "Click on Scatterer Location");
+}
+
 // Nothing marked: both field models say why on row 21, under the menu. A
 // search that ran to its end shows 100 % while the clicks are awaited,
 // whatever columns it skipped.
