@@ -11,6 +11,7 @@
 #include "map/Frames.h"
 #include "map/MapEncode.h"
 #include "ui/AtlasMap.h"
+#include "ui/LocationEntry.h"
 #include "ui/MapView.h"
 
 namespace features {
@@ -36,6 +37,7 @@ constexpr std::size_t longestMapName = 32;
     std::string error;
     if (!ui::ensureAtlas(program, error)) refuse(program, error);
     ui::useAtlasFrame(program, rect);
+    ui::readPointerOnNewFrame(program);
     clearMap(program);
 }
 
@@ -104,6 +106,7 @@ void goHome(kernel::Program& program) {
     state.fieldModel = state.startFieldModel;
     state.fieldModelShown = state.fieldModelShown || state.startFieldModelShown;
     ui::setMapView(program);
+    ui::readPointerOnNewFrame(program);
     clearMap(program);
 }
 

@@ -52,6 +52,9 @@ std::string upperCased(std::string text) {
     return text;
 }
 
+// How the read-out on row 1 begins.
+constexpr std::string_view readoutStart = "Lat.:";
+
 // Where the pointer is: its position (map form) and grid square.
 struct PointerAt {
     float latitude = 0, longitude = 0;
@@ -89,7 +92,7 @@ void printReadout(kernel::Program& program, const PointerAt& at) {
     const bool southern = std::min(frame.topLatitude, frame.bottomLatitude) < 0;
     const auto print = [&](display::Screen& screen) {
         display::setTextPosition(screen, 1, 1);
-        const std::string format = std::string(southern ? "Lat.: ###.###" : "Lat.: ##.###") + display::degreeSign +
+        const std::string format = std::string(readoutStart) + (southern ? " ###.###" : " ##.###") + display::degreeSign +
                                    " Long.: ####.###" + display::degreeSign + " \\    \\";
         display::printFormatted(screen, format, {double(at.latitude), double(at.longitude), at.gridSquare}, false);
     };
@@ -160,14 +163,15 @@ struct LiveLayerForgotten {
 
 }  // namespace
 
-void followPointerAtMenu(kernel::Program& program, platform::MouseState& last) {
-    if (!program.state.mousePresent) return;
-    const platform::MouseState mouse = program.platform.mouseState();
-    if (mouse.x == last.x && mouse.y == last.y) return;
-    last = mouse;
-    const map::MapFrame& frame = program.state.mapFrame;
-    if (mouse.x < frame.viewLeft || mouse.x > frame.viewRight || mouse.y < frame.viewTop || mouse.y > frame.viewBottom)
-        return;
+namespace {
+
+bool overMapView(const map::MapFrame& frame, const platform::MouseState& mouse) {
+    return mouse.x >= frame.viewLeft && mouse.x <= frame.viewRight && mouse.y >= frame.viewTop &&
+           mouse.y <= frame.viewBottom;
+}
+
+// The menu's read-out on row 1 for the pointer where it is now.
+void printMenuReadout(kernel::Program& program) {
     display::Screen& screen = program.screen();
     // In the menu's colours, the text cursor put back where it was.
     const int row = screen.cursorRow, col = screen.cursorCol;
@@ -178,6 +182,25 @@ void followPointerAtMenu(kernel::Program& program, platform::MouseState& last) {
     readPointer(program, latitude, longitude, gridSquare);
     display::setTextColor(screen, foreground, background);
     display::setTextPosition(screen, row, col);
+}
+
+}  // namespace
+
+void followPointerAtMenu(kernel::Program& program, platform::MouseState& last) {
+    if (!program.state.mousePresent) return;
+    const platform::MouseState mouse = program.platform.mouseState();
+    if (mouse.x == last.x && mouse.y == last.y) return;
+    last = mouse;
+    if (overMapView(program.state.mapFrame, mouse)) printMenuReadout(program);
+}
+
+void readPointerOnNewFrame(kernel::Program& program) {
+    if (!program.state.mousePresent) return;
+    // Only a read-out that is shown: one the analyses blanked stays blank
+    // until the pointer moves.
+    if (display::textRow(program.screen(), 1).rfind(readoutStart, 0) != 0) return;
+    const platform::MouseState mouse = program.platform.mouseState();
+    if (overMapView(program.state.mapFrame, mouse)) printMenuReadout(program);
 }
 
 namespace {

@@ -86,6 +86,10 @@ void trackLocation(kernel::Program& program, float& latitude, float& longitude, 
 // `last` follows the pointer.
 void followPointerAtMenu(kernel::Program& program, platform::MouseState& last);
 
+// After a new frame (zoom, pan, Home): the read-out on row 1, when one is
+// shown, names the position under the unmoved pointer on the new frame.
+void readPointerOnNewFrame(kernel::Program& program);
+
 // Ends a feature after a cancelled entry: the prompt rows cleared, the
 // pointer hidden in mouse mode, back to the menu.
 [[noreturn]] void cancelEntry(kernel::Program& program);
