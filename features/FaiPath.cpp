@@ -28,13 +28,21 @@ void nameThePicture(kernel::ProgramState& state) {
     }
 }
 
+// A bearing (radians clockwise from north, 0 to 2 pi) in degrees for a
+// whole-degree field: one that rounds to 360 is due north and is handed over
+// as 0 (the field rounds as std::nearbyint does, halves to even).
+double wholeDegreeBearing(float bearingRad) {
+    const double degrees = double(bearingRad) * scatter::radToDeg;
+    return std::nearbyint(degrees) >= 360 ? 0.0 : degrees;
+}
+
 void printResult(display::Screen& screen, int row, const scatter::StationRecord& station,
                  const scatter::StationView& view) {
     display::setTextPosition(screen, row, 1);
     const std::string format = std::string("\\    \\ bearing to scatterer: ###") + display::degreeSign + " El. = ##" +
                                display::degreeSign + " @ #### km.";
     display::printFormatted(screen, format,
-                             {station.gridSquare, double(view.bearing) * scatter::radToDeg,
+                             {station.gridSquare, wholeDegreeBearing(view.bearing),
                               double(view.elevation) * scatter::radToDeg, double(view.angle.slantRange)},
                              false);
 }

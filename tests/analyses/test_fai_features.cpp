@@ -336,6 +336,33 @@ TEST(FaiSearchGuards, AMapLessThan25DegreesHighIsScannedOnItsTrueRows) {
 
 namespace {
 
+// A scatterer due north of a station, within half a degree of its meridian:
+// its bearing rounds to 0 or to 360, and prints as 0 (a whole degree from 0
+// to 359). EM12KX and EM69 have marks north of EM12KX on both sides of its
+// meridian.
+TEST(FaiClicks, ABearingThatRoundsTo360IsPrintedAs0) {
+    const std::string f2 = "key k\nkey F2\ntype EM12KX\nenter\ntype EM69\nenter\n";
+    const RunResult searched = runScript(f2, dataDir());
+    ASSERT_EQ(searched.status, 0);
+    const scatter::StationRecord& station = searched.state.stations[0];
+    std::string clicks;
+    for (const formats::ResultMark& mark : searched.state.results.marks)
+        if (std::fabs(mark.at.longitude - station.longitude) < 0.5 && mark.at.latitude > station.latitude)
+            clicks += "click " + std::to_string(mark.pixelX) + " " + std::to_string(mark.pixelY) + "\n";
+    ASSERT_FALSE(clicks.empty());
+    const RunResult run = runScript(f2 + clicks, dataDir());
+    int dueNorth = 0;
+    for (const formats::ResultScatterer& answer : run.state.results.scatterers) {
+        if (answer.lines.empty()) continue;
+        const std::string& line = answer.lines[0];
+        ASSERT_EQ(line.substr(0, 29), "EM12KX bearing to scatterer: ");
+        const std::string bearing = line.substr(29, 3);
+        EXPECT_NE(bearing, "360") << line;
+        dueNorth += bearing == "  0";
+    }
+    EXPECT_GT(dueNorth, 0);
+}
+
 // A click on any pixel F2 marked gives both stations' lines, for a point of
 // that pixel where the condition holds, whether or not the position the
 // read-out names there meets it. The marked pixels are read from the record
