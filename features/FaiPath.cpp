@@ -29,13 +29,21 @@ void nameThePicture(kernel::ProgramState& state) {
     }
 }
 
+// A bearing (radians clockwise from north, 0 to 2 pi) in degrees for a
+// whole-degree field: one that rounds to 360 is due north and is handed over
+// as 0 (the field rounds as std::nearbyint does, halves to even).
+double wholeDegreeBearing(float bearingRad) {
+    const double degrees = double(bearingRad) * scatter::radToDeg;
+    return std::nearbyint(degrees) >= 360 ? 0.0 : degrees;
+}
+
 void printResult(display::Screen& screen, int row, const scatter::StationRecord& station,
                  const scatter::StationView& view) {
     display::setTextPosition(screen, row, 1);
     const std::string format = std::string("\\    \\ bearing to scatterer: ###") + display::degreeSign + " El. = ##" +
                                display::degreeSign + " @ #### km.";
     display::printFormatted(screen, format,
-                             {station.gridSquare, double(view.bearing) * scatter::radToDeg,
+                             {station.gridSquare, wholeDegreeBearing(view.bearing),
                               double(view.elevation) * scatter::radToDeg, double(view.angle.slantRange)},
                              false);
 }
@@ -97,9 +105,10 @@ void scattererLoop(kernel::Program& program, const std::vector<scatter::ScatterM
     }
 }
 
-// Why the exact model's search marked nothing, on the prompt row under the
-// menu's return: the stations too far apart for a common region, or no
-// point within both reaches that meets the condition.
+// Why the search marked nothing, on row 21 (under the menu's return, and
+// clear of the menu's frame in a live result): the stations too far apart
+// for a common region, or no point within both reaches that meets the
+// condition. The same words in both field models.
 void sayWhyNothing(kernel::Program& program) {
     const kernel::ProgramState& state = program.state;
     const scatter::StationReaches reaches =
@@ -126,12 +135,11 @@ scatter::StationRecord stationRecordOf(const ui::EntryResult& at) {
 // Asks for one station and keeps it in the state's record, or ends F2 at a
 // cancel. A cancelled pick leaves the record blank (where the pointer was,
 // no grid square), so that no later feature takes it for a station; a
-// cancelled typed entry leaves the record as it was.
+// cancelled typed entry (in mouse mode too) leaves the record as it was.
 void takeStation(kernel::Program& program, ui::EntryFor who, const ui::LivePreview& preview = {}) {
     kernel::ProgramState& state = program.state;
-    const bool picked = !state.keyboardEntry;
     const ui::EntryResult entry = ui::askLocation(program, who, preview);
-    if (!entry.cancelled || picked)
+    if (!entry.cancelled || !entry.typed)
         state.stations[who == ui::EntryFor::FirstStation ? 0 : 1] = stationRecordOf(entry);
     if (entry.cancelled) ui::cancelEntry(program);
 }
@@ -140,7 +148,9 @@ void takeStation(kernel::Program& program, ui::EntryFor who, const ui::LivePrevi
 
 void drawFaiAreaFor(kernel::Program& program, const ui::EntryResult& at) {
     program.state.stations[1] = stationRecordOf(at);
-    ui::searchScatterArea(program);
+    // The search's own "No solution." is not shown live (row 22 would cross
+    // the menu's frame): the reason stands on row 21, as after a click there.
+    if (!ui::searchScatterArea(program)) sayWhyNothing(program);
 }
 
 void analyseFaiPath(kernel::Program& program) {
@@ -169,8 +179,8 @@ void analyseFaiPath(kernel::Program& program) {
     if (state.pointerShown) kernel::mouseHide(program);
     ui::clearPromptRows(program);
     ui::drawMainMenu(program);
-    // A search that ran to its end and found nothing says why (exact model).
-    if (!found && state.analysisRunning && state.fieldModel == scatter::FieldModelKind::Exact) sayWhyNothing(program);
+    // A search that ran to its end and found nothing says why.
+    if (!found && state.analysisRunning) sayWhyNothing(program);
     kernel::returnToMenu();
 }
 

@@ -15,6 +15,7 @@
 #include "map/MapEncode.h"
 #include "map/MapFile.h"
 #include "ui/AtlasMap.h"
+#include "ui/LocationEntry.h"
 #include "ui/MapView.h"
 #include "ui/Menu.h"
 
@@ -41,6 +42,7 @@ constexpr std::size_t longestMapName = 32;
     std::string error;
     if (!ui::ensureAtlas(program, error)) refuse(program, error);
     ui::useAtlasFrame(program, rect);
+    ui::readPointerOnNewFrame(program);
     clearMap(program);
 }
 
@@ -182,6 +184,7 @@ void goHome(kernel::Program& program) {
     state.fieldModel = state.startFieldModel;
     state.fieldModelShown = state.fieldModelShown || state.startFieldModelShown;
     ui::setMapView(program);
+    ui::readPointerOnNewFrame(program);
     clearMap(program);
 }
 

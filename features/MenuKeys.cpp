@@ -73,10 +73,14 @@ void toggleEntryMode(kernel::Program& program) {
 
 void toggleFieldModel(kernel::Program& program) {
     kernel::ProgramState& state = program.state;
+    // As F8: a drawing keeps the model it was made with, and the status line
+    // says so until F5.
+    if (!state.drawnWithModel && !formats::nothingDrawn(state.results))
+        state.drawnWithModel = state.results.exactField ? scatter::FieldModelKind::Exact : scatter::FieldModelKind::Table;
     state.fieldModel = state.fieldModel == scatter::FieldModelKind::Table ? scatter::FieldModelKind::Exact
                                                                           : scatter::FieldModelKind::Table;
     state.fieldModelShown = true;
-    ui::printFieldModelLabel(program);
+    ui::printStatusLine(program);
 }
 
 kernel::Feature clearMapEntry() {

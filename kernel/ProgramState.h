@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@ struct ProgramState {
     std::string dataFileMessage;               // why a data file ended the run (shown on the screen too)
     bool drawnSinceSaved = false;              // an analysis has drawn since F6, E or Ctrl+S last saved it
     float drawnAtHeight = 0;                   // F8 at the menu over a drawing: the height it was drawn at (0: none)
+    // M at the menu over a drawing: the field model it was drawn with (none: no such drawing)
+    std::optional<scatter::FieldModelKind> drawnWithModel;
     std::vector<std::string> dataFileReport;   // a missing data file: every line of its screen, uncut
     std::string pictureSaveFailure;            // why the last F6 could not save its picture; empty when it did
     float timingSeconds = 0;                   // duration of the start-up timing loop

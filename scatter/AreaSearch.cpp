@@ -398,6 +398,9 @@ bool searchTable(const scatter::StationRecord& station0, const scatter::StationR
         near = false;
         ++columnsDone;
     }
+    // The scan ran to its end: the line says so (the skipped columns are not
+    // counted, so the last column alone would read short of 100).
+    if (columnsDone > 0) events.progress(100.0f);
     return success;
 }
 

@@ -44,7 +44,7 @@ struct ScatterMark {
 
 struct AreaSearchEvents {
     std::function<void()> noSolution;                // the reaches do not overlap
-    std::function<void(float percent)> progress;     // at the start of every column
+    std::function<void(float percent)> progress;     // at the start of every column; 100 at the end
     std::function<void(const ScatterMark&)> mark;    // every marked point
     std::function<bool()> goOn;                      // after every tested point; false stops
 };
@@ -65,8 +65,9 @@ struct AreaSearchEvents {
 // its footprint: its centre within 0.75 degree, or the signed deviation sum
 // changing sign between its centre and its corners; the mark's deviation is
 // the smallest |sum| found there. A column's marks go out once its western
-// neighbour is evaluated. The progress ends at 100 when the search has run
-// to its end.
+// neighbour is evaluated.
+// Both: the progress starts at 0 and ends at 100 when the search has run to
+// its end (with at least one column scanned).
 bool searchScatterArea(const scatter::StationRecord& station0, const scatter::StationRecord& station1,
                        const ScatterGeometry& geometry, const map::MapFrame& frame, const FieldModel& field,
                        const AreaSearchEvents& events);

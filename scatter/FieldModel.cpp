@@ -100,4 +100,6 @@ std::string fieldModelLabel(const FieldModel& model) {
     return text;
 }
 
+std::string fieldModelShortName(FieldModelKind kind) { return kind == FieldModelKind::Exact ? "WMM" : "Dip"; }
+
 }  // namespace scatter

@@ -63,5 +63,7 @@ bool parseEpoch(const std::string& text, double& epoch, std::string& error);
 // "WMM 2026.0": the model and its epoch as the screen shows them, or
 // "Dip table" for the table model.
 std::string fieldModelLabel(const FieldModel& model);
+// "WMM" or "Dip": the model in three letters, where the label has no room.
+std::string fieldModelShortName(FieldModelKind kind);
 
 }  // namespace scatter

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <utility>
 #include <string_view>
@@ -51,6 +52,9 @@ std::string upperCased(std::string text) {
     return text;
 }
 
+// How the read-out on row 1 begins.
+constexpr std::string_view readoutStart = "Lat.:";
+
 // Where the pointer is: its position (map form) and grid square.
 struct PointerAt {
     float latitude = 0, longitude = 0;
@@ -88,7 +92,7 @@ void printReadout(kernel::Program& program, const PointerAt& at) {
     const bool southern = std::min(frame.topLatitude, frame.bottomLatitude) < 0;
     const auto print = [&](display::Screen& screen) {
         display::setTextPosition(screen, 1, 1);
-        const std::string format = std::string(southern ? "Lat.: ###.###" : "Lat.: ##.###") + display::degreeSign +
+        const std::string format = std::string(readoutStart) + (southern ? " ###.###" : " ##.###") + display::degreeSign +
                                    " Long.: ####.###" + display::degreeSign + " \\    \\";
         display::printFormatted(screen, format, {double(at.latitude), double(at.longitude), at.gridSquare}, false);
     };
@@ -159,14 +163,15 @@ struct LiveLayerForgotten {
 
 }  // namespace
 
-void followPointerAtMenu(kernel::Program& program, platform::MouseState& last) {
-    if (!program.state.mousePresent) return;
-    const platform::MouseState mouse = program.platform.mouseState();
-    if (mouse.x == last.x && mouse.y == last.y) return;
-    last = mouse;
-    const map::MapFrame& frame = program.state.mapFrame;
-    if (mouse.x < frame.viewLeft || mouse.x > frame.viewRight || mouse.y < frame.viewTop || mouse.y > frame.viewBottom)
-        return;
+namespace {
+
+bool overMapView(const map::MapFrame& frame, const platform::MouseState& mouse) {
+    return mouse.x >= frame.viewLeft && mouse.x <= frame.viewRight && mouse.y >= frame.viewTop &&
+           mouse.y <= frame.viewBottom;
+}
+
+// The menu's read-out on row 1 for the pointer where it is now.
+void printMenuReadout(kernel::Program& program) {
     display::Screen& screen = program.screen();
     // In the menu's colours, the text cursor put back where it was.
     const int row = screen.cursorRow, col = screen.cursorCol;
@@ -177,6 +182,25 @@ void followPointerAtMenu(kernel::Program& program, platform::MouseState& last) {
     readPointer(program, latitude, longitude, gridSquare);
     display::setTextColor(screen, foreground, background);
     display::setTextPosition(screen, row, col);
+}
+
+}  // namespace
+
+void followPointerAtMenu(kernel::Program& program, platform::MouseState& last) {
+    if (!program.state.mousePresent) return;
+    const platform::MouseState mouse = program.platform.mouseState();
+    if (mouse.x == last.x && mouse.y == last.y) return;
+    last = mouse;
+    if (overMapView(program.state.mapFrame, mouse)) printMenuReadout(program);
+}
+
+void readPointerOnNewFrame(kernel::Program& program) {
+    if (!program.state.mousePresent) return;
+    // Only a read-out that is shown: one the analyses blanked stays blank
+    // until the pointer moves.
+    if (display::textRow(program.screen(), 1).rfind(readoutStart, 0) != 0) return;
+    const platform::MouseState mouse = program.platform.mouseState();
+    if (overMapView(program.state.mapFrame, mouse)) printMenuReadout(program);
 }
 
 namespace {
@@ -252,6 +276,7 @@ EntryResult typedEntry(kernel::Program& program, EntryFor who, const EntryTexts&
         if (reply.text.empty() || reply.ended) {
             EntryResult cancelled;
             cancelled.cancelled = true;
+            cancelled.typed = true;
             return cancelled;
         }
         square = readTypedSquare(program, who, reply.text);
@@ -261,6 +286,7 @@ EntryResult typedEntry(kernel::Program& program, EntryFor who, const EntryTexts&
 
     program.state.gridSquareCodes = square.codes;
     EntryResult result;
+    result.typed = true;
     // F2 keeps its stations' squares as typed (4 characters stay 4).
     result.gridSquare = isStation(who) ? square.asTyped : square.completed;
     result.mapForm = {static_cast<float>(square.radian.latitude * geodesy::radToDeg),
@@ -284,8 +310,18 @@ EntryResult clickedEntry(kernel::Program& program, EntryFor who, const EntryText
     kernel::mouseShow(program);
 
     EntryResult result;
+    std::string typedLetter;
     pickLocation(program, result.mapForm.latitude, result.mapForm.longitude, result.gridSquare,
-                 who == EntryFor::UserLocation ? LivePreview{} : preview);
+                 who == EntryFor::UserLocation ? LivePreview{} : preview, &typedLetter);
+    if (!typedLetter.empty()) {
+        // A square is being typed: this entry goes on as a typed one, from
+        // the letter typed, its prompt in place of the click text.
+        if (state.pointerShown) kernel::mouseHide(program);
+        program.platform.input.keys.push_front(typedLetter);
+        EntryTexts typed = texts;
+        typed.promptRow = 20;
+        return typedEntry(program, who, typed);
+    }
     result.pointWestRad = geodesy::westRadianOf(result.mapForm);
     result.cancelled = result.gridSquare.empty();
     // F2 hides the pointer only after its second station.
@@ -344,7 +380,7 @@ void showLiveResult(kernel::Program& program, const LivePreview& preview, int x,
 }
 
 void pickLocation(kernel::Program& program, float& latitude, float& longitude, std::string& gridSquare,
-                  const LivePreview& preview) {
+                  const LivePreview& preview, std::string* typedLetter) {
     kernel::mouseShow(program);
     // Live: the newest pointer position at each pass (a front end takes all
     // the motion that has queued up in one pass), one drawing a pass at the
@@ -378,6 +414,12 @@ void pickLocation(kernel::Program& program, float& latitude, float& longitude, s
         if (key.size() == 1 && key[0] == platform::escapeKey) {
             escaped = true;
             break;
+        }
+        if (typedLetter != nullptr && key.size() == 1 && std::isalpha(static_cast<unsigned char>(key[0]))) {
+            kernel::removeLiveResult(program);
+            *typedLetter = key;
+            gridSquare.clear();
+            return;
         }
         kernel::stepBoundary(program);
         if (program.state.awaitingEntry && program.state.entryEnded) {

@@ -27,6 +27,9 @@ struct EntryResult {
     // cancelled pick still carries the pointer's last position (the grid
     // square empty); a cancelled typed entry carries nothing.
     bool cancelled = false;
+    // Typed (in mouse mode too: a letter typed while a position is picked
+    // turns that entry into a typed one), not picked.
+    bool typed = false;
     geodesy::GeoPoint mapForm;       // degrees, longitude east positive
     geodesy::GeoPoint pointWestRad;  // latitude (radians), longitude (radians, WEST positive)
     // As picked, or as typed upper-cased: F2's stations keep 4 typed
@@ -44,7 +47,10 @@ struct EntryResult {
 using LivePreview = std::function<void(kernel::Program& program, const EntryResult& at)>;
 
 // Asks for one position in the current mode and returns it, or the cancel
-// (the feature then ends through cancelEntry). A typed square is read once:
+// (the feature then ends through cancelEntry). In mouse mode a letter typed
+// while the pointer is awaited turns this entry into a typed one (the
+// letter the first of the square, the prompt on row 20 in place of the
+// click text); the mode stays. A typed square is read once:
 // one of 4 or 6 characters off the map is refused with its reason and asked
 // again (F7 takes a true grid square off the map); the conversion's codes
 // table (state) moves on only with a square taken. Keyboard mode marks the
@@ -55,9 +61,11 @@ EntryResult askLocation(kernel::Program& program, EntryFor who, const LivePrevie
 
 // One position by mouse click; the grid square comes back empty on a cancel.
 // The position is written on every poll, so after a cancel it holds the last
-// pointer position.
+// pointer position. With `typedLetter`, a letter typed meanwhile ends the
+// pick too (the grid square empty), the letter given back there; without
+// it, keys other than Esc are dropped.
 void pickLocation(kernel::Program& program, float& latitude, float& longitude, std::string& gridSquare,
-                  const LivePreview& preview = {});
+                  const LivePreview& preview = {}, std::string* typedLetter = nullptr);
 
 // One live step: the preview for the pointer at screen pixel (x, y) drawn
 // in place of the one shown before (a pick calls it when the pointer has
@@ -77,6 +85,10 @@ void trackLocation(kernel::Program& program, float& latitude, float& longitude, 
 // map, the read-out on row 1 shows the position and grid square there.
 // `last` follows the pointer.
 void followPointerAtMenu(kernel::Program& program, platform::MouseState& last);
+
+// After a new frame (zoom, pan, Home): the read-out on row 1, when one is
+// shown, names the position under the unmoved pointer on the new frame.
+void readPointerOnNewFrame(kernel::Program& program);
 
 // Ends a feature after a cancelled entry: the prompt rows cleared, the
 // pointer hidden in mouse mode, back to the menu.

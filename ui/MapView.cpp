@@ -41,6 +41,7 @@ void drawMap(kernel::Program& program, display::PutMode mode) {
     if (mode == display::PutMode::Copy) {
         program.state.results = formats::ResultRecord{};
         program.state.drawnAtHeight = 0;
+        program.state.drawnWithModel.reset();
         program.state.drawnSinceSaved = false;
         program.state.exportBaseName.clear();
     }

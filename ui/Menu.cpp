@@ -40,14 +40,23 @@ void printStatusLine(kernel::Program& program) {
     display::setTextPosition(screen, 1, 55);
     const kernel::ProgramState& state = program.state;
     const float height = state.scatterGeometry.height;
-    // A drawing made at another height stays on the map until F5: say so in
-    // the same place, as long as it is there.
-    if (state.drawnAtHeight != 0 && state.drawnAtHeight != height) {
+    // A drawing made at another height or with the other field model stays
+    // on the map until F5: say so in the same place, as long as it is there.
+    // Every form is 25 columns wide.
+    const bool otherHeight = state.drawnAtHeight != 0 && state.drawnAtHeight != height;
+    const bool otherModel = state.drawnWithModel && *state.drawnWithModel != state.fieldModel;
+    const std::string drawnWith = otherModel ? scatter::fieldModelShortName(*state.drawnWithModel) : std::string();
+    if (otherHeight && otherModel) {
+        display::printFormatted(screen, "### km (drawn ### by &)", {double(height), double(state.drawnAtHeight), drawnWith},
+                                true);
+    } else if (otherHeight) {
         display::printFormatted(screen, "Height ### (drawn at ###)", {double(height), double(state.drawnAtHeight)},
                                 true);
-        return;
+    } else if (otherModel) {
+        display::printFormatted(screen, "Height ### (drawn by &)", {double(height), drawnWith}, true);
+    } else {
+        display::printFormatted(screen, "Scattering height: ### km", {double(height)}, true);
     }
-    display::printFormatted(screen, "Scattering height: ### km", {double(height)}, true);
 }
 
 void printFieldModelLabel(kernel::Program& program) {

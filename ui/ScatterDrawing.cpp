@@ -81,7 +81,10 @@ bool searchScatterArea(kernel::Program& program, std::vector<scatter::ScatterMar
     kernel::ProgramState& state = program.state;
     display::Screen& screen = program.screen();
     scatter::AreaSearchEvents events;
-    events.noSolution = [&screen] {
+    // A live result says it its own way (its row 22 would cross the menu's
+    // frame, which stays while the pick goes on).
+    events.noSolution = [&program, &screen] {
+        if (program.live.drawing) return;
         display::setTextPosition(screen, 22, 1);
         display::printLine(screen, "No solution.");
     };

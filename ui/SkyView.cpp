@@ -4,6 +4,7 @@
 #include <string>
 
 #include "map/MapFrame.h"
+#include "scatter/FieldModel.h"
 #include "spaceweather/AuroraOval.h"
 
 namespace ui {
@@ -32,7 +33,7 @@ void printKpReadout(kernel::Program& program) {
     std::string text = kernel::kpReadout(program.sky, shared);
     program.sky.shownReadout = text;
     if (shared) {
-        text = std::string(program.state.fieldModel == scatter::FieldModelKind::Exact ? "WMM " : "Dip ") + text;
+        text = scatter::fieldModelShortName(program.state.fieldModel) + " " + text;
         text.resize(kpSharedWidth, ' ');  // covers the wide form's columns too
         display::setTextPosition(screen, 1, kpSharedColumn);
     } else {

@@ -299,6 +299,32 @@ TEST(AtlasFrames, ZoomKeepsThePointerOverTheSamePlace) {
     }
 }
 
+// The pointer stays where it is while the frame changes under it: the
+// read-out names the place under it on the new frame, as a move there would.
+TEST(AtlasFrames, TheReadOutIsReadAgainOnEveryNewFrame) {
+    for (const bool exact : {false, true}) {
+        SCOPED_TRACE(exact ? "exact" : "table");
+        const testsupport::RunOptions options = frameOptions(region("japan"), true, exact);
+        const std::string at = "move 300 120\n";
+        const std::string before = runScript(at, dataDir, options).text(1, 1, 40);
+        ASSERT_EQ(before.substr(0, 5), "Lat.:");
+        for (const char* keys : {"key right\n", "key left\n", "key up\n", "key down\n", "key +\n", "key -\n",
+                                 "key +\nkey home\n"}) {
+            SCOPED_TRACE(keys);
+            const RunResult run = runScript(at + keys, dataDir, options);
+            ASSERT_EQ(run.status, 0);
+            const RunResult moved = runScript(at + keys + "move 301 120\nmove 300 120\n", dataDir, options);
+            EXPECT_EQ(run.text(1, 1, 40), moved.text(1, 1, 40));
+            if (run.state.mapRect != region("japan")) {
+                EXPECT_NE(run.text(1, 1, 40), before);
+            }
+        }
+    }
+    // A read-out that is not shown (the pointer has not moved) stays away.
+    const RunResult still = runScript("key right\n", dataDir, frameOptions(region("japan"), true, false));
+    EXPECT_EQ(still.text(1, 1, 40), std::string(40, ' '));
+}
+
 TEST(AtlasFrames, ZoomStopsAtTheWholeWorldAndAtOneGridSquare) {
     struct Case {
         const char* what;

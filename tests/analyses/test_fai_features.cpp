@@ -62,6 +62,55 @@ TEST_F(FaiFeatures, F2MarksTheCommonScatterPointsAndNamesThePicture) {
     EXPECT_EQ(testsupport::compareWithGolden(run.screen, "f2_fn31pr_em79ut.png"), "");
 }
 
+// With the mouse entry (the default), typing a square instead of clicking
+// takes it as typed: F2 runs as in keyboard mode, and the mode stays.
+TEST_F(FaiFeatures, F2TakesTypedSquaresInMouseModeToo) {
+    const std::string typed = "key F2\ntype FN31PR\nenter\ntype EM79UT\nenter\n";
+    const RunResult keyboardMode = keyboard(typed);
+    const RunResult mouseMode = runScript(typed, dataDir());
+    EXPECT_FALSE(mouseMode.state.keyboardEntry);
+    EXPECT_EQ(mouseMode.state.stations[0].gridSquare, "FN31PR");
+    EXPECT_EQ(mouseMode.state.stations[1].gridSquare, "EM79UT");
+    EXPECT_EQ(mouseMode.state.pictureBaseName, "FN31EM79");
+    EXPECT_EQ(changes(mouseMode, *bare), changes(keyboardMode, *bare));
+    EXPECT_EQ(mouseMode.text(20, 53, 27), "Click on Scatterer Location") << "the clicks follow";
+    // One station clicked, the other typed.
+    const RunResult mixed = runScript("key F2\nclick 511 131\ntype em79ut\nenter\n", dataDir());
+    EXPECT_EQ(mixed.state.stations[0].gridSquare.substr(0, 4), "FN31");
+    EXPECT_EQ(mixed.state.stations[1].gridSquare, "EM79UT");
+    EXPECT_EQ(mixed.text(20, 53, 27), "Click on Scatterer Location");
+}
+
+// Nothing marked: both field models say why on row 21, under the menu. A
+// search that ran to its end shows 100 % while the clicks are awaited,
+// whatever columns it skipped.
+TEST_F(FaiFeatures, F2EndsItsProgressAt100AndSaysWhyNothingIsMarkedInBothModels) {
+    for (const bool exact : {false, true}) {
+        SCOPED_TRACE(exact ? "exact" : "table");
+        testsupport::RunOptions options;
+        options.mouse = false;
+        if (exact) {
+            options.field.kindGiven = options.field.epochGiven = true;
+            options.field.kind = scatter::FieldModelKind::Exact;
+            options.field.epoch = 2026.0;
+        }
+        const RunResult far = runScript("key F2\ntype FN31PR\nenter\ntype DM79\nenter\n", dataDir(), options);
+        ASSERT_EQ(far.status, 0);
+        EXPECT_EQ(far.row(21), "No common scatter region: the stations are 2714 km apart, over 2 x 1175 km." +
+                                   std::string(5, ' '));
+        EXPECT_EQ(far.text(24, 2, 21), "F2: FAI Path Analysis") << "back at the menu";
+        options.mouse = true;
+        for (const char* second : {"FN42", "EM79UT", "EN61"}) {
+            SCOPED_TRACE(second);
+            const RunResult found = runScript(std::string("key k\nkey F2\ntype FN31PR\nenter\ntype ") + second + "\nenter\n",
+                                              dataDir(), options);
+            ASSERT_FALSE(found.state.results.marks.empty());
+            EXPECT_EQ(found.text(20, 53, 27), "Click on Scatterer Location");
+            EXPECT_EQ(found.text(23, 2, 14), "100% completed");
+        }
+    }
+}
+
 TEST_F(FaiFeatures, F2MarksDoNotDependOnTheOrderOfTheStations) {
     const RunResult forward = keyboard("key F2\ntype FN31PR\nenter\ntype EM79UT\nenter\n");
     const RunResult backward = keyboard("key F2\ntype em79ut\nenter\ntype fn31pr\nenter\n");
@@ -286,6 +335,33 @@ TEST(FaiSearchGuards, AMapLessThan25DegreesHighIsScannedOnItsTrueRows) {
 }  // namespace
 
 namespace {
+
+// A scatterer due north of a station, within half a degree of its meridian:
+// its bearing rounds to 0 or to 360, and prints as 0 (a whole degree from 0
+// to 359). EM12KX and EM69 have marks north of EM12KX on both sides of its
+// meridian.
+TEST(FaiClicks, ABearingThatRoundsTo360IsPrintedAs0) {
+    const std::string f2 = "key k\nkey F2\ntype EM12KX\nenter\ntype EM69\nenter\n";
+    const RunResult searched = runScript(f2, dataDir());
+    ASSERT_EQ(searched.status, 0);
+    const scatter::StationRecord& station = searched.state.stations[0];
+    std::string clicks;
+    for (const formats::ResultMark& mark : searched.state.results.marks)
+        if (std::fabs(mark.at.longitude - station.longitude) < 0.5 && mark.at.latitude > station.latitude)
+            clicks += "click " + std::to_string(mark.pixelX) + " " + std::to_string(mark.pixelY) + "\n";
+    ASSERT_FALSE(clicks.empty());
+    const RunResult run = runScript(f2 + clicks, dataDir());
+    int dueNorth = 0;
+    for (const formats::ResultScatterer& answer : run.state.results.scatterers) {
+        if (answer.lines.empty()) continue;
+        const std::string& line = answer.lines[0];
+        ASSERT_EQ(line.substr(0, 29), "EM12KX bearing to scatterer: ");
+        const std::string bearing = line.substr(29, 3);
+        EXPECT_NE(bearing, "360") << line;
+        dueNorth += bearing == "  0";
+    }
+    EXPECT_GT(dueNorth, 0);
+}
 
 // A click on any pixel F2 marked gives both stations' lines, for a point of
 // that pixel where the condition holds, whether or not the position the

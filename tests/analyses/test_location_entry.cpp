@@ -47,23 +47,37 @@ geodesy::GeoPoint converted(std::string text) {
             static_cast<float>(radian.longitude * geodesy::radToDeg)};
 }
 
+// In mouse mode too: the first letter typed while the pointer is awaited
+// turns the entry into a typed one, its prompt on row 20 in place of the
+// click text; the mode stays.
 TEST(LocationEntry, ATypedSquareComesBackAndNothingIsStored) {
     struct Case {
         ui::EntryFor who;
         std::string gridSquare;  // as it comes back
+        std::string prompt;      // the typed entry's
     };
     // F2's stations keep 4 typed characters as 4; the others have them completed.
     const Case cases[] = {
-        {ui::EntryFor::FirstStation, "FN31"},  {ui::EntryFor::SecondStation, "FN31"},
-        {ui::EntryFor::Scatterer, "FN31MM"},   {ui::EntryFor::AuStation, "FN31MM"},
-        {ui::EntryFor::UserLocation, "FN31MM"},
+        {ui::EntryFor::FirstStation, "FN31", "Enter Grid Square of first location: ? fn31"},
+        {ui::EntryFor::SecondStation, "FN31", "Enter Grid Square of second location: ? fn31"},
+        {ui::EntryFor::Scatterer, "FN31MM", "Enter Grid Square: ? fn31"},
+        {ui::EntryFor::AuStation, "FN31MM", "Enter Grid Square of station location: ? fn31"},
+        {ui::EntryFor::UserLocation, "FN31MM", "Enter Grid Square: ? fn31"},
     };
     const geodesy::GeoPoint expected = converted("FN31");
+    for (const bool keyboardMode : {true, false})
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.gridSquare + " for entry " + std::to_string(static_cast<int>(c.who)));
-        Entry entry("type fn31\nenter\n", true);
+        SCOPED_TRACE(c.gridSquare + " for entry " + std::to_string(static_cast<int>(c.who)) +
+                     (keyboardMode ? " typed in keyboard mode" : " typed in mouse mode"));
+        Entry entry("type fn31\nenter\n", keyboardMode);
         const ui::EntryResult result = ui::askLocation(entry.program, c.who);
         EXPECT_FALSE(result.cancelled);
+        EXPECT_TRUE(result.typed);
+        EXPECT_EQ(entry.program.state.keyboardEntry, keyboardMode) << "the mode stays";
+        EXPECT_FALSE(entry.program.state.pointerShown);
+        // Keyboard mode asks for F2's second station on row 21.
+        const int promptRow = keyboardMode && c.who == ui::EntryFor::SecondStation ? 21 : 20;
+        EXPECT_EQ(display::textRow(entry.io.screen, promptRow).substr(0, c.prompt.size()), c.prompt);
         EXPECT_EQ(result.gridSquare, c.gridSquare);
         EXPECT_EQ(result.mapForm.latitude, expected.latitude);
         EXPECT_EQ(result.mapForm.longitude, expected.longitude);
@@ -97,10 +111,19 @@ TEST(LocationEntry, ACancelComesBackAndNothingIsStored) {
         EXPECT_EQ(empty.gridSquare, "");
         typed.expectNothingStored();
 
+        // Typed after a letter in mouse mode: the same.
+        Entry switched("type f\nkey Backspace\nenter\n", false);
+        const ui::EntryResult emptied = ui::askLocation(switched.program, who);
+        EXPECT_TRUE(emptied.cancelled);
+        EXPECT_TRUE(emptied.typed);
+        EXPECT_EQ(emptied.gridSquare, "");
+        switched.expectNothingStored();
+
         // A cancelled pick carries where the pointer was, without a square.
         Entry picked("move 420 120\nrclick 420 120\n", false);
         const ui::EntryResult right = ui::askLocation(picked.program, who);
         EXPECT_TRUE(right.cancelled);
+        EXPECT_FALSE(right.typed);
         EXPECT_EQ(right.gridSquare, "");
         EXPECT_NEAR(right.mapForm.latitude, 70.0 - 106.0 * 60.0 / 249.0, 1e-4);
         EXPECT_NEAR(right.mapForm.longitude, -130.0 + 400.0 * 70.0 / 600.0, 1e-4);

@@ -147,6 +147,29 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"F4", false, "key F4\ntype 5\nenter\n", "470 120", mapAndBelow}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
+// F2's second station hovered too far from the first (the pointer low on
+// the map): the reason stands on row 21, as after a click there, and the
+// menu's frame (its top line is the last pixel row of text row 22) stays
+// whole. Both field models.
+TEST(LiveMode, F2TooFarApartSaysWhyAboveTheMenuFrame) {
+    constexpr Area menuTopLine{307, 307, 0, 639};
+    for (const bool exact : {false, true}) {
+        SCOPED_TRACE(exact ? "exact" : "table");
+        const RunOptions options = withField(exact);
+        const std::string start = "key F2\nclick " + fn31 + "\n";
+        const RunResult before = runScript("key L\n" + start, dataDir(), options);
+        const RunResult hover = runScript("key L\n" + start + "move 511 262\n", dataDir(), options);
+        ASSERT_EQ(hover.status, 0);
+        EXPECT_EQ(differences(hover.screen, before.screen, menuTopLine), 0);
+        EXPECT_EQ(hover.row(22), std::string(80, ' '));
+        EXPECT_EQ(hover.text(21, 1, 43), "No common scatter region: the stations are ");
+        // Back over a position in reach: the reason goes with the hover.
+        const RunResult back = runScript("key L\n" + start + "move 511 262\nmove " + em79 + "\n", dataDir(), options);
+        EXPECT_EQ(back.row(21), std::string(80, ' '));
+        EXPECT_TRUE(nothingRecorded(hover));
+    }
+}
+
 TEST(LiveMode, F1OverThreePositionsThenCancelledLeavesTheMapAsBefore) {
     const std::string moves = "key F1\nmove 388 132\nmove 330 160\nmove 450 90\n";
     const RunResult before = runScript("key L\n", dataDir());

@@ -56,8 +56,12 @@ TEST(ScriptWaits, TheProgramEndsWhenTheScriptCannotGiveWhatItWaitsFor) {
          "Enter Grid Square of second location: ?  "},
         {"steps while a K-index is typed", "key k\nkey F4\ntype 5\nsteps 9\nsteps 1\ntype 3\n", 20,
          "Enter K-index: ? 53 "},
-        {"steps and keys while waiting for a click", "key F1\nsteps 4\nkey x\nsteps 2\n", 20,
+        // A key that cannot begin a grid square is dropped by the pick; a
+        // letter turns the pick into a typed entry, which then waits.
+        {"steps and keys while waiting for a click", "key F1\nsteps 4\nkey 5\nsteps 2\n", 20,
          "Click on scatterer location."},
+        {"steps and a letter while waiting for a click", "key F1\nsteps 4\nkey x\nsteps 2\n", 20,
+         "Enter Grid Square: ? x "},
     };
     const fs::path dir = runFolder("ends");
     for (const Case& c : cases) {

@@ -64,6 +64,8 @@ TEST(ScanEvents, BothModelsHandOutMarksWithinTheConditionAndAskAfterEveryPoint) 
         EXPECT_GE(r.asked, static_cast<int>(r.marks.size()));
         ASSERT_FALSE(r.progress.empty());
         EXPECT_EQ(r.progress.front(), 0.0f);
+        // A search that ran to its end says so, whatever columns it skipped.
+        EXPECT_EQ(r.progress.back(), 100.0f);
         for (const scatter::ScatterMark& mark : r.marks) EXPECT_LT(mark.deviation, 0.75f);
         // Marked points are FAI points: poleward of the stations' midpoint.
         for (const scatter::ScatterMark& mark : r.marks) EXPECT_GT(mark.y, 38.0f);

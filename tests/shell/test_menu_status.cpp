@@ -19,7 +19,9 @@ RunResult keyboard(const std::string& body) {
     return runScript(body, dataDir(), options);
 }
 
-TEST(MenuStatus, F8OverADrawingNamesTheHeightItWasDrawnAtUntilF5) {
+// F8 over a drawing names the height it was drawn at, M the field model it
+// was drawn with, in the height's place, until F5.
+TEST(MenuStatus, F8AndMOverADrawingNameTheHeightAndModelItWasDrawnWithUntilF5) {
     const std::string f3 = "key F3\ntype FN31PR\nenter\n";
     struct Case {
         const char* what;
@@ -34,6 +36,14 @@ TEST(MenuStatus, F8OverADrawingNamesTheHeightItWasDrawnAtUntilF5) {
         {"another drawing at the new height", f3 + "key F8\n" + f3, "Height 120 (drawn at 110)"},
         {"F5", f3 + "key F8\nkey F5\n", "Scattering height: 120 km"},
         {"F5, then a drawing and F8", f3 + "key F8\nkey F5\n" + f3 + "key F8\n", "Height  90 (drawn at 120)"},
+        {"M on an empty map", "key m\n", "Scattering height: 110 km"},
+        {"M over a drawing from the dip table", f3 + "key m\n", "Height 110 (drawn by Dip)"},
+        {"M over a drawing from WMM", "key m\n" + f3 + "key m\n", "Height 110 (drawn by WMM)"},
+        {"M back to the drawing's model", f3 + "key m\nkey m\n", "Scattering height: 110 km"},
+        {"M and F8", f3 + "key m\nkey F8\n", "120 km (drawn 110 by Dip)"},
+        {"M, F8 round to the drawing's height", f3 + "key m\nkey F8\nkey F8\nkey F8\nkey F8\n",
+         "Height 110 (drawn by Dip)"},
+        {"M, then F5", f3 + "key m\nkey F5\n", "Scattering height: 110 km"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
