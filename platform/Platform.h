@@ -89,6 +89,11 @@ public:
     // Q and F10 at the menu ask before a drawing F6 has not saved is lost:
     // set for the window and the browser page, never for a script.
     bool asksBeforeQuit = false;
+    // The last button the user pressed was a finger on a touch screen (the
+    // page's taps, a script's "tap" and "hold"), where a long press stands
+    // for the right button: what the program asks the user to do says so.
+    // The front end sets it as the input arrives.
+    bool touchPointer = false;
     // Set by readLine while it waits for a key.
     TextCursor textCursor;
 
