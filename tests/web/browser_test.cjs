@@ -510,21 +510,21 @@ async function runCase(browser, c, downloads) {
     // Hold", not with the right mouse button), a long press as the right
     // click that ends F2's clicks; F7 typed on the phone's keyboard (its
     // field focused for the entry); live F1 with a finger dragged over the
-    // map; zoom, pan and Home from the on-screen keys; F10 at the menu, and
-    // Start again. (The picture is turned and narrower than the screen: the
+    // map; F10 at the menu, and Start again. First zoom, pan and Home from
+    // the on-screen keys. (The picture is turned and narrower than the screen: the
     // pixels touched are those a page pixel shows, runCase's `reachable`.)
     {
       const phoneView = { width: 400, height: 800, isMobile: true, hasTouch: true };
       const phone = await runCase(browser, {
         name: 'phone', query: '?field=exact', args: ['--field', 'exact'], viewport: phoneView, steps: [
+          { tapKey: '+' }, { tapKey: 'ArrowLeft' }, { tapKey: 'ArrowUp' }, { check: 'phone-zoom-pan' },
+          { tapKey: '-' }, { tapKey: 'Home' }, { check: 'phone-home' },
           { tapKey: 'F2' }, { tap: [511, 131] }, { tap: [418, 139] }, { check: 'phone-f2' },
           { tap: [442, 121] }, { check: 'phone-scatterer' }, { longPress: [60, 240] }, { check: 'phone-right' },
           { typingFocused: false }, { tapKey: 'k' }, { tapKey: 'F7' }, { typingFocused: true },
           { phoneType: 'EM79UX' }, { phoneErase: true }, { phoneType: 'T' }, { tapKey: 'Enter' }, { check: 'phone-f7' },
           { tapKey: 'k' }, { tapKey: 'l' }, { tapKey: 'F1' }, { drag: [[330, 160], [388, 132]] }, { check: 'phone-live-drag' },
-          { tapKey: 'Escape' }, { check: 'phone-live-cancelled' },
-          { tapKey: '+' }, { tapKey: 'ArrowLeft' }, { tapKey: 'ArrowUp' }, { check: 'phone-zoom-pan' },
-          { tapKey: '-' }, { tapKey: 'Home' }, { check: 'phone-home' }],
+          { tapKey: 'Escape' }, { check: 'phone-live-cancelled' }],
       });
       const page = phone.page;
       // What F2 asks for to end its clicks, on the screen the page showed
