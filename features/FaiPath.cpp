@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "features/ResultExport.h"
@@ -14,6 +15,7 @@
 #include "ui/Menu.h"
 #include "features/Rotator.h"
 #include "platform/Keys.h"
+#include "platform/Platform.h"
 
 namespace features {
 
@@ -48,6 +50,16 @@ void printResult(display::Screen& screen, int row, const scatter::StationRecord&
                              false);
 }
 
+// How the clicks end, as the user does it there: on a touch screen a long
+// press is the right button. Both fill the same 32 columns up to row 25's end.
+std::string exitHint(const platform::Platform& platform) {
+    constexpr std::string_view withMouse = "Click Right Mouse Button to Exit";
+    constexpr std::string_view withFinger = "Touch and Hold to Exit";
+    std::string hint(platform.touchPointer ? withFinger : withMouse);
+    hint.resize(withMouse.size(), ' ');
+    return hint;
+}
+
 // `marks`: the search's marks with the pixels they coloured.
 void scattererLoop(kernel::Program& program, const std::vector<scatter::ScatterMark>& marks) {
     kernel::ProgramState& state = program.state;
@@ -56,7 +68,7 @@ void scattererLoop(kernel::Program& program, const std::vector<scatter::ScatterM
     display::setTextPosition(screen, 20, 53);
     display::printText(screen, "Click on Scatterer Location");
     display::setTextPosition(screen, 25, 49);
-    display::printText(screen, "Click Right Mouse Button to Exit");
+    display::printText(screen, exitHint(program.platform));
     kernel::mouseShow(program);
     // R turns the antenna to the scatterer whose lines are printed.
     float clickedLatitude = 0, clickedLongitude = 0;

@@ -92,6 +92,11 @@ public:
     // W asks before a saved map replaces a file of that name: set for the
     // window and the browser page; a script's savemap refuses instead.
     bool asksBeforeReplacing = false;
+    // The last button the user pressed was a finger on a touch screen (the
+    // page's taps, a script's "tap" and "hold"), where a long press stands
+    // for the right button: what the program asks the user to do says so.
+    // The front end sets it as the input arrives.
+    bool touchPointer = false;
     // Set by readLine while it waits for a key.
     TextCursor textCursor;
 

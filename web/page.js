@@ -8,8 +8,9 @@
   const screenWidth = 640, screenHeight = 350;
   const build = Module.qvBuild || { maps: [] };
   // The program's own tables (app/PageTables.h), read once it has loaded:
-  // the named regions, and the MIME types of the files it offers.
-  let tables = { regions: [], fileTypes: {} };
+  // the named regions, the MIME types of the files it offers, and the keys
+  // of the on-screen keys.
+  let tables = { regions: [], fileTypes: {}, keys: [] };
   const fieldModels = ['table', 'exact'];
 
   const $ = (id) => document.getElementById(id);
@@ -87,13 +88,15 @@
     else if (centre !== '') { args.push('--centre', centre); if (span !== '') args.push('--span', span); }
     else if (mapName !== '') args.push(mapName);
 
-    // The selectors load the page again with the new choice in the URL.
+    // The selectors load the page again with the new choice in the URL; a
+    // new field model keeps the map shown, frame or grid square included.
     const choose = (key, value) => {
+      if (value === '#shown') return;  // the map shown already
       const next = new URLSearchParams();
-      const choice = { map: mapName, field: fieldModel };
+      const choice = { map: mapName, frame, centre, span, field: fieldModel };
+      if (key === 'map') { choice.frame = ''; choice.centre = ''; choice.span = ''; }
       choice[key] = value;
-      if (choice.map) next.set('map', choice.map);
-      if (choice.field) next.set('field', choice.field);
+      for (const name of ['map', 'frame', 'centre', 'span', 'field']) if (choice[name]) next.set(name, choice[name]);
       const query = next.toString();
       window.location.search = query === '' ? '' : '?' + query;
     };
@@ -108,25 +111,56 @@
       }
       select.addEventListener('change', () => choose(key, select.value));
     };
-    fill($('map-choice'), [['', 'North America']].concat(build.maps.map((m) => [m, m[0].toUpperCase() + m.slice(1)]))
-      .concat(regions.map((r) => [r[0], r[1]])), frame || centre ? null : mapName, 'map');
+    // A frame or a grid square's surroundings is the map shown: the
+    // selector names it, first in its list.
+    const made = frame !== '' ? 'Frame ' + frame : centre !== '' ? 'Around ' + centre.toUpperCase() + (span !== '' ? ', ' + span + '\u00b0' : '') : '';
+    const shownMap = made !== '' ? [['#shown', made]] : [];
+    fill($('map-choice'), shownMap.concat([['', 'North America']], build.maps.map((m) => [m, m[0].toUpperCase() + m.slice(1)]),
+      regions.map((r) => [r[0], r[1]])), made !== '' ? '#shown' : mapName, 'map');
     fill($('field-choice'), [['', 'default'], ['table', 'dip table'], ['exact', 'exact']], fieldModel, 'field');
     return args;
   };
 
-  // ---- The picture: the largest 4:3 box that fits, pixels kept sharp ----
+  // ---- The picture: as large as the room allows, its text legible ----
+  // A touch screen (a phone or tablet): the on-screen keys show from the
+  // start, and the picture may be turned for a phone held upright.
+  const touchScreen = (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) || navigator.maxTouchPoints > 0;
+  // The screen's pixels are not square: 640 x 350 filled a 4:3 monitor. The
+  // picture takes the largest 4:3 box that fits; where that box is narrower
+  // than the screen's 640 pixels (columns lost, small text), it may widen
+  // towards square pixels to fill the room, up to 640 page pixels.
+  const boxIn = (w, h) => {
+    const boxW = Math.max(0, Math.floor(Math.min(w, h * screenWidth / screenHeight, Math.max(screenWidth, h * 4 / 3))));
+    return { w: boxW, h: Math.max(0, Math.floor(Math.min(h, boxW * 3 / 4))) };
+  };
+  // How the picture lies: its box in screen orientation, and whether it is
+  // turned a quarter clockwise (its top to the right), which a touch screen
+  // held upright does where the picture would be narrower than the screen:
+  // the phone is then read on its side, with the 640 columns along its
+  // length. Read by the pointer's arithmetic (placePointer).
+  const picture = { w: screenWidth, h: screenHeight, turned: false };
   const layout = () => {
     const w = stage.clientWidth, h = stage.clientHeight;
-    let boxW = w, boxH = Math.floor(w * 3 / 4);
-    if (boxH > h) { boxH = h; boxW = Math.floor(h * 4 / 3); }
-    // On whole page pixels even where the toolbar's rows leave the stage a fraction off.
+    const upright = boxIn(w, h), turned = boxIn(h, w);
+    const turn = touchScreen && h > w && upright.w < screenWidth && turned.w * turned.h > upright.w * upright.h;
+    const box = turn ? turned : upright;
+    picture.w = box.w; picture.h = box.h; picture.turned = turn;
+    // The box as it lies on the page, on whole page pixels even where the
+    // toolbar's rows leave the stage a fraction off.
+    const pageW = turn ? box.h : box.w, pageH = turn ? box.w : box.h;
     const at = stage.getBoundingClientRect();
-    const left = Math.floor(at.left + (w - boxW) / 2) - at.left, top = Math.floor(at.top + (h - boxH) / 2) - at.top;
+    const left = Math.floor(at.left + (w - pageW) / 2) - at.left, top = Math.floor(at.top + (h - pageH) / 2) - at.top;
+    // Scaled down, nearest-neighbour would drop whole columns of the
+    // letters: smoothed instead; scaled up, the pixels stay sharp.
+    const sharp = box.w >= screenWidth && box.h >= screenHeight;
     for (const c of [screenCanvas, pointerCanvas]) {
-      c.style.width = boxW + 'px';
-      c.style.height = boxH + 'px';
+      c.style.width = box.w + 'px';
+      c.style.height = box.h + 'px';
       c.style.left = left + 'px';
       c.style.top = top + 'px';
+      c.style.transformOrigin = '0 0';
+      c.style.transform = turn ? 'translate(' + box.h + 'px, 0) rotate(90deg)' : '';
+      c.style.imageRendering = sharp ? '' : 'auto';
     }
   };
   window.addEventListener('resize', layout);
@@ -141,14 +175,16 @@
   // Each entry { code, time, repeat }: code 0..0xFFFF a typed character,
   // keyEvent + i the i-th key the program takes by name (takeKeys),
   // buttonEvent + 2 * button + (1 pressed, 0 released) with button 0 the
-  // left, 1 the right (platform/web/WebPlatform.cpp reads them). Which keys
+  // left, 1 the right (platform/web/WebPlatform.cpp reads them);
+  // pointerEvent + 1 when the buttons pressed from now on are a finger's (a
+  // long press is the right button), pointerEvent + 0 a mouse's. Which keys
   // the program takes, and which characters, is the program's to say.
   const queue = [];
   let inputSeq = 0, takenSeq = 0, lastInputTime = 0;
   let waker = null;
   const wake = () => { if (waker) waker(); };
   const arrived = () => { inputSeq++; lastInputTime = performance.now(); wake(); };
-  const keyEvent = 0x10000, buttonEvent = 0x20000;
+  const keyEvent = 0x10000, buttonEvent = 0x20000, pointerEvent = 0x30000;
   let takenKeys = new Map();
   const push = (code, repeat) => queue.push({ code, time: performance.now(), repeat });
 
@@ -163,9 +199,17 @@
       const r = screenCanvas.getBoundingClientRect();
       if (r.width > 0 && r.height > 0) {
         // From the middle of the page pixel under the pointer: the screen
-        // pixel that nearest-neighbour scaling shows there.
-        mouse.x = Math.floor((Math.floor(mouse.clientX - r.left) + 0.5) * screenWidth / r.width);
-        mouse.y = Math.floor((Math.floor(mouse.clientY - r.top) + 0.5) * screenHeight / r.height);
+        // pixel that nearest-neighbour scaling shows there. A turned
+        // picture has the screen's columns down the page and its rows from
+        // right to left.
+        const across = Math.floor(mouse.clientX - r.left) + 0.5, down = Math.floor(mouse.clientY - r.top) + 0.5;
+        if (picture.turned) {
+          mouse.x = Math.floor(down * screenWidth / r.height);
+          mouse.y = Math.floor((r.width - across) * screenHeight / r.width);
+        } else {
+          mouse.x = Math.floor(across * screenWidth / r.width);
+          mouse.y = Math.floor(down * screenHeight / r.height);
+        }
       }
     }
     mouse.x = clamp(mouse.x, range.x1, range.x2);
@@ -260,8 +304,6 @@
 
   // ---- The on-screen keys: the keyboard's keys by their names ----
   const keysRow = $('keys');
-  const onScreenKeys = [['F1'], ['F2'], ['F3'], ['F4'], ['F5'], ['F6'], ['F7'], ['F8'], ['F9'], ['F10'],
-    ['k', 'K'], ['l', 'L'], ['m', 'M'], ['q', 'Q'], ['?', '?'], ['Escape', 'Esc'], ['Enter', 'Enter']];
   // A button acts when a finger leaves it, else on its click: the browser
   // drops the click of a tap that comes soon after a finger was dragged.
   const onPress = (button, action) => {
@@ -285,18 +327,20 @@
     keysRow.appendChild(button);
     return button;
   };
-  for (const entry of onScreenKeys) {
-    const key = entry[0], label = entry[1] || key;
-    keyButton(label, key, () => pressKey(key, false)).dataset.key = key;
-  }
-  keyButton('Abc', 'The keyboard for typed entry', () => {
-    clearTimeout(typingBlur);
-    if (document.activeElement === typing) typing.blur(); else showTyping();
-  }).id = 'key-typing';
+  // The program's keys as its table lists them ([key, label, what it
+  // does]: app/PageTables.h), made once it has loaded; then Abc.
+  const makeKeys = (keys) => {
+    for (const entry of keys) {
+      const key = entry[0], label = entry[1], title = entry[2];
+      keyButton(label, title ? label + ': ' + title : label, () => pressKey(key, false)).dataset.key = key;
+    }
+    keyButton('Abc', 'The keyboard for typed entry', () => {
+      clearTimeout(typingBlur);
+      if (document.activeElement === typing) typing.blur(); else showTyping();
+    }).id = 'key-typing';
+  };
   const showKeys = (shown) => { keysRow.hidden = !shown; layout(); };
   $('keys-toggle').addEventListener('click', (e) => { showKeys(keysRow.hidden); e.currentTarget.blur(); });
-  // A touch screen shows them from the start.
-  const touchScreen = (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) || navigator.maxTouchPoints > 0;
 
   const trackPointer = (e) => {
     mouse.clientX = e.clientX;
@@ -305,6 +349,18 @@
     drawPointer();
   };
   const buttons = { 0: 0, 2: 1 };  // the browser's button numbers: left, right
+  // A finger or a mouse: what the program tells its user to do (a long
+  // press, or the right button). A touch screen starts with the finger; each
+  // press anywhere on the page says which it was.
+  let fingerPointer = touchScreen;
+  if (fingerPointer) push(pointerEvent + 1, false);
+  window.addEventListener('pointerdown', (e) => {
+    const finger = e.pointerType !== 'mouse';
+    if (finger === fingerPointer) return;
+    fingerPointer = finger;
+    push(pointerEvent + (finger ? 1 : 0), false);
+    wake();
+  }, true);
   window.addEventListener('mousemove', (e) => { trackPointer(e); arrived(); });
   stage.addEventListener('mousedown', (e) => {
     if (e.target.id === 'start-again') return;
@@ -518,6 +574,7 @@
   Module.noInitialRun = true;
   Module.onRuntimeInitialized = () => {
     tables = JSON.parse(UTF8ToString(Module._qv_page_tables()));
+    makeKeys(tables.keys);
     callMain(chooseFromAddress());
   };
   Module.preRun = Module.preRun || [];

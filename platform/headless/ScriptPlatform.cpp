@@ -117,10 +117,11 @@ ScriptParseResult parseScript(const std::string& text, const std::string& fileNa
             if (!argument.empty()) return fail("enter takes no argument");
             command.kind = ScriptCommand::Kind::Key;
             command.text.assign(1, '\r');
-        } else if (verb == "move" || verb == "click" || verb == "rclick") {
-            command.kind = verb == "move"    ? ScriptCommand::Kind::Move
-                           : verb == "click" ? ScriptCommand::Kind::Click
-                                             : ScriptCommand::Kind::RightClick;
+        } else if (verb == "move" || verb == "click" || verb == "rclick" || verb == "tap" || verb == "hold") {
+            command.kind = verb == "move"                      ? ScriptCommand::Kind::Move
+                           : verb == "click" || verb == "tap" ? ScriptCommand::Kind::Click
+                                                               : ScriptCommand::Kind::RightClick;
+            command.touch = verb == "tap" || verb == "hold";
             if (!parsePoint(argument, command.x, command.y)) return fail(verb + " needs two whole numbers X Y");
         } else if (verb == "steps") {
             command.kind = ScriptCommand::Kind::Steps;
@@ -211,7 +212,7 @@ void ScriptPlatform::queueInput(const ScriptCommand& command) {
     case Kind::RightClick: {
         const bool right = command.kind == Kind::RightClick;
         pending.push_back(Event{Event::Kind::Move, {}, command.x, command.y});
-        pending.push_back(Event{.kind = Event::Kind::Press, .key = {}, .right = right});
+        pending.push_back(Event{.kind = Event::Kind::Press, .key = {}, .right = right, .touch = command.touch});
         pending.push_back(Event{.kind = Event::Kind::Release, .key = {}, .right = right});
         break;
     }
@@ -268,8 +269,12 @@ bool ScriptPlatform::deliverEvents() {
         case Event::Kind::Press:
         case Event::Kind::Release: {
             ButtonLatch& button = event.right ? mouse.right : mouse.left;
-            if (event.kind == Event::Kind::Press) button.press(passes);
-            else button.release();
+            if (event.kind == Event::Kind::Press) {
+                button.press(passes);
+                touchPointer = event.touch;
+            } else {
+                button.release();
+            }
             return true;
         }
         }

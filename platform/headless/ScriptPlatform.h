@@ -12,6 +12,9 @@
 //   move X Y          the pointer to screen pixel X, Y
 //   click X Y         pointer to X, Y, left button pressed and released there
 //   rclick X Y        the same with the right button
+//   tap X Y           a finger's tap at X, Y: a click, from a touch screen
+//   hold X Y          a finger held at X, Y: the right button, from a touch
+//                     screen (Platform::touchPointer)
 //   steps N           let N step boundaries pass before the next command
 //   screenshot F.png  save the screen as a PNG
 //   text FILE         save the 25 text rows (UTF-8, one line each)
@@ -48,7 +51,8 @@ struct ScriptCommand {
     enum class Kind { Key, FunctionKey, Type, Move, Click, RightClick, Steps, Screenshot, Text, Export };
     Kind kind = Kind::Key;
     std::string text;  // key text, typed text or file name
-    int x = 0, y = 0;  // pixel position (move, click, rclick)
+    int x = 0, y = 0;  // pixel position (move, click, rclick, tap, hold)
+    bool touch = false;  // Click and RightClick by a finger (tap, hold)
     int functionKey = 0;  // 1..maxFunctionKey (FunctionKey)
     long steps = 0;
     int line = 0;      // line in the script file
@@ -106,6 +110,7 @@ private:
         int x = 0, y = 0;    // Move
         int functionKey = 0;  // FunctionKey
         bool right = false;
+        bool touch = false;  // Press: by a finger
     };
 
     void runCommands();

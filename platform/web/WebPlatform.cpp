@@ -13,6 +13,7 @@
 
 #include "platform/Beep.h"
 #include "platform/Clock.h"
+#include "platform/web/BrowserKeys.h"
 
 // The page's side of the front end lives in Module.qv (web/page.js). Each
 // function below is one call into it.
@@ -23,7 +24,8 @@
 EM_JS(void, qv_take_keys, (const char* names), { Module.qv.takeKeys(UTF8ToString(names)); });
 // The next waiting input: -1 none; 0..0xFFFF a typed character; keyEvent + i
 // the i-th key of qv_take_keys; buttonEvent + 2 * button + (1 pressed, 0
-// released), button 0 the left, 1 the right. details[0]: its time
+// released), button 0 the left, 1 the right; pointerEvent + 1 when the
+// user's buttons are now a finger's, pointerEvent + 0 a mouse's. details[0]: its time
 // (performance.now(), the clock of emscripten_get_now); details[1]: 1 for a
 // key's repeat while it is held.
 EM_JS(int, qv_next_event, (double* details), { return Module.qv.nextEvent(details); });
@@ -58,20 +60,7 @@ constexpr Pacing pagePacing{25, 25};
 // The event codes of qv_next_event (web/page.js has the same numbers).
 constexpr int keyEvent = 0x10000;
 constexpr int buttonEvent = 0x20000;
-
-// The browser's names of the keys without a character.
-struct BrowserKey {
-    NamedKey key;
-    const char* name;
-};
-constexpr std::array<BrowserKey, namedKeys.size()> browserKeys{{
-    {NamedKey::Enter, "Enter"},   {NamedKey::Backspace, "Backspace"}, {NamedKey::Escape, "Escape"},
-    {NamedKey::Tab, "Tab"},       {NamedKey::Home, "Home"},           {NamedKey::Up, "ArrowUp"},
-    {NamedKey::PageUp, "PageUp"}, {NamedKey::Left, "ArrowLeft"},      {NamedKey::Right, "ArrowRight"},
-    {NamedKey::End, "End"},       {NamedKey::Down, "ArrowDown"},      {NamedKey::PageDown, "PageDown"},
-    {NamedKey::Insert, "Insert"}, {NamedKey::Delete, "Delete"},
-    {NamedKey::CtrlS, "Ctrl+S"},  // kept: the page's own (web/page.js)
-}};
+constexpr int pointerEvent = 0x30000;
 
 std::string upperCase(std::string text) {
     for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
@@ -98,7 +87,7 @@ WebPlatform::WebPlatform(std::vector<std::string> offeredExtensions)
     for (const BrowserKey& key : browserKeys) {
         if (keptByBrowser.keeps(key.key)) continue;
         pageKeys_.push_back(PageKey{false, 0, key.key});
-        names += std::string(names.empty() ? "" : " ") + key.name;
+        names += std::string(names.empty() ? "" : " ") + std::string(key.name);
     }
     for (int n = 1; n <= maxFunctionKey; ++n) {
         if (keptByBrowser.keeps(n)) continue;
@@ -122,6 +111,10 @@ void WebPlatform::takeEvents() {
         const int event = qv_next_event(details.data());
         if (event < 0) return;
         bool taken = false;
+        if (event >= pointerEvent) {
+            touchPointer = event == pointerEvent + 1;
+            continue;
+        }
         if (event >= buttonEvent) {
             ButtonLatch& button = (event - buttonEvent) / 2 == 0 ? mouse_.left : mouse_.right;
             if ((event - buttonEvent) % 2 == 1) button.press(details[0]);

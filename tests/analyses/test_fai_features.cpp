@@ -241,6 +241,23 @@ TEST_F(FaiFeatures, ClickedScattererReportsBearingElevationAndDistance) {
     EXPECT_EQ(far.row(21), std::string(80, ' '));
     EXPECT_EQ(far.row(22), std::string(80, ' '));
 
+    // Stations picked with a finger: the loop says that a long press (the
+    // right button of a touch screen) ends it; with the mouse, the right button.
+    struct Case {
+        std::string picks;
+        std::string hint;
+    };
+    const Case cases[] = {
+        {"tap 511 131\ntap 419 139\n", "Touch and Hold to Exit          "},
+        {"tap 511 131\nclick 419 139\n", "Click Right Mouse Button to Exit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picks);
+        const RunResult picked = runScript("key F2\n" + c.picks, dataDir());
+        ASSERT_EQ(picked.text(20, 53, 27), "Click on Scatterer Location");
+        EXPECT_EQ(picked.text(25, 49, 32), c.hint);
+    }
+
     // The right button ends the loop; nothing of it stays on the screen.
     const RunResult ended = keyboard("key F2\ntype FN31PR\nenter\ntype EM79UT\nenter\n" + click + "rclick 60 240\n", true);
     EXPECT_EQ(ended.row(21), std::string(80, ' '));

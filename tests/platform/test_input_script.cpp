@@ -109,6 +109,38 @@ TEST(ScriptParse, BadLinesNameFileLineAndReason) {
     }
 }
 
+// A finger's tap is the left button and its long press the right one, as
+// on the page; each press says whether the pointer is now a finger.
+TEST(ScriptPlatform, TapAndHoldAreAFingersButtons) {
+    struct Case {
+        std::string script;
+        bool left, right, touch;
+    };
+    const Case cases[] = {
+        {"tap 100 50\n", true, false, true},
+        {"hold 100 50\n", false, true, true},
+        {"tap 1 2\nclick 100 50\n", true, false, false},
+        {"hold 1 2\nrclick 100 50\n", false, true, false},
+        {"click 1 2\ntap 100 50\n", true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        auto io = scripted(c.script);
+        EXPECT_FALSE(io.touchPointer);
+        platform::MouseState down;
+        // Down and up at passes of their own: the last command's press.
+        for (int pass = 0; pass < 16 && !(down.x == 100 && (down.left || down.right)); ++pass) {
+            ASSERT_TRUE(io.waitForInput());
+            down = io.mouseState();
+        }
+        EXPECT_EQ(down.left, c.left);
+        EXPECT_EQ(down.right, c.right);
+        EXPECT_EQ(down.y, 50);
+        EXPECT_EQ(io.touchPointer, c.touch);
+    }
+    EXPECT_EQ(platform::parseScript("hold 10\n", "s.qvs").error, "s.qvs:1: hold needs two whole numbers X Y");
+}
+
 TEST(ScriptPlatform, AClickIsSeenDownThenUp) {
     auto io = scripted("click 100 50\n");
     ASSERT_TRUE(io.waitForInput());

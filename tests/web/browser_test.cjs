@@ -134,11 +134,54 @@ async function openPage(browser, query, viewport) {
   return { page, startToMenu: first.time };
 }
 
-// The page position of the middle of screen pixel (x, y).
-async function pagePoint(page, x, y) {
-  const r = await page.evaluate(() => { const b = document.getElementById('screen').getBoundingClientRect(); return [b.left, b.top, b.width, b.height]; });
-  // The middle of the page pixel that holds it (events carry whole page pixels).
-  return [Math.floor(r[0] + (x + 0.5) * r[2] / W) + 0.5, Math.floor(r[1] + (y + 0.5) * r[3] / H) + 0.5];
+// Where the picture lies on the page: its bounding box, its size in screen
+// orientation (CSS width and height) and whether it is turned (a quarter
+// clockwise: the screen's columns run down the page, its rows from right to left).
+async function pictureOnPage(page) {
+  return page.evaluate(() => {
+    const c = document.getElementById('screen'), b = c.getBoundingClientRect();
+    return { left: b.left, top: b.top, right: b.right, bottom: b.bottom, w: c.offsetWidth, h: c.offsetHeight,
+      turned: getComputedStyle(c).transform !== 'none' };
+  });
+}
+// The page position of the middle of the page pixel that holds the middle
+// of screen pixel (x, y) (events carry whole page pixels).
+function pageOf(at, x, y) {
+  const across = (x + 0.5) * at.w / W, down = (y + 0.5) * at.h / H;
+  if (at.turned) return [at.left + Math.floor(at.h - down) + 0.5, at.top + Math.floor(across) + 0.5];
+  return [at.left + Math.floor(across) + 0.5, at.top + Math.floor(down) + 0.5];
+}
+// The screen pixel that a page pixel's middle shows (nearest neighbour).
+function screenOf(at, px, py) {
+  const u = Math.floor(px - at.left) + 0.5, v = Math.floor(py - at.top) + 0.5;
+  if (at.turned) return [Math.floor(v * W / at.w), Math.floor((at.h - u) * H / at.h)];
+  return [Math.floor(u * W / at.w), Math.floor(v * H / at.h)];
+}
+async function pagePoint(page, x, y) { return pageOf(await pictureOnPage(page), x, y); }
+// A picture smaller than the screen shows only some of its pixels: a
+// screen pixel aimed at becomes the one the page pixel there shows, for the
+// page and the headless script alike.
+function reachable(at, point) { return screenOf(at, ...pageOf(at, ...point)); }
+
+// How large the picture is shown: its text cells (80 x 25 on the screen) in
+// page pixels, whether it lies within the viewport and clear of the toolbar
+// and the on-screen keys, and whether it is turned.
+async function measurePicture(page) {
+  const m = await page.evaluate(() => {
+    const box = (id) => document.getElementById(id).getBoundingClientRect();
+    const c = document.getElementById('screen'), r = box('screen'), bar = box('bar'), keys = box('keys');
+    const keysShown = !document.getElementById('keys').hidden;
+    return { w: c.offsetWidth, h: c.offsetHeight, turned: getComputedStyle(c).transform !== 'none',
+      left: r.left, right: r.right, top: r.top, bottom: r.bottom, barBottom: bar.bottom,
+      keysTop: keysShown ? keys.top : innerHeight, vw: innerWidth, vh: innerHeight };
+  });
+  m.cellW = m.w / 80;
+  m.cellH = m.h / 25;
+  m.inside = m.left >= 0 && m.top >= 0 && m.right <= m.vw && m.bottom <= m.vh;
+  m.clear = m.top >= m.barBottom && m.bottom <= m.keysTop;
+  m.describe = m.w + ' x ' + m.h + (m.turned ? ' turned' : '') + ' in ' + m.vw + ' x ' + m.vh + ', text cells ' +
+    m.cellW.toFixed(1) + ' x ' + m.cellH.toFixed(1) + ' px';
+  return m;
 }
 
 // One input step, sent to the page as real events; its line for the headless script.
@@ -174,8 +217,8 @@ async function send(page, step) {
 }
 function scriptLine(step) {
   if (step.tapKey) return scriptLine({ key: step.tapKey });
-  if (step.tap) return 'click ' + step.tap.join(' ');
-  if (step.longPress) return 'rclick ' + step.longPress.join(' ');
+  if (step.tap) return 'tap ' + step.tap.join(' ');
+  if (step.longPress) return 'hold ' + step.longPress.join(' ');
   if (step.drag) return step.drag.map((at) => 'move ' + at.join(' ')).join('\n');
   if (step.phoneType) return 'type ' + step.phoneType;
   if (step.phoneErase) return 'key Backspace';
@@ -190,15 +233,22 @@ function scriptLine(step) {
 
 // A case: steps sent one at a time, each waited for until the program has
 // taken it; at every `check` the canvas must equal the headless screenshot.
+// Each check also saves the headless screen's text rows as CHECK.txt.
 async function runCase(browser, c, downloads) {
+  const { page, startToMenu } = await openPage(browser, c.query, c.viewport);
+  // The pixels pointed at, as the page can reach them.
+  const at = await pictureOnPage(page);
+  for (const step of c.steps) {
+    for (const kind of ['tap', 'longPress', 'move', 'click']) if (step[kind]) step[kind] = reachable(at, step[kind]);
+    if (step.drag) step.drag = step.drag.map((point) => reachable(at, point));
+  }
   const lines = [];
   const checks = [];
   for (const step of c.steps) {
-    if (step.check) { checks.push(step.check); lines.push('screenshot ' + step.check + '.png'); }
+    if (step.check) { checks.push(step.check); lines.push('screenshot ' + step.check + '.png', 'text ' + step.check + '.txt'); }
     else if (!step.pointerAt && !step.pointerHidden && !step.resetBusy && !step.busy && !('typingFocused' in step)) lines.push(scriptLine(step));
   }
   const dir = runHeadless(c.name, lines, c.args);
-  const { page, startToMenu } = await openPage(browser, c.query, c.viewport);
   const result = { startToMenu, page, dir };
   await page.evaluate(() => { window.stillTheSamePage = true; });
   for (const step of c.steps) {
@@ -466,16 +516,19 @@ async function runCase(browser, c, downloads) {
     }
 
     // A phone, 400 x 800: the toolbar wraps and the on-screen keys fit; F2
-    // run with taps on the keys and the map, a long press as the right
+    // run with taps on the keys and the map (its clicks end "Touch and
+    // Hold", not with the right mouse button), a long press as the right
     // click that ends F2's clicks; F7 typed on the phone's keyboard (its
     // field focused for the entry); live F1 with a finger dragged over the
-    // map; F10 at the menu, and Start again.
-    // (The picture is 400 page pixels wide there: only screen pixels a page
-    // pixel lands on can be touched, x = floor((p + 0.5) * 1.6).)
+    // map; F10 at the menu, and Start again. First zoom, pan and Home from
+    // the on-screen keys. (The picture is turned and narrower than the screen: the
+    // pixels touched are those a page pixel shows, runCase's `reachable`.)
     {
       const phoneView = { width: 400, height: 800, isMobile: true, hasTouch: true };
       const phone = await runCase(browser, {
         name: 'phone', query: '?field=exact', args: ['--field', 'exact'], viewport: phoneView, steps: [
+          { tapKey: '+' }, { tapKey: 'ArrowLeft' }, { tapKey: 'ArrowUp' }, { check: 'phone-zoom-pan' },
+          { tapKey: '-' }, { tapKey: 'Home' }, { check: 'phone-home' },
           { tapKey: 'F2' }, { tap: [511, 131] }, { tap: [418, 139] }, { check: 'phone-f2' },
           { tap: [442, 121] }, { check: 'phone-scatterer' }, { longPress: [60, 240] }, { check: 'phone-right' },
           { typingFocused: false }, { tapKey: 'k' }, { tapKey: 'F7' }, { typingFocused: true },
@@ -484,6 +537,26 @@ async function runCase(browser, c, downloads) {
           { tapKey: 'Escape' }, { check: 'phone-live-cancelled' }],
       });
       const page = phone.page;
+      // What F2 asks for to end its clicks, on the screen the page showed
+      // (the canvas equals the headless screen, whose text rows are read).
+      const row25 = (dir, name) => fs.readFileSync(path.join(dir, name + '.txt'), 'utf8').split('\n')[24] || '';
+      for (const [what, dir, name, hint] of [['phone', phone.dir, 'phone-f2', 'Touch and Hold to Exit'],
+        ['desktop', f2.dir, 'f2-marks', 'Click Right Mouse Button to Exit']]) {
+        if (row25(dir, name).includes(hint)) console.log('ok: ' + what + ': F2\'s clicks end with "' + hint + '"');
+        else fail(what + ': F2 says "' + row25(dir, name).trim() + '", not "' + hint + '"');
+      }
+      // The on-screen keys: the program's keys, each once, the map's own among them.
+      const keyList = await page.evaluate(() => Array.from(document.querySelectorAll('#keys button[data-key]')).map((b) => b.dataset.key));
+      const wantedKeys = ['F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10', 'q', 'k', 'l', 'e', 'm', 'r', 'a', '+', '-',
+        'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Home', 'w', 'Escape', 'Enter'];
+      const missing = wantedKeys.filter((k) => !keyList.includes(k));
+      const twice = keyList.filter((k, i) => keyList.indexOf(k) !== i);
+      if (missing.length === 0 && twice.length === 0) console.log('ok: phone: the on-screen keys are ' + keyList.join(' '));
+      else fail('phone: on-screen keys ' + keyList.join(' ') + ': missing ' + missing.join(' ') + ', twice ' + twice.join(' '));
+      const portrait = await measurePicture(page);
+      if (portrait.inside && portrait.clear && portrait.cellW >= 6.5 && portrait.cellH >= 14)
+        console.log('ok: phone: the picture is ' + portrait.describe + ' (goal: a text cell at least 6.5 x 14 px)');
+      else fail('phone: the picture is ' + portrait.describe + ' (goal: a text cell at least 6.5 x 14 px, within the page, clear of the keys)');
       const fits = await page.evaluate(() => {
         const outside = [];
         for (const e of document.querySelectorAll('#bar button, #bar select, #keys button, #screen')) {
@@ -578,9 +651,44 @@ async function runCase(browser, c, downloads) {
       name: 'centre', query: '?centre=PM95', args: ['--centre', 'PM95'],
       steps: [{ check: 'centre' }, { move: [400, 120] }, { key: '+' }, { check: 'centre-zoomed' }, { key: 'ArrowLeft' }, { check: 'centre-panned' }],
     });
+    // The map selector names what is shown: the frame, or the grid square's
+    // surroundings; a new field model keeps it.
+    const selectorShows = async (what, page, text) => {
+      const shown = await page.evaluate(() => { const s = document.getElementById('map-choice'); return s.options[s.selectedIndex].textContent; });
+      if (shown === text) console.log('ok: ' + what + ': the map selector shows "' + shown + '"');
+      else fail(what + ': the map selector shows "' + shown + '", not "' + text + '"');
+    };
+    await selectorShows('centre', centre.page, 'Around PM95');
     await centre.page.close();
     const frame = await runCase(browser, { name: 'frame', query: '?frame=-10,-50,150,-160', args: ['--frame', '-10,-50,150,-160'], steps: [{ check: 'frame' }] });
+    await selectorShows('frame', frame.page, 'Frame -10,-50,150,-160');
+    // On a desktop's page the picture stays upright and 4:3, as in the window.
+    const desktop = await measurePicture(frame.page);
+    if (!desktop.turned && desktop.inside && desktop.clear && Math.abs(desktop.w * 3 - desktop.h * 4) <= 4 && desktop.cellW >= 8)
+      console.log('ok: desktop: the picture is ' + desktop.describe);
+    else fail('desktop: the picture is ' + desktop.describe + ' (goal: upright, 4:3, text cells at least 8 px wide)');
+    {
+      const page = frame.page;
+      await Promise.all([within(page.waitForNavigation(), 'page loaded again after choosing exact', launchSeconds), page.select('#field-choice', 'exact')]);
+      await within(page.evaluate(() => quorvane.firstSettle), 'first settled screen after choosing exact');
+      const search = await page.evaluate(() => decodeURIComponent(window.location.search));
+      if (search === '?frame=-10,-50,150,-160&field=exact') console.log('ok: frame: the field selector keeps the frame (' + search + ')');
+      else fail('frame: after the field selector the URL holds "' + search + '"');
+      compare('frame: the field selector keeps the frame', await canvasColours(page),
+        readPng(path.join(runHeadless('frame-exact', [], ['--field', 'exact', '--frame', '-10,-50,150,-160']), 'exit.png')));
+      await selectorShows('frame, exact', page, 'Frame -10,-50,150,-160');
+    }
     await frame.page.close();
+    // A phone on its side, 800 x 400: the picture upright, wider than its
+    // 4:3 box would be, the keys below it.
+    {
+      const { page } = await openPage(browser, '', { width: 800, height: 400, isMobile: true, hasTouch: true });
+      const landscape = await measurePicture(page);
+      if (!landscape.turned && landscape.inside && landscape.clear && landscape.cellW >= 6)
+        console.log('ok: phone on its side: the picture is ' + landscape.describe + ' (goal: text cells at least 6 px wide)');
+      else fail('phone on its side: the picture is ' + landscape.describe + ' (goal: upright, text cells at least 6 px wide, the keys below)');
+      await page.close();
+    }
     const region = await runCase(browser, { name: 'region', query: '?map=new-zealand', args: ['new-zealand'], steps: [{ check: 'region' }] });
     await region.page.close();
 
