@@ -55,7 +55,8 @@ fail() {
     exit 1
 }
 note() { echo "ok: $*"; }
-# start_xvfb, await_window, xvfb_said, count_pixels
+# start_xvfb, start_openbox, await_window, xvfb_said, count_pixels,
+# measure_window, screen_rect
 source "$(dirname "$0")/x_session.sh"
 
 for tool in xdotool import compare convert xprop xwininfo python3 rotctld rotctl; do
@@ -132,15 +133,7 @@ note "the K-index server answers on 127.0.0.1:$http_port"
 # --- The X server and the window manager -----------------------------------------
 start_xvfb || skip "Xvfb could not be started or accepts no clients: $(xvfb_said)"
 echo "virtual display $DISPLAY, ${root_w}x${root_h}"
-openbox >"$out_dir/openbox.log" 2>&1 &
-wm_pid=$!
-deadline=$((SECONDS + launch_seconds))
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-    kill -0 "$wm_pid" 2>/dev/null || fail "openbox ended at once"
-    [ $SECONDS -lt $deadline ] ||
-        fail "waited $launch_seconds s for openbox to come up (_NET_SUPPORTING_WM_CHECK on the root window)"
-    sleep 0.1
-done
+start_openbox || fail "openbox did not come up"
 note "openbox manages the display"
 
 # --- Reading the window ------------------------------------------------------------
@@ -151,33 +144,6 @@ take_shot() {
     import -window root -depth 8 "ppm:$current" 2>/dev/null || fail "import could not take a screenshot"
 }
 
-# The window's place and size on the root window (xwininfo: xdotool counts a
-# reparenting window manager's frame twice), and where the 640 x 350 picture
-# lies in it: the largest 4:3 box, centred.
-measure_window() {
-    local info
-    info=$(xwininfo -id "$window" 2>/dev/null)
-    win_x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
-    win_y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
-    win_w=$(sed -n 's/^ *Width: *//p' <<<"$info")
-    win_h=$(sed -n 's/^ *Height: *//p' <<<"$info")
-    if [ $((win_w * 3)) -gt $((win_h * 4)) ]; then
-        box_h=$win_h
-        box_w=$((win_h * 4 / 3))
-    else
-        box_w=$win_w
-        box_h=$((win_w * 3 / 4))
-    fi
-    box_x=$((win_x + (win_w - box_w) / 2))
-    box_y=$((win_y + (win_h - box_h) / 2))
-}
-# Screen pixels (x0, y0 inclusive, x1, y1 exclusive) as root pixels wholly inside.
-screen_rect() {
-    rx0=$((box_x + ($1 * box_w + 639) / 640))
-    ry0=$((box_y + ($2 * box_h + 349) / 350))
-    rx1=$((box_x + $3 * box_w / 640))
-    ry1=$((box_y + $4 * box_h / 350))
-}
 # Window coordinates of the middle of screen pixel X Y (sets move_x, move_y).
 pointer_at() {
     move_x=$((box_x - win_x + ((2 * $1 + 1) * box_w) / 1280))

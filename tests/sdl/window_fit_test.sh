@@ -69,16 +69,7 @@ unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 start_xvfb || skip "Xvfb could not be started or accepts no clients: $(xvfb_said)"
 echo "virtual display $DISPLAY, ${root_w}x${root_h}"
 
-openbox >"$out_dir/openbox.log" 2>&1 &
-wm_pid=$!
-# The window manager is up once it has named itself on the root window.
-deadline=$((SECONDS + launch_seconds))
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-    kill -0 "$wm_pid" 2>/dev/null || fail "openbox ended at once"
-    [ $SECONDS -lt $deadline ] ||
-        fail "waited $launch_seconds s for openbox to come up (_NET_SUPPORTING_WM_CHECK on the root window)"
-    sleep 0.1
-done
+start_openbox || fail "openbox did not come up"
 note "openbox manages the display"
 
 # --- Reading the screen -------------------------------------------------------------

@@ -12,6 +12,8 @@
 #                  sets xvfb_pid and exports DISPLAY. False (after saying
 #                  what it waited for) when no server came up or it accepts
 #                  no clients.
+# start_openbox    starts Openbox on it (log in $out_dir/openbox.log) and
+#                  waits until it manages the display; sets wm_pid.
 # await_window PID waits up to $launch_seconds s for the program's window
 #                  (named Quorvane) and sets window: 0 with the window, 1
 #                  when the process PID ended first, 2 when no window
@@ -98,9 +100,14 @@ count_pixels() {
 }
 
 measure_window() {
-    local X Y WIDTH HEIGHT
-    eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
-    win_x=$X win_y=$Y win_w=$WIDTH win_h=$HEIGHT
+    # xwininfo, not xdotool: xdotool counts a reparenting window manager's
+    # frame twice; xwininfo's absolute corner is right with and without one.
+    local info
+    info=$(xwininfo -id "$window" 2>/dev/null)
+    win_x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+    win_y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+    win_w=$(sed -n 's/^ *Width: *//p' <<<"$info")
+    win_h=$(sed -n 's/^ *Height: *//p' <<<"$info")
     if [ $((win_w * 3)) -gt $((win_h * 4)) ]; then
         box_h=$win_h
         box_w=$((win_h * 4 / 3))
@@ -120,3 +127,21 @@ screen_rect() {
 }
 
 cell_rect() { screen_rect $((8 * ($2 - 1))) $((14 * ($1 - 1))) $((8 * $3)) $((14 * $1)); }
+
+# Starts Openbox on the display, its log in $out_dir/openbox.log, and waits
+# until it has named itself on the root window; sets wm_pid. False (after
+# saying what it waited for) when it ended or did not come up in time.
+start_openbox() {
+    openbox >"$out_dir/openbox.log" 2>&1 &
+    wm_pid=$!
+    local deadline=$((SECONDS + launch_seconds))
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+        kill -0 "$wm_pid" 2>/dev/null || { echo "openbox ended at once"; return 1; }
+        if [ $SECONDS -ge $deadline ]; then
+            echo "waited $launch_seconds s for openbox to come up (_NET_SUPPORTING_WM_CHECK on the root window)"
+            return 1
+        fi
+        sleep 0.1
+    done
+    return 0
+}
