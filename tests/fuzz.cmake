@@ -30,7 +30,10 @@ if(QUORVANE_FUZZ)
     string(REGEX REPLACE "^fuzz_" "" _short ${_name})
     add_executable(${_name} ${_source})
     target_link_libraries(${_name} PRIVATE quorvane_core)
-    target_link_options(${_name} PRIVATE -fsanitize=fuzzer)
+    # libFuzzer wants the sanitizers' runtime linked in (the rest of the
+    # build links it as a shared library: CMakeLists.txt); the last of the
+    # two flags wins.
+    target_link_options(${_name} PRIVATE -fsanitize=fuzzer -static-libsan)
     target_compile_definitions(${_name} PRIVATE QUORVANE_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
     set_target_properties(${_name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${_fuzz_binary_dir})
     set(_runs ${QUORVANE_FUZZ_RUNS})
