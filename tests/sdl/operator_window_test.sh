@@ -137,12 +137,6 @@ start_openbox || fail "openbox did not come up"
 note "openbox manages the display"
 
 # --- Reading the window ------------------------------------------------------------
-shot=0
-take_shot() {
-    shot=$((shot + 1))
-    current="$out_dir/shot$(printf %02d "$shot")-$1.ppm"
-    import -window root -depth 8 "ppm:$current" 2>/dev/null || fail "import could not take a screenshot"
-}
 
 # Window coordinates of the middle of screen pixel X Y (sets move_x, move_y).
 pointer_at() {

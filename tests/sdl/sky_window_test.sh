@@ -105,25 +105,6 @@ case $? in
 esac
 timeout 60 xdotool windowfocus --sync "$window" || fail "the window could not be given the keyboard focus within 60 s"
 
-take_shot() {
-    current="$out_dir/shot-$1.ppm"
-    import -window root -depth 8 "ppm:$current" 2>/dev/null || fail "import could not take a screenshot"
-}
-wait_for() {
-    local seconds=$1 name=$2
-    shift 2
-    local deadline=$((SECONDS + seconds))
-    while :; do
-        kill -0 "$app_pid" 2>/dev/null || fail "the program ended early (while waiting for: $name)"
-        take_shot "$name"
-        "$@" && return 0
-        if [ $SECONDS -ge $deadline ]; then
-            echo "waited $seconds s for $name ($*)"
-            return 1
-        fi
-        sleep 0.3
-    done
-}
 count=-
 menu_and_kp() {
     screen_rect 0 300 640 350

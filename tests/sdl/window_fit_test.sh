@@ -73,12 +73,6 @@ start_openbox || fail "openbox did not come up"
 note "openbox manages the display"
 
 # --- Reading the screen -------------------------------------------------------------
-shot=0
-take_shot() {
-    shot=$((shot + 1))
-    current="$out_dir/shot$(printf %02d "$shot")-$1.ppm"
-    import -window root -depth 8 "ppm:$current" 2>/dev/null || fail "import could not take a screenshot"
-}
 
 # Starts the program and waits for its window, its frame and a size that no
 # longer changes (sets app_pid, window, win_* and frame_*).

@@ -134,38 +134,12 @@ fi
 [ "$started" -eq 2 ] && fail "no window named Quorvane appeared within $launch_seconds s"
 timeout 60 xdotool windowfocus --sync "$window" || fail "the window could not be given the keyboard focus within 60 s"
 
-
-shot=0
-take_shot() {
-    shot=$((shot + 1))
-    current="$out_dir/shot$(printf %02d "$shot")-$1.ppm"
-    import -window root -depth 8 "ppm:$current" 2>/dev/null || fail "import could not take a screenshot"
-}
-
 # Last counts, quoted in the failure messages.
 frame=- kybd=- readout=- left_bar=- right_bar=- white_before=- white_after=-
 
 cyan="0 170 170"
 grey="170 170 170"
 white="255 255 255"
-
-# Repeats "take a shot, test" for up to $1 seconds; the test is the rest of the
-# arguments. A failure's message names the condition; wait_for adds how long.
-wait_for() {
-    local seconds=$1 name=$2
-    shift 2
-    local deadline=$((SECONDS + seconds))
-    while :; do
-        kill -0 "$app_pid" 2>/dev/null || fail "the program ended early (while waiting for: $name)"
-        take_shot "$name"
-        "$@" && return 0
-        if [ $SECONDS -ge $deadline ]; then
-            echo "waited $seconds s for $name ($*)"
-            return 1
-        fi
-        sleep 0.3
-    done
-}
 
 menu_frame_shown() {
     # Text rows 23 to 25 hold the menu in its frame of colour 3.

@@ -12,6 +12,11 @@
 #                  sets xvfb_pid and exports DISPLAY. False (after saying
 #                  what it waited for) when no server came up or it accepts
 #                  no clients.
+# take_shot NAME   a screenshot of the whole root window as
+#                  $out_dir/shotNN-NAME.ppm (numbered in turn), in $current.
+# wait_for SECONDS NAME TEST...
+#                  takes shots until TEST (a command) holds, for up to
+#                  SECONDS; fails the test (fail) if $app_pid ended first.
 # start_openbox    starts Openbox on it (log in $out_dir/openbox.log) and
 #                  waits until it manages the display; sets wm_pid.
 # await_window PID waits up to $launch_seconds s for the program's window
@@ -144,4 +149,27 @@ start_openbox() {
         sleep 0.1
     done
     return 0
+}
+
+shot=0
+take_shot() {
+    shot=$((shot + 1))
+    current="$out_dir/shot$(printf %02d "$shot")-$1.ppm"
+    import -window root -depth 8 "ppm:$current" 2>/dev/null || fail "import could not take a screenshot"
+}
+
+wait_for() {
+    local seconds=$1 name=$2
+    shift 2
+    local deadline=$((SECONDS + seconds))
+    while :; do
+        kill -0 "$app_pid" 2>/dev/null || fail "the program ended early (while waiting for: $name)"
+        take_shot "$name"
+        "$@" && return 0
+        if [ $SECONDS -ge $deadline ]; then
+            echo "waited $seconds s for $name ($*)"
+            return 1
+        fi
+        sleep 0.3
+    done
 }
