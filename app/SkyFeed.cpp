@@ -179,11 +179,15 @@ std::unique_ptr<SkyFeed> startSky(kernel::Program& program, const SkyOptions& op
         auto feed = std::make_unique<SkyFeed>();
         std::shared_ptr<kernel::SkyMailbox> mailbox = sky.mailbox;
         SkyFeed* self = feed.get();
-        feed->worker = std::thread([self, mailbox, options] {
+        const int period = spaceweather::refreshPeriodSeconds(options.settings);
+        if (period != options.settings.refreshSeconds)
+            std::fprintf(stderr, "quorvane: a refresh of %d s is for sources on this machine; the sources are read every %d minutes\n",
+                         options.settings.refreshSeconds, period / 60);
+        feed->worker = std::thread([self, mailbox, options, period] {
             for (;;) {
                 kernel::postSkyReport(*mailbox, readSky(options, &self->stop));
                 std::unique_lock<std::mutex> lock(feedMutex);
-                feedWake.wait_for(lock, std::chrono::minutes(options.settings.refreshMinutes),
+                feedWake.wait_for(lock, std::chrono::seconds(period),
                                   [self] { return self->stop.load(); });
                 if (self->stop) return;
             }

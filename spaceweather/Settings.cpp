@@ -1,5 +1,6 @@
 #include "spaceweather/Settings.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -61,11 +62,15 @@ SettingsRead parseSettings(std::string_view text) {
             } else if (key == "rotator-offset") {
                 read.settings.rotatorOffset = value;
             } else if (key == "refresh") {
-                const std::optional<long long> minutes = wholeNumber(value);
-                if (minutes && *minutes >= 5 && *minutes <= 1440) {
-                    read.settings.refreshMinutes = static_cast<int>(*minutes);
+                // Whole minutes, or whole seconds with "s" ("20s").
+                const bool seconds = !value.empty() && (value.back() == 's' || value.back() == 'S');
+                const std::optional<long long> n = wholeNumber(seconds ? value.substr(0, value.size() - 1) : value);
+                if (n && !seconds && *n >= 5 && *n <= 1440) {
+                    read.settings.refreshSeconds = static_cast<int>(*n * 60);
+                } else if (n && seconds && *n >= shortestRefreshSeconds && *n <= longestRefreshSeconds) {
+                    read.settings.refreshSeconds = static_cast<int>(*n);
                 } else if (warned.insert("refresh").second) {
-                    read.warnings.push_back("refresh takes whole minutes from 5 to 1440" + where);
+                    read.warnings.push_back("refresh takes whole minutes from 5 to 1440, or seconds such as 20s" + where);
                 }
             } else if (warned.insert(key).second && ++unknownKeys <= settingsUnknownKeysNamed) {
                 std::string shown;
@@ -97,6 +102,33 @@ SourceKind sourceKind(std::string_view source) {
         if (letters) return SourceKind::BadUrl;
     }
     return SourceKind::File;
+}
+
+bool isLocalSource(std::string_view source) {
+    switch (sourceKind(source)) {
+    case SourceKind::File: return true;
+    case SourceKind::BadUrl: return false;
+    case SourceKind::Url: break;
+    }
+    std::string_view authority = source.substr(source.find("://") + 3);
+    authority = authority.substr(0, authority.find_first_of("/?#"));
+    if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+    std::string_view host = authority;
+    if (!host.empty() && host.front() == '[') {
+        host = host.substr(0, host.find(']') + 1);
+    } else {
+        host = host.substr(0, host.find(':'));
+    }
+    const std::string name = lower(host);
+    return name == "127.0.0.1" || name == "[::1]" || name == "localhost";
+}
+
+int refreshPeriodSeconds(const SkySettings& settings) {
+    bool remote = false;
+    for (const std::string* source : {&settings.kpSource, &settings.auroraSource}) {
+        if (!source->empty() && !isLocalSource(*source)) remote = true;
+    }
+    return remote ? std::max(settings.refreshSeconds, shortestRemoteRefreshSeconds) : settings.refreshSeconds;
 }
 
 std::string formatKpCache(const CachedKp& cached) {

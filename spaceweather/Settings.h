@@ -4,7 +4,8 @@
 //   # comments and blank lines are skipped
 //   kp = https://services.swpc.noaa.gov/products/noaa-planetary-k-index.json
 //   aurora = /home/me/ovation_aurora_latest.json
-//   refresh = 30            (minutes between downloads in the window, 5 to 1440)
+//   refresh = 30            (minutes between readings in the window, 5 to 1440;
+//                            "20s": seconds, from 5, for sources on this machine)
 //   rotator = 2,localhost:4533   (the antenna rotator, as --rotator takes it)
 //   rotator-offset = 180         (as --rotator-offset)
 //
@@ -31,12 +32,18 @@ constexpr std::size_t settingsMaxBytes = 64 * 1024;
 // one that counts the rest.
 constexpr std::size_t settingsUnknownKeysNamed = 3;
 
-constexpr int defaultRefreshMinutes = 30;
+constexpr int defaultRefreshSeconds = 30 * 60;
+constexpr int longestRefreshSeconds = 1440 * 60;
+// A file, or a server on this machine (a mirror another program keeps
+// fresh), may be read as often as every few seconds; a server elsewhere is
+// asked no more often than every five minutes, whatever the setting says.
+constexpr int shortestRefreshSeconds = 5;
+constexpr int shortestRemoteRefreshSeconds = 5 * 60;
 
 struct SkySettings {
     std::string kpSource;      // URL or file; empty for none
     std::string auroraSource;  // URL or file; empty for none
-    int refreshMinutes = defaultRefreshMinutes;
+    int refreshSeconds = defaultRefreshSeconds;
     // The rotator's settings as written; the program checks them as it
     // checks the command line's (empty: not set).
     std::string rotator;
@@ -55,6 +62,14 @@ enum class SourceKind { File, Url, BadUrl };
 // "http://..." and "https://..." (any case) are downloads; another
 // "scheme://" is refused; anything else names a file.
 SourceKind sourceKind(std::string_view source);
+
+// A file, or an http/https address whose host is 127.0.0.1, ::1 or
+// localhost.
+bool isLocalSource(std::string_view source);
+
+// The seconds between readings in a window run: the setting, but at least
+// `shortestRemoteRefreshSeconds` when a source is a server elsewhere.
+int refreshPeriodSeconds(const SkySettings& settings);
 
 // The cached K-index: the source it came from, the value and its time, and
 // when it was fetched.

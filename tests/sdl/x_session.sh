@@ -34,6 +34,12 @@
 #                  pixels wholly inside it: sets rx0, ry0, rx1, ry1.
 # cell_rect ROW COL1 COL2
 #                  the text cells of ROW, columns COL1 to COL2, likewise.
+# map_of SHOT PNG  the map's part of a shot as a PNG of its own.
+# pixels_apart A B how many pixels of two map cut-outs differ.
+# map_settled SECONDS PNG NAME
+#                  shots until the map looks the same twice in a row.
+# map_changes SECONDS FROM LEAST PNG NAME
+#                  a settled map at least LEAST pixels away from FROM.
 
 launch_seconds=180
 
@@ -171,5 +177,46 @@ wait_for() {
             return 1
         fi
         sleep 0.3
+    done
+}
+
+# The map's part of a shot (screen pixels 20..618 x 14..261) as a PNG of its own.
+map_of() {
+    screen_rect 20 14 619 262
+    convert "$1" -crop "$((rx1 - rx0))x$((ry1 - ry0))+$rx0+$ry0" +repage "$2" 2>/dev/null ||
+        fail "the map part of $1 could not be cut out"
+}
+# How many pixels of two map cut-outs differ.
+pixels_apart() {
+    compare -metric AE "$1" "$2" null: 2>&1 | sed 's/[^0-9].*//'
+}
+# Takes shots until the map has looked the same for two shots in a row, at most
+# $1 seconds; the settled map is left in $2 (a PNG).
+map_settled() {
+    local seconds=$1 out=$2 name=$3 previous="" deadline=$((SECONDS + $1))
+    while :; do
+        kill -0 "$app_pid" 2>/dev/null || fail "the program ended early (while waiting for: $name)"
+        take_shot "$name"
+        map_of "$current" "$out_dir/settle-now.png"
+        if [ -n "$previous" ] && [ "$(pixels_apart "$previous" "$out_dir/settle-now.png")" = 0 ]; then
+            cp "$out_dir/settle-now.png" "$out"
+            return 0
+        fi
+        cp "$out_dir/settle-now.png" "$out_dir/settle-before.png"
+        previous="$out_dir/settle-before.png"
+        [ $SECONDS -lt $deadline ] || { echo "waited $seconds s for the map to settle ($name)"; return 1; }
+        sleep 0.5
+    done
+}
+# Waits up to $1 seconds for a settled map that differs from $2 by at least
+# $3 pixels; leaves it in $4.
+map_changes() {
+    local seconds=$1 from=$2 least=$3 out=$4 name=$5 deadline=$((SECONDS + $1)) apart=0
+    while :; do
+        map_settled "$seconds" "$out" "$name" || return 1
+        apart=$(pixels_apart "$from" "$out")
+        [ "$apart" -ge "$least" ] && return 0
+        [ $SECONDS -lt $deadline ] || { echo "waited $seconds s for the map to change ($name: $apart pixels apart)"; return 1; }
+        sleep 0.5
     done
 }

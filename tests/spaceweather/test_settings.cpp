@@ -18,7 +18,7 @@ TEST(SkySettings, KeysJunkAndUnknownKeys) {
         "\x01\x02 = \xff\n");
     EXPECT_EQ(read.settings.kpSource, "https://example.invalid/kp.json");
     EXPECT_EQ(read.settings.auroraSource, "/tmp/oval.json");
-    EXPECT_EQ(read.settings.refreshMinutes, spaceweather::defaultRefreshMinutes);
+    EXPECT_EQ(read.settings.refreshSeconds, spaceweather::defaultRefreshSeconds);
     // One warning for the junk lines, one for "colour" (twice in the file),
     // one for the refresh, one for the unprintable key.
     ASSERT_EQ(read.warnings.size(), 4u);
@@ -26,7 +26,6 @@ TEST(SkySettings, KeysJunkAndUnknownKeys) {
     EXPECT_NE(read.warnings[1].find("\"colour\" (line 6)"), std::string::npos) << read.warnings[1];
     EXPECT_NE(read.warnings[2].find("refresh"), std::string::npos) << read.warnings[2];
     EXPECT_NE(read.warnings[3].find("\"??\""), std::string::npos) << read.warnings[3];
-    EXPECT_EQ(spaceweather::parseSettings("refresh = 60\n").settings.refreshMinutes, 60);
     // The rotator's keys are taken as written (the program checks them).
     const spaceweather::SettingsRead rotator =
         spaceweather::parseSettings("Rotator = 2,127.0.0.1:4533\nrotator-offset = 180\n");
@@ -72,6 +71,49 @@ TEST(SkySettings, SourceKinds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);
         EXPECT_EQ(spaceweather::sourceKind(c.source), c.kind);
+    }
+}
+
+// The refresh setting, and how often the sources are then read: seconds
+// only for sources on this machine, a server elsewhere at most every five
+// minutes.
+TEST(SkySettings, RefreshPeriod) {
+    struct Case {
+        const char* refresh;
+        const char* kp;
+        const char* aurora;
+        int setting;  // seconds read from the file; 0: warned about, the default kept
+        int period;   // seconds between readings
+    };
+    const int fallback = spaceweather::defaultRefreshSeconds;
+    const Case cases[] = {
+        {"60", "https://services.example/kp.json", "", 3600, 3600},
+        {"5", "/tmp/kp.json", "", 300, 300},
+        {"1440", "/tmp/kp.json", "", 86400, 86400},
+        {"20s", "/tmp/kp.json", "", 20, 20},
+        {"20S", "http://127.0.0.1:8000/kp.json", "http://[::1]:8000/o.json", 20, 20},
+        {"5s", "http://LOCALHOST/kp.json", "", 5, 5},
+        {"20s", "http://user@127.0.0.1:8000/kp.json", "", 20, 20},
+        {"20s", "/tmp/kp.json", "https://services.example/o.json", 20, 300},
+        {"20s", "http://127.0.0.1.example/kp.json", "", 20, 300},
+        {"20s", "http://example/127.0.0.1", "", 20, 300},
+        {"20s", "http://127.0.0.1@example/kp.json", "", 20, 300},
+        {"4", "/tmp/kp.json", "", 0, fallback},
+        {"1441", "/tmp/kp.json", "", 0, fallback},
+        {"4s", "/tmp/kp.json", "", 0, fallback},
+        {"86401s", "/tmp/kp.json", "", 0, fallback},
+        {"s", "/tmp/kp.json", "", 0, fallback},
+        {"-20s", "/tmp/kp.json", "", 0, fallback},
+        {"20 s", "/tmp/kp.json", "", 0, fallback},
+        {"20m", "/tmp/kp.json", "", 0, fallback},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.refresh) + " " + c.kp + " " + c.aurora);
+        const spaceweather::SettingsRead read = spaceweather::parseSettings(
+            std::string("refresh = ") + c.refresh + "\nkp = " + c.kp + "\n" + (*c.aurora ? std::string("aurora = ") + c.aurora + "\n" : ""));
+        EXPECT_EQ(read.settings.refreshSeconds, c.setting ? c.setting : fallback);
+        EXPECT_EQ(read.warnings.size(), c.setting ? 0u : 1u);
+        EXPECT_EQ(spaceweather::refreshPeriodSeconds(read.settings), c.period);
     }
 }
 
