@@ -110,6 +110,7 @@ kernel::SkyReport readSky(const SkyOptions& options, const std::atomic<bool>* ca
         // A file and a download take the same way from here.
         const spaceweather::KpRead read =
             got.ok ? spaceweather::readKpIndex(got.bytes, now) : spaceweather::KpRead{false, {}, {}, got.error};
+        report.kpFailure = read.ok ? std::string() : read.error;
         if (read.ok) {
             report.kp = read.value;
             report.kpFetched = now;
@@ -126,6 +127,7 @@ kernel::SkyReport readSky(const SkyOptions& options, const std::atomic<bool>* ca
         spaceweather::AuroraRead read;
         if (got.ok) read = spaceweather::readAuroraOval(got.bytes, now);
         else read.error = got.error;
+        report.auroraFailure = read.ok ? std::string() : read.error;
         if (read.ok) {
             report.aurora = std::make_shared<const spaceweather::AuroraOval>(std::move(read.oval));
         } else {
@@ -206,8 +208,17 @@ void takeSkyReports(kernel::Program& program) {
         return;
     }
     bool redrawOval = false;
+    std::string failure;  // the newest reason a source failed, for the status line
     for (kernel::SkyReport& report : reports) {
         for (const std::string& notice : report.notices) std::fprintf(stderr, "quorvane: %s\n", notice.c_str());
+        if (report.kpFailure) {
+            sky.kpFailure = *report.kpFailure;
+            if (!sky.kpFailure.empty()) failure = "Kp feed: " + sky.kpFailure;
+        }
+        if (report.auroraFailure) {
+            sky.auroraFailure = *report.auroraFailure;
+            if (!sky.auroraFailure.empty()) failure = "Aurora feed: " + sky.auroraFailure;
+        }
         // A cached value never replaces a newer one that has come meanwhile.
         if (report.kp && (!sky.kp || !report.kpFromCache || report.kp->time >= sky.kp->time)) {
             sky.kp = report.kp;
@@ -219,6 +230,16 @@ void takeSkyReports(kernel::Program& program) {
         }
     }
     ui::printKpReadout(program);
+    // Not only on standard error: the reason stands on the status line
+    // until the pointer's read-out takes the place again.
+    if (!failure.empty()) {
+        display::Screen& screen = program.screen();
+        const int row = screen.cursorRow, col = screen.cursorCol, fg = screen.foreground, bg = screen.background;
+        ui::printOnStatusRow(program, failure, ui::skyFailureColour);
+        display::setTextColor(screen, fg, bg);
+        screen.cursorRow = row;
+        screen.cursorCol = col;
+    }
     if (redrawOval && program.state.mapPicture.upperImage.bytes.size() > 0) {
         ui::removeAuroraOverlay(program);
         ui::drawAuroraOverlay(program);

@@ -1,5 +1,6 @@
 #include "kernel/Sky.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -24,12 +25,30 @@ spaceweather::UnixSeconds skyNow(const Sky& sky) {
 }
 
 std::string kpReadout(const Sky& sky, bool compact) {
-    if (!sky.kp) return "Kp --";
+    const bool failing = !sky.kpFailure.empty();
+    if (!sky.kp) {
+        if (!failing) return "Kp --";
+        return compact ? "Kp -- err" : "Kp --      ?";
+    }
     char value[16];
     std::snprintf(value, sizeof value, compact ? "%.1f" : "%.2f", sky.kp->kp);
-    const spaceweather::UnixSeconds age = skyNow(sky) - sky.kp->time;
-    if (compact) return std::string("Kp") + value + " " + (age >= kpStaleAfter ? "old" : spaceweather::formatAge(age));
-    return std::string("Kp ") + value + " " + spaceweather::formatAge(age) + (age >= kpStaleAfter ? "!" : "");
+    // The value of an interval still running is as new as can be.
+    const spaceweather::UnixSeconds age = std::max<spaceweather::UnixSeconds>(
+        0, skyNow(sky) - spaceweather::kpIntervalEnd(*sky.kp));
+    const bool stale = age >= kpStaleAfter;
+    if (compact) return std::string("Kp") + value + " " + (failing ? "err" : stale ? "old" : spaceweather::formatAge(age));
+    std::string text = std::string("Kp ") + value + " " + spaceweather::formatAge(age);
+    if (!failing) return text + (stale ? "!" : "");
+    text.resize(11, ' ');
+    return text + "?";
+}
+
+std::string auroraCaption(const Sky& sky) {
+    if (!sky.aurora) return {};
+    std::string text = "Aurora " + spaceweather::formatUtc(sky.aurora->forecastTime);
+    if (skyNow(sky) - sky.aurora->forecastTime >= auroraStaleAfter) text += " old";
+    if (!sky.auroraFailure.empty()) text += " ?";
+    return text;
 }
 
 std::string kpDefaultAnswer(const Sky& sky) {

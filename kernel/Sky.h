@@ -23,6 +23,11 @@ struct SkyReport {
     spaceweather::UnixSeconds kpFetched = 0;  // when the value was fetched (cache) or read
     std::shared_ptr<const spaceweather::AuroraOval> aurora;
     std::vector<std::string> notices;  // one line each: what went wrong, the previous value kept
+    // The outcome of this reading of each source: empty when it was read,
+    // the reason (one short line) when it failed, nothing when it was not
+    // read (the cached value at start-up).
+    std::optional<std::string> kpFailure;
+    std::optional<std::string> auroraFailure;
 };
 
 struct SkyMailbox {
@@ -33,8 +38,13 @@ struct SkyMailbox {
 void postSkyReport(SkyMailbox& mailbox, SkyReport report);
 std::vector<SkyReport> takeSkyReports(SkyMailbox& mailbox);
 
-// A K-index older than this is shown as stale.
+// A K-index older than this (counted from the end of its interval) is shown
+// as stale.
 constexpr spaceweather::UnixSeconds kpStaleAfter = 6 * 3600;
+// An aurora oval whose forecast time lies this far behind the present is
+// shown as stale: SWPC makes a new one every few minutes, each for about
+// half an hour to an hour ahead.
+constexpr spaceweather::UnixSeconds auroraStaleAfter = 3600;
 
 struct Sky {
     bool kpSource = false;      // a K-index source is configured: the read-out is shown
@@ -42,6 +52,9 @@ struct Sky {
     std::optional<spaceweather::KpValue> kp;
     bool kpFromCache = false;
     std::shared_ptr<const spaceweather::AuroraOval> aurora;
+    // Why the latest reading of a source failed; empty while it reads well.
+    std::string kpFailure;
+    std::string auroraFailure;
     bool auroraShown = false;             // the overlay is on the map
     std::vector<std::uint32_t> overlayPixels;  // the screen pixels the overlay drew
     // The present as given on the command line (--now), for repeatable
@@ -53,10 +66,17 @@ struct Sky {
 
 spaceweather::UnixSeconds skyNow(const Sky& sky);
 
-// "Kp 4.33 35m": the value and its age; a stale one ends in "!"; "Kp --"
-// before any value came. Compact, for a row shared with the field model's
-// label: "Kp4.3 35m", a stale one "Kp4.3 old".
+// "Kp 4.33 35m": the value and its age (from the end of its interval); a
+// stale one ends in "!"; "Kp --" before any value came. While the latest
+// reading of the source failed, a "?" stands in the read-out's last column
+// (12) instead: "Kp 4.33 1h  ?" is cut to "Kp 4.33 1h ?". Compact, for a row
+// shared with the field model's label: "Kp4.3 35m", a stale one "Kp4.3 old",
+// one of a failing source "Kp4.3 err".
 std::string kpReadout(const Sky& sky, bool compact = false);
+
+// The aurora oval's line: "Aurora 2026-05-28 01:35 UTC", then " old" when
+// stale and " ?" while the latest reading of its source failed.
+std::string auroraCaption(const Sky& sky);
 
 // The K-index F4 offers: the nearest whole K-index when it is one F4 draws
 // (3 to 9), else empty.

@@ -51,7 +51,7 @@ struct Collector {
             return refuse(text);
         }
         if (time > now + futureTolerance) return refuse("a K-index dated " + formatUtc(time) + ", in the future");
-        if (!have || time >= read.value.time) read.value = {kp, time};
+        if (!have || time >= read.value.time) read.value = {kp, time, 0};
         have = true;
         return true;
     }
@@ -61,6 +61,7 @@ struct Collector {
             read.error = "its newest K-index is dated " + formatUtc(read.value.time) + ", older than " +
                          std::to_string(feedSpan / 86400) + " days";
         read.ok = read.error.empty();
+        read.value.interval = read.format == KpFormat::NoaaOneMinute ? 0 : kpInterval;
         return read;
     }
 };

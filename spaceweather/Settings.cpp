@@ -106,6 +106,7 @@ std::string formatKpCache(const CachedKp& cached) {
            "source = " + cached.source + "\n" +
            "kp = " + kp + "\n" +
            "time = " + std::to_string(cached.value.time) + "\n" +
+           "interval = " + std::to_string(cached.value.interval) + "\n" +
            "fetched = " + std::to_string(cached.fetched) + "\n";
 }
 
@@ -124,6 +125,12 @@ std::optional<CachedKp> parseKpCache(std::string_view text) {
                 cached.value.kp = std::strtod(value.c_str(), &end);
                 if (value.empty() || *end != '\0' || !(cached.value.kp >= 0 && cached.value.kp <= 9)) bad = true;
                 seen |= 2;
+            } else if (key == "interval") {
+                // Written since the age counts from the interval's end; a
+                // cache without it is read as a value of no interval.
+                const std::optional<long long> n = wholeNumber(value);
+                if (!n || *n < 0 || *n > kpInterval) bad = true;
+                cached.value.interval = n.value_or(0);
             } else if (key == "time" || key == "fetched") {
                 const std::optional<long long> n = wholeNumber(value);
                 if (!n) bad = true;

@@ -26,7 +26,7 @@ struct SkyRun {
 // As testsupport::runScript, with the sources read before the script starts
 // (as `quorvane --script` does).
 SkyRun runWithSky(const std::string& script, const fs::path& dir, const std::string& mapName, const std::string& kp,
-                  const std::string& aurora) {
+                  const std::string& aurora, const char* now = "2026-05-28T01:00:00") {
     SkyRun result;
     platform::ScriptParseResult parsed = platform::parseScript(script, "test-script");
     EXPECT_EQ(parsed.error, "");
@@ -37,7 +37,7 @@ SkyRun runWithSky(const std::string& script, const fs::path& dir, const std::str
     app::SkyOptions options;
     options.settings.kpSource = kp;
     options.settings.auroraSource = aurora;
-    options.now = *spaceweather::parseTimeTag("2026-05-28T01:00:00");
+    options.now = *spaceweather::parseTimeTag(now);
     app::startSky(program, options, true);
     result.run.status = app::runProgram(program);
     result.run.screen = io.screen;
@@ -74,7 +74,8 @@ TEST(SkyScreens, TheAuroraOvalLiesUnderTheMarksAndF6SavesIt) {
     ASSERT_EQ(shown.run.status, 0);
     EXPECT_EQ(testsupport::compareWithGolden(shown.run.screen, "aurora_europe_f3_jo62.png"), "");
     EXPECT_EQ(shown.run.text(1, 1, 40), "Aurora 2026-05-28 01:35 UTC             ");
-    EXPECT_EQ(shown.run.text(1, 41, 13), "WMM Kp4.3 4h ");
+    // The value of 21:00 to 24:00, an hour before the present of 01:00.
+    EXPECT_EQ(shown.run.text(1, 41, 13), "WMM Kp4.3 1h ");
     EXPECT_EQ(shown.run.text(1, 55, 25), "Scattering height: 110 km");
 
     // Every mark of F3 is still there, those among the oval too; the oval is
@@ -158,13 +159,14 @@ TEST(SkyScreens, TheReadOutSharesRowOneWithTheFieldModelsLabel) {
         const char* text;
     };
     const Case cases[] = {
-        {"gfz-kp-nowcast.txt", "", 42, "Kp 4.33 4h  "},
-        {"gfz-kp-nowcast.txt", "key M\n", 41, "WMM Kp4.3 4h "},
-        {"gfz-kp-nowcast.txt", "key M\nkey M\n", 41, "Dip Kp4.3 4h "},
-        {"daily-geomagnetic-indices.txt", "", 42, "Kp 1.33 10h!"},
+        // Ages from the end of the 3-hour interval: 21:00 to 24:00 is 1 h
+        // old at 01:00, 15:00 to 18:00 is 7 h old.
+        {"gfz-kp-nowcast.txt", "", 42, "Kp 4.33 1h  "},
+        {"gfz-kp-nowcast.txt", "key M\n", 41, "WMM Kp4.3 1h "},
+        {"gfz-kp-nowcast.txt", "key M\nkey M\n", 41, "Dip Kp4.3 1h "},
+        {"daily-geomagnetic-indices.txt", "", 42, "Kp 1.33 7h! "},
         {"daily-geomagnetic-indices.txt", "key M\n", 41, "WMM Kp1.3 old"},
         {"kp-1m.json", "", 42, "Kp 4.67 19m "},
-        {"error-page.html", "", 42, "Kp --       "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.kp) + " " + c.script);
@@ -173,6 +175,65 @@ TEST(SkyScreens, TheReadOutSharesRowOneWithTheFieldModelsLabel) {
         EXPECT_EQ(run.run.text(1, 55, 25), "Scattering height: 110 km");
         EXPECT_EQ(run.run.text(1, 1, 40), std::string(40, ' '));
     }
+    fs::remove_all(dir);
+}
+
+// A source that fails is seen on the screen: a mark in the read-out's last
+// column (or "err" in the shared form), the reason on the status line; an
+// oval whose time has passed by an hour or more is called old.
+TEST(SkyScreens, AFailingSourceAndAnOldOvalAreSeen) {
+    const fs::path dir = runFolder("failing");
+    const std::string missing = (dir / "no-such-kp.json").string();
+    struct Case {
+        const char* name;
+        std::string kp, aurora, script;
+        int col;
+        const char* readout;
+        const char* status;  // row 1, columns 1 to 40
+    };
+    const Case cases[] = {
+        {"an error page", (fixtures / "error-page.html").string(), "", "", 42, "Kp --      ?",
+         "Kp feed: an HTML page, not K-index data "},
+        {"no file", missing, "", "", 42, "Kp --      ?", "Kp feed: no such file                   "},
+        {"shared with the field model", missing, "", "key M\n", 41, "WMM Kp -- err", nullptr},
+        {"a good source", kpFile, "", "", 42, "Kp 4.33 1h  ", "                                        "},
+        {"a failing oval", kpFile, (fixtures / "error-page.html").string(), "", 42, "Kp 4.33 1h  ",
+         "Aurora feed: an HTML page"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SkyRun run = runWithSky(c.script, dir, "", c.kp, c.aurora);
+        EXPECT_EQ(run.run.text(1, c.col, std::string(c.readout).size()), c.readout) << run.run.row(1);
+        if (c.status)
+            EXPECT_EQ(run.run.text(1, 1, std::string(c.status).size()), c.status) << run.run.row(1);
+    }
+    const SkyRun failing = runWithSky("", dir, "", (fixtures / "error-page.html").string(), "");
+    EXPECT_EQ(failing.run.text(1, 1, 40), "Kp feed: an HTML page, not K-index data ");
+    EXPECT_EQ(failing.sky.kpFailure, "an HTML page, not K-index data");
+
+    // The oval's caption: its time, " old" from an hour past it.
+    kernel::Sky sky;
+    auto made = std::make_shared<spaceweather::AuroraOval>();
+    made->forecastTime = *spaceweather::parseTimeTag("2026-05-28T01:35:00");
+    sky.aurora = made;
+    struct Age {
+        const char* now;
+        const char* caption;
+    };
+    for (const Age& a : {Age{"2026-05-28T01:00:00", "Aurora 2026-05-28 01:35 UTC"},
+                         Age{"2026-05-28T02:34:59", "Aurora 2026-05-28 01:35 UTC"},
+                         Age{"2026-05-28T02:35:00", "Aurora 2026-05-28 01:35 UTC old"}}) {
+        SCOPED_TRACE(a.now);
+        sky.fixedNow = *spaceweather::parseTimeTag(a.now);
+        EXPECT_EQ(kernel::auroraCaption(sky), a.caption);
+    }
+    sky.auroraFailure = "no such file";
+    EXPECT_EQ(kernel::auroraCaption(sky), "Aurora 2026-05-28 01:35 UTC old ?");
+
+    // Through the A key: the oval read from its file, the present two hours
+    // after its time.
+    const SkyRun old = runWithSky("key A\n", dir, "europe", "", oval, "2026-05-28T03:35:00");
+    EXPECT_EQ(old.run.text(1, 1, 40), "Aurora 2026-05-28 01:35 UTC old         ");
     fs::remove_all(dir);
 }
 
