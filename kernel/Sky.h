@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "spaceweather/AuroraOval.h"
+#include "spaceweather/KpForecast.h"
 #include "spaceweather/KpIndex.h"
 
 namespace kernel {
@@ -28,6 +29,8 @@ struct SkyReport {
     // read (the cached value at start-up).
     std::optional<std::string> kpFailure;
     std::optional<std::string> auroraFailure;
+    std::shared_ptr<const spaceweather::KpForecast> forecast;
+    std::optional<std::string> forecastFailure;
 };
 
 struct SkyMailbox {
@@ -60,12 +63,23 @@ struct Sky {
     // The present as given on the command line (--now), for repeatable
     // scripts; else the real clock.
     std::optional<spaceweather::UnixSeconds> fixedNow;
+    // The K-index forecast (--kp-forecast) and the slot chosen in it with
+    // [ and ] (or --at): F4's offer and the read-out follow the chosen slot;
+    // without one, the present value.
+    bool forecastSource = false;
+    std::shared_ptr<const spaceweather::KpForecast> forecast;
+    std::string forecastFailure;
+    std::optional<spaceweather::UnixSeconds> slotStart;
+    // --at: the time whose slot is chosen when the forecast comes.
+    std::optional<spaceweather::UnixSeconds> pendingAt;
     std::shared_ptr<SkyMailbox> mailbox;  // null without sources
     std::string shownReadout;             // the read-out as last printed
 };
 
 spaceweather::UnixSeconds skyNow(const Sky& sky);
 
+// With a slot chosen: its K-index and kind, "Kp 5.33 pred", "Kp 4.33 est",
+// "Kp 4.00 obs" (compact "Kp5.3 pred"). Otherwise
 // "Kp 4.33 35m": the value and its age (from the end of its interval); a
 // stale one ends in "!"; "Kp --" before any value came. While the latest
 // reading of the source failed, a "?" stands in the read-out's last column
@@ -77,6 +91,37 @@ std::string kpReadout(const Sky& sky, bool compact = false);
 // The aurora oval's line: "Aurora 2026-05-28 01:35 UTC", then " old" when
 // stale and " ?" while the latest reading of its source failed.
 std::string auroraCaption(const Sky& sky);
+
+// True when row 1 carries the K-index read-out: a K-index or a forecast
+// source is configured.
+bool kpReadoutShown(const Sky& sky);
+
+// The chosen slot of the forecast; null when none is chosen (or it has
+// gone from a newer forecast).
+const spaceweather::KpSlot* chosenSlot(const Sky& sky);
+
+// A forecast older than the present value: the interval it speaks from
+// (its newest observed or estimated slot, or its issue) ended before the
+// present value's time.
+bool forecastStale(const Sky& sky);
+
+// One slot earlier (`step` -1) or later (+1). Without a chosen slot the
+// step starts from the slot holding the present (before the first or
+// after the last slot: from that end). False, nothing changed, past either
+// end or without a forecast.
+bool stepSlot(Sky& sky, int step);
+
+// Chooses the slot holding `time`; false when the forecast has none.
+bool chooseSlotAt(Sky& sky, spaceweather::UnixSeconds time);
+
+// The chosen slot on row 1's left (40 columns at most): its date and hours
+// in UTC, whether it is past, now or ahead, its K-index and kind, and "old"
+// when the forecast is stale: "05-28 03-06Z ahead Kp 5.33 predicted".
+std::string slotLine(const Sky& sky);
+
+// For the captioned picture: "Forecast slot 2026-05-28 03:00 UTC, 3 h:
+// Kp 5.33 predicted"; empty without a chosen slot.
+std::string slotCaption(const Sky& sky);
 
 // The K-index F4 offers: the nearest whole K-index when it is one F4 draws
 // (3 to 9), else empty.

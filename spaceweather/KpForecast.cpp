@@ -19,7 +19,7 @@ enum class Skip { Time, NotASlot, Missing, NotANumber, OutOfRange, Kind, FutureS
 
 constexpr std::array<const char*, static_cast<std::size_t>(Skip::Count)> skipNames = {
     "without a readable time", "not at a slot's start", "null", "not a number", "outside 0 to 9",
-    "of unknown kind", "observed in the future", "duplicates"};
+    "of unknown kind", "observed in the future", "duplicated"};
 
 // Collects the rows of a forecast into slots.
 struct Slots {

@@ -56,6 +56,8 @@ SettingsRead parseSettings(std::string_view text) {
                 read.settings.kpSource = value;
             } else if (key == "aurora") {
                 read.settings.auroraSource = value;
+            } else if (key == "kp-forecast") {
+                read.settings.kpForecastSource = value;
             } else if (key == "rotator") {
                 read.settings.rotator = value;
             } else if (key == "rotator-offset") {

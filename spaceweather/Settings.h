@@ -36,6 +36,7 @@ constexpr int defaultRefreshMinutes = 30;
 struct SkySettings {
     std::string kpSource;      // URL or file; empty for none
     std::string auroraSource;  // URL or file; empty for none
+    std::string kpForecastSource;  // URL or file; empty for none
     int refreshMinutes = defaultRefreshMinutes;
     // The rotator's settings as written; the program checks them as it
     // checks the command line's (empty: not set).

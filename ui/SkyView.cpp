@@ -35,7 +35,7 @@ void printOnStatusRow(kernel::Program& program, std::string text, int colour) {
 }
 
 void printKpReadout(kernel::Program& program) {
-    if (!program.sky.kpSource) return;
+    if (!kernel::kpReadoutShown(program.sky)) return;
     display::Screen& screen = program.screen();
     const int row = screen.cursorRow, col = screen.cursorCol, fg = screen.foreground, bg = screen.background;
     const bool shared = program.state.fieldModelShown;

@@ -419,3 +419,45 @@ TEST(Downloads, SettingsAndCacheFolders) {
 }
 
 }  // namespace
+
+namespace {
+
+// The K-index forecast downloaded beside the present value, through the
+// program: each shape from Python's server, the slot ] chooses on row 1;
+// the server gone, the reason on row 1.
+TEST(Downloads, TheForecastIsDownloadedBesideThePresentValue) {
+    const fs::path dir = programFolder("forecast");
+    testsupport::PythonHttpServer server(fixtures);
+    ASSERT_TRUE(server.running());
+    const auto run = [&](const std::string& forecast, const std::string& script) {
+        std::ofstream(dir / "run.qvs") << script;
+        fs::remove(dir / "exit.txt");
+        ProgramRunResult result;
+        result.outcome = testsupport::runProgramIn(
+            dir,
+            "--script run.qvs --exit-text exit.txt --download-time 3 --now 2026-05-28T01:00 --kp " +
+                testsupport::shellQuoted(server.url("noaa-kp-arrays.json")) + " --kp-forecast " +
+                testsupport::shellQuoted(forecast),
+            180);
+        std::ifstream text(dir / "exit.txt");
+        std::getline(text, result.row1);
+        return result;
+    };
+    for (const char* name : {"noaa-kp-forecast-arrays.json", "noaa-kp-forecast-objects.json", "3-day-forecast.txt"}) {
+        SCOPED_TRACE(name);
+        const ProgramRunResult shown = run(server.url(name), "key ]\nkey ]\n");
+        EXPECT_EQ(shown.outcome.status, 0) << shown.outcome.output;
+        EXPECT_EQ(shown.row1.substr(0, 53), "05-28 06-09Z ahead Kp 6.67 predicted     Kp 6.67 pred") << shown.row1;
+    }
+    const std::string url = server.url("noaa-kp-forecast-arrays.json");
+    server.stop();
+    const ProgramRunResult gone = run(url, "key ]\n");
+    EXPECT_EQ(gone.row1.substr(0, 24), "No K-index forecast yet.") << gone.row1;
+    const ProgramRunResult reason = run(url, "steps 1\n");
+    EXPECT_EQ(reason.row1.substr(0, 40), "Forecast feed: Failed to connect to 127.") << reason.row1;
+    EXPECT_NE(reason.outcome.output.find("quorvane: K-index forecast from " + url + ": "), std::string::npos)
+        << reason.outcome.output;
+    fs::remove_all(dir);
+}
+
+}  // namespace

@@ -88,7 +88,7 @@ TEST(KpForecast, BadRowsAreSkippedAndCounted) {
     EXPECT_EQ(read.skipped, 7u);
     EXPECT_EQ(read.skippedWhy,
               "1 not at a slot's start, 1 null, 1 not a number, 1 outside 0 to 9, 1 of unknown kind, "
-              "1 observed in the future, 1 duplicates");
+              "1 observed in the future, 1 duplicated");
     EXPECT_EQ(read.outOfOrder, 1u);
     std::vector<std::string> starts;
     for (const spaceweather::KpSlot& slot : read.forecast.slots) starts.push_back(spaceweather::formatUtc(slot.start));
