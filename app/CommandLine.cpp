@@ -70,6 +70,13 @@ bool takeNow(Options& options, const std::string& text, std::string& error) {
     return options.now.has_value();
 }
 
+bool takeAt(Options& options, const std::string& text, std::string& error) {
+    options.at = spaceweather::parseTimeTag(text);
+    if (!options.at)
+        error = "--at takes a UTC time such as 2026-05-28T03:00, not \"" + base::printableExcerpt(text) + "\"";
+    return options.at.has_value();
+}
+
 // An option that only keeps its text (checked later, or a name).
 template <std::string Options::*Member>
 bool keep(Options& options, const std::string& text, std::string&) {
@@ -110,6 +117,14 @@ const OptionSpec table[] = {
      "offered by F4; a download is cached (see below)",
      keep<&Options::kpSource>},
     {"--aurora", "URL|FILE", "SWPC OVATION aurora nowcast; A shows the oval on the map", keep<&Options::auroraSource>},
+    {"--kp-forecast", "URL|FILE",
+     "NOAA's 3-day K-index forecast (either JSON shape or the\n"
+     "text); [ and ] choose a three-hour slot of it",
+     keep<&Options::kpForecastSource>},
+    {"--at", "TIME",
+     "start with the forecast's slot holding TIME (UTC,\n"
+     "2026-05-28T03:00) chosen, as ] and [ choose it",
+     takeAt},
     {"--cache", "DIR",
      "keep the last good K-index in DIR (a script keeps none\n"
      "without this or --state)",

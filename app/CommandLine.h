@@ -37,6 +37,8 @@ struct Options {
     bool badValue = false;  // a bad value: one line, no usage
     std::string kpSource;      // --kp URL|FILE
     std::string auroraSource;  // --aurora URL|FILE
+    std::string kpForecastSource;  // --kp-forecast URL|FILE
+    std::optional<spaceweather::UnixSeconds> at;  // --at TIME
     std::optional<spaceweather::UnixSeconds> now;  // --now TIME
     long downloadSeconds = 30;                     // --download-time SECONDS
     bool fresh = false;      // --fresh: start without the remembered settings

@@ -1,6 +1,8 @@
 #include "app/Compute.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -12,11 +14,14 @@
 #include "base/Files.h"
 #include "base/Folders.h"
 #include "base/StandardDescriptors.h"
+#include "display/Screen.h"
 #include "app/CommandLine.h"
 #include "base/KeyValueText.h"
 #include "formats/ResultFiles.h"
 #include "geodesy/GridSquare.h"
+#include "kernel/DataFiles.h"
 #include "kernel/Program.h"
+#include "map/MapFile.h"
 #include "platform/headless/ScriptPlatform.h"
 #include "scatter/FieldModel.h"
 
@@ -26,6 +31,14 @@ namespace {
 
 constexpr int exitUsage = 2;
 constexpr int exitOutputLost = 3;
+// The analysis ran and found nothing on the frame (no mark, no locus point,
+// no isocline point): what was drawn (the stations) is printed as ever.
+constexpr int exitNothingFound = 4;
+
+// How far around the stations a frame the program makes itself reaches:
+// the ground reach of a scatter point at the highest height F8 offers
+// (about 11 degrees of arc), and a little.
+constexpr double selfFrameMarginDeg = 12;
 
 int usageError(const std::string& message) {
     std::fprintf(stderr, "quorvane: %s\nusage: quorvane fai GRID1 GRID2 | loci GRID | au GRID [--k K] [OPTION]... [MAP]\n",
@@ -133,6 +146,84 @@ std::string keyScript(const ComputeRequest& request) {
     return script;
 }
 
+// The stations of the request in map form (degrees).
+std::vector<geodesy::GeoPoint> stationsOf(const std::vector<std::string>& grids) {
+    std::vector<geodesy::GeoPoint> points;
+    for (std::string grid : grids) {
+        geodesy::GridSquareCodes codes;
+        const geodesy::GeoPoint radians = geodesy::gridSquareToGeo(grid, codes, [](int) {});
+        points.push_back({static_cast<float>(radians.latitude * 180.0 / M_PI),
+                          static_cast<float>(radians.longitude * 180.0 / M_PI)});
+    }
+    return points;
+}
+
+double wrapped(double longitude) {
+    while (longitude >= 180) longitude -= 360;
+    while (longitude < -180) longitude += 360;
+    return longitude;
+}
+
+// Without a map named, the default map serves as ever when it holds every
+// station; otherwise the program frames itself around them (a --frame of
+// their box and `selfFrameMarginDeg` around it, made from the atlas).
+// Empty: the default map (or none could be read, which the run reports).
+std::string selfFrame(const std::vector<std::string>& grids, const std::vector<std::string>& folders) {
+    const std::vector<geodesy::GeoPoint> stations = stationsOf(grids);
+    std::vector<std::uint8_t> bytes;
+    const std::string path = kernel::findDataFile(folders, "map.esp");
+    if (path.empty() || !map::readWholeFile(path, bytes)) return {};
+    const map::MapLoadResult loaded = map::parseMapFile(bytes);
+    if (loaded.status != map::MapLoadStatus::Loaded) return {};
+    const map::MapFrame& frame = loaded.frame;
+    bool allOnMap = true;
+    for (const geodesy::GeoPoint& p : stations) {
+        double east = p.longitude - frame.leftLongitude;
+        while (east < 0) east += 360;
+        while (east >= 360) east -= 360;
+        allOnMap = allOnMap && p.latitude <= frame.topLatitude && p.latitude >= frame.bottomLatitude &&
+                   east <= frame.rightLongitude - frame.leftLongitude;
+    }
+    if (allOnMap) return {};
+    // The box of the stations, in longitude about the first one (a pair may
+    // lie across 180 degrees).
+    double north = -90, south = 90, westOffset = 0, eastOffset = 0;
+    for (const geodesy::GeoPoint& p : stations) {
+        north = std::max(north, double(p.latitude));
+        south = std::min(south, double(p.latitude));
+        const double offset = wrapped(p.longitude - stations[0].longitude);
+        westOffset = std::min(westOffset, offset);
+        eastOffset = std::max(eastOffset, offset);
+    }
+    north = std::min(89.0, north + selfFrameMarginDeg);
+    south = std::max(-89.0, south - selfFrameMarginDeg);
+    const double poleward = std::min(80.0, std::max(std::fabs(north), std::fabs(south)));
+    const double lonMargin = selfFrameMarginDeg / std::cos(poleward * M_PI / 180.0);
+    double west = stations[0].longitude + westOffset - lonMargin;
+    double east = stations[0].longitude + eastOffset + lonMargin;
+    if (east - west >= 360) {
+        west = -180;
+        east = 180;
+    } else {
+        west = wrapped(west);
+        east = wrapped(east);
+    }
+    char text[96];
+    std::snprintf(text, sizeof text, "%.0f,%.0f,%.0f,%.0f", std::ceil(north), std::floor(south), std::floor(west),
+                  std::ceil(east));
+    return text;
+}
+
+// True when the analysis drew nothing on the frame: no mark, no point of a
+// locus, no isocline point.
+bool nothingFound(const formats::ResultRecord& record) {
+    if (!record.marks.empty() || !record.isoclinePoints.empty()) return false;
+    for (const formats::ResultLocus& locus : record.loci)
+        for (const std::vector<formats::ResultPoint>& branch : locus.branches)
+            if (!branch.empty()) return false;
+    return true;
+}
+
 // The record in the --format asked for.
 std::string resultIn(const std::string& format, const formats::ResultRecord& record) {
     if (format == "csv") return formats::resultCsv(record);
@@ -161,6 +252,14 @@ int runCompute(int argc, char** argv) {
     }
     const std::string script = keyScript(request);
 
+    const std::vector<std::string> folders = base::dataFolders(base::environmentOfThisProcess());
+    MapChoice& choice = request.choice;
+    if (choice.mapName.empty() && choice.frame.empty() && choice.centre.empty() && choice.region.empty()) {
+        choice.frame = selfFrame(request.grids, folders);
+        if (!choice.frame.empty())
+            std::fprintf(stderr, "quorvane: the default map does not hold the station%s: on --frame %s\n",
+                         request.grids.size() == 1 ? "" : "s", choice.frame.c_str());
+    }
     kernel::MapRequest mapRequest;
     std::string error;
     if (!resolveMapChoice(request.choice, mapRequest, error)) return valueError(error);
@@ -171,7 +270,7 @@ int runCompute(int argc, char** argv) {
     options.mousePresent = false;
     platform::ScriptPlatform io(parsed.commands, options);
     io.mapArgument = request.choice.mapName;
-    io.dataFolders = base::dataFolders(base::environmentOfThisProcess());
+    io.dataFolders = folders;
     kernel::Program program(io, request.field);
     program.mapRequest = mapRequest;
     const int status = runProgram(program);
@@ -188,6 +287,16 @@ int runCompute(int argc, char** argv) {
         std::fprintf(stderr, "quorvane: standard output could not be written\n");
         return exitOutputLost;
     }
+    // The screen's word on what it found (row 21), where it gave one: that
+    // the condition is met beyond the frame's edge, that the aurora in reach
+    // has no partner area.
+    std::string why = display::textRow(io.screen, 21);
+    why.erase(why.find_last_not_of(' ') + 1);
+    if (nothingFound(program.state.results)) {
+        std::fprintf(stderr, "quorvane: nothing found on this frame%s%s\n", why.empty() ? "" : ": ", why.c_str());
+        return exitNothingFound;
+    }
+    if (!why.empty()) std::fprintf(stderr, "quorvane: %s\n", why.c_str());
     return 0;
 }
 

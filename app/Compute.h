@@ -18,7 +18,9 @@ bool isComputeCommand(int argc, char** argv);
 // Runs it; returns the exit status (0 done, 1 a data file missing or invalid,
 // 2 a usage error, a grid square that is not one, a height other than
 // 90, 100, 110 or 120 km or a frame that is not one, 3 when standard output
-// was closed at start or could not be written). A reader of standard output
+// was closed at start or could not be written, 4 when the analysis found
+// nothing on the frame). Without a map named, stations the default map does
+// not hold are given a frame around them. A reader of standard output
 // that leaves early (`| head`) ends it as SIGPIPE does, without a message.
 int runCompute(int argc, char** argv);
 

@@ -6,6 +6,7 @@
 #include "features/AuWorkingArea.h"
 #include "features/AuroraOverlay.h"
 #include "features/FaiPath.h"
+#include "features/ForecastSlots.h"
 #include "features/FullScreen.h"
 #include "features/Help.h"
 #include "features/IsoflectionLoci.h"
@@ -44,6 +45,8 @@ constexpr kernel::Feature (*entries[])() = {
     features::stopRotatorEntry,
     features::parkRotatorEntry,
     features::auroraEntry,
+    features::earlierSlotEntry,
+    features::laterSlotEntry,
     features::zoomInEntry,
     features::zoomOutEntry,
     features::panNorthEntry,

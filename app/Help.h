@@ -24,7 +24,9 @@ inline constexpr const char* computeBody =
     "  --format FORMAT   text (the default), csv, geojson or kml\n"
     "  --height KM       scattering height 90, 100, 110 (the default) or 120\n"
     "  --field, --epoch  as above\n"
-    "  --frame, --centre, --span, --region  the map as above, made from the atlas\n";
+    "  --frame, --centre, --span, --region  the map as above, made from the atlas\n"
+    "  Without MAP: map.esp when it holds the stations, else a frame around them.\n"
+    "  Exit status 4: nothing found on the frame (the reason on standard error).\n";
 
 inline constexpr const char* mapsBody =
     "\n"

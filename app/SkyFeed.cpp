@@ -10,6 +10,7 @@
 
 #include "base/Files.h"
 #include "fetch/Fetch.h"
+#include "spaceweather/KpForecast.h"
 #include "ui/SkyView.h"
 
 namespace app {
@@ -110,6 +111,7 @@ kernel::SkyReport readSky(const SkyOptions& options, const std::atomic<bool>* ca
         // A file and a download take the same way from here.
         const spaceweather::KpRead read =
             got.ok ? spaceweather::readKpIndex(got.bytes, now) : spaceweather::KpRead{false, {}, {}, got.error};
+        report.kpFailure = read.ok ? std::string() : read.error;
         if (read.ok) {
             report.kp = read.value;
             report.kpFetched = now;
@@ -120,12 +122,38 @@ kernel::SkyReport readSky(const SkyOptions& options, const std::atomic<bool>* ca
                                      "; the previous value is kept");
         }
     }
+    const std::string& forecastSource = options.settings.kpForecastSource;
+    if (!forecastSource.empty()) {
+        const SourceBytes got = readSource(forecastSource, options.downloadSeconds, cancel);
+        spaceweather::KpForecastRead read;
+        if (got.ok) read = spaceweather::readKpForecast(got.bytes, now);
+        else read.error = got.error;
+        report.forecastFailure = read.ok ? std::string() : read.error;
+        if (read.ok) {
+            if (read.skipped > 0 || read.gaps > 0 || read.outOfOrder > 0) {
+                const auto count = [](std::size_t n, const char* what) {
+                    return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+                };
+                std::string counted;
+                if (read.skipped > 0) counted = count(read.skipped, "row") + " skipped (" + read.skippedWhy + ")";
+                if (read.outOfOrder > 0)
+                    counted += (counted.empty() ? "" : "; ") + count(read.outOfOrder, "row") + " out of order";
+                if (read.gaps > 0) counted += (counted.empty() ? "" : "; ") + count(read.gaps, "slot") + " missing";
+                report.notices.push_back("K-index forecast from " + shownSource(forecastSource) + ": " + counted);
+            }
+            report.forecast = std::make_shared<const spaceweather::KpForecast>(std::move(read.forecast));
+        } else {
+            report.notices.push_back("K-index forecast from " + shownSource(forecastSource) + ": " + read.error +
+                                     "; the previous forecast is kept");
+        }
+    }
     const std::string& auroraSource = options.settings.auroraSource;
     if (!auroraSource.empty()) {
         const SourceBytes got = readSource(auroraSource, options.downloadSeconds, cancel);
         spaceweather::AuroraRead read;
         if (got.ok) read = spaceweather::readAuroraOval(got.bytes, now);
         else read.error = got.error;
+        report.auroraFailure = read.ok ? std::string() : read.error;
         if (read.ok) {
             report.aurora = std::make_shared<const spaceweather::AuroraOval>(std::move(read.oval));
         } else {
@@ -170,8 +198,12 @@ std::unique_ptr<SkyFeed> startSky(kernel::Program& program, const SkyOptions& op
     kernel::Sky& sky = program.sky;
     sky.kpSource = !options.settings.kpSource.empty();
     sky.auroraSource = !options.settings.auroraSource.empty();
+    sky.forecastSource = !options.settings.kpForecastSource.empty();
     sky.fixedNow = options.now;
-    if (!sky.kpSource && !sky.auroraSource) return nullptr;
+    sky.pendingAt = options.at;
+    if (options.at && !sky.forecastSource)
+        std::fprintf(stderr, "quorvane: --at chooses a slot of the K-index forecast, and there is none (--kp-forecast)\n");
+    if (!sky.kpSource && !sky.auroraSource && !sky.forecastSource) return nullptr;
     sky.mailbox = std::make_shared<kernel::SkyMailbox>();
     if (std::optional<kernel::SkyReport> cached = cachedSky(options)) kernel::postSkyReport(*sky.mailbox, *cached);
 #ifndef __EMSCRIPTEN__
@@ -206,12 +238,27 @@ void takeSkyReports(kernel::Program& program) {
     std::vector<kernel::SkyReport> reports = kernel::takeSkyReports(*sky.mailbox);
     if (reports.empty()) {
         // The age goes on: the read-out again when its text has changed.
-        if (sky.kpSource && kernel::kpReadout(sky) != sky.shownReadout) ui::printKpReadout(program);
+        if (kernel::kpReadoutShown(sky) && kernel::kpReadout(sky) != sky.shownReadout) ui::printKpReadout(program);
         return;
     }
     bool redrawOval = false;
+    std::string failure;  // the newest reason a source failed, for the status line
     for (kernel::SkyReport& report : reports) {
         for (const std::string& notice : report.notices) std::fprintf(stderr, "quorvane: %s\n", notice.c_str());
+        if (report.kpFailure) {
+            sky.kpFailure = *report.kpFailure;
+            if (!sky.kpFailure.empty()) failure = "Kp feed: " + sky.kpFailure;
+        }
+        if (report.auroraFailure) {
+            sky.auroraFailure = *report.auroraFailure;
+            if (!sky.auroraFailure.empty()) failure = "Aurora feed: " + sky.auroraFailure;
+        }
+        if (report.forecastFailure) {
+            sky.forecastFailure = *report.forecastFailure;
+            if (!sky.forecastFailure.empty()) failure = "Forecast feed: " + sky.forecastFailure;
+        }
+        // A newer forecast keeps the chosen slot by its time, where it has it.
+        if (report.forecast) sky.forecast = report.forecast;
         // A cached value never replaces a newer one that has come meanwhile.
         if (report.kp && (!sky.kp || !report.kpFromCache || report.kp->time >= sky.kp->time)) {
             sky.kp = report.kp;
@@ -222,7 +269,26 @@ void takeSkyReports(kernel::Program& program) {
             redrawOval = sky.auroraShown;
         }
     }
+    std::string slot;
+    if (sky.pendingAt && sky.forecast) {
+        if (!kernel::chooseSlotAt(sky, *sky.pendingAt))
+            failure = "No forecast slot at " + spaceweather::formatUtc(*sky.pendingAt);
+        sky.pendingAt.reset();
+        slot = kernel::slotLine(sky);
+    }
     ui::printKpReadout(program);
+    // Not only on standard error: the reason stands on the status line
+    // until the pointer's read-out takes the place again. Else the slot
+    // --at chose.
+    if (!failure.empty() || !slot.empty()) {
+        display::Screen& screen = program.screen();
+        const int row = screen.cursorRow, col = screen.cursorCol, fg = screen.foreground, bg = screen.background;
+        if (!failure.empty()) ui::printOnStatusRow(program, failure, ui::skyFailureColour);
+        else ui::printOnStatusRow(program, slot, display::textColour);
+        display::setTextColor(screen, fg, bg);
+        screen.cursorRow = row;
+        screen.cursorCol = col;
+    }
     if (redrawOval && program.state.mapPicture.upperImage.bytes.size() > 0) {
         ui::removeAuroraOverlay(program);
         ui::drawAuroraOverlay(program);

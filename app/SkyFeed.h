@@ -26,6 +26,7 @@ namespace app {
 struct SkyOptions {
     spaceweather::SkySettings settings;
     std::optional<spaceweather::UnixSeconds> now;  // --now; else the real clock
+    std::optional<spaceweather::UnixSeconds> at;   // --at: the forecast's slot chosen at start
     std::string cacheFolder;                       // where kp.cache is kept; empty: no cache
     long downloadSeconds = 30;                     // the whole time a download may take
 };

@@ -127,7 +127,9 @@ app::SkyOptions skyOptions(const Options& options, bool readSettings) {
     }
     if (!options.kpSource.empty()) sky.settings.kpSource = options.kpSource;
     if (!options.auroraSource.empty()) sky.settings.auroraSource = options.auroraSource;
+    if (!options.kpForecastSource.empty()) sky.settings.kpForecastSource = options.kpForecastSource;
     sky.now = options.now;
+    sky.at = options.at;
     sky.downloadSeconds = options.downloadSeconds;
     if (!options.cacheFolder.empty())
         sky.cacheFolder = options.cacheFolder;

@@ -78,8 +78,9 @@ void plotAuSouthernBoundary(kernel::Program& program) {
         setUpAuStation(program, "Grid Square: &  and K-index = #", {double(kIndex)}, auPreview(sweep));
     state.results.kIndex = kIndex;
     nameExports(state, {state.entryText, "au", "K" + std::to_string(static_cast<int>(kIndex))});
+    const std::size_t lociBefore = program.state.results.loci.size();
     const bool found = sweep(program, station);
-    finishAuFeature(program, station, found);
+    finishAuFeature(program, station, found, lociBefore);
 }
 
 kernel::Feature auBoundaryEntry() {

@@ -139,13 +139,20 @@ void combineAuDrawing(kernel::Program& program, const AuStation& station) {
     ui::drawMarker(program, station.mapForm.latitude, station.mapForm.longitude, display::markerColour);
 }
 
-void finishAuFeature(kernel::Program& program, const AuStation& station, bool found) {
+void finishAuFeature(kernel::Program& program, const AuStation& station, bool found, std::size_t lociBefore) {
     combineAuDrawing(program, station);
     ui::drawMainMenu(program);
+    const std::vector<formats::ResultLocus>& loci = program.state.results.loci;
+    bool partner = false;
+    for (std::size_t k = lociBefore; k < loci.size() && !partner; ++k)
+        for (const std::vector<formats::ResultPoint>& branch : loci[k].branches) partner = partner || !branch.empty();
+    display::Screen& screen = program.screen();
     if (!found) {
-        display::Screen& screen = program.screen();
         display::setTextPosition(screen, 21, 1);
         display::printText(screen, "No AU scatter within reach of this station: no isocline point in range.");
+    } else if (!partner && program.state.analysisRunning) {
+        display::setTextPosition(screen, 21, 1);
+        display::printText(screen, "Aurora in reach, no partner area: no ground point sees the field steeply enough.");
     }
     kernel::returnToMenu();
 }

@@ -2,6 +2,8 @@
 // across the map with the partner loci of its points within range.
 #pragma once
 
+#include <cstddef>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -82,7 +84,11 @@ void combineAuDrawing(kernel::Program& program, const AuStation& station);
 // The last steps of both features: the drawing combined with the map (only
 // what lies over land keeps its colour), the station marked again, the menu;
 // when the sweep found no isocline point in range (`found` false), a line on
-// the prompt row says so.
-[[noreturn]] void finishAuFeature(kernel::Program& program, const AuStation& station, bool found = true);
+// the prompt row says so; when it found some but none of the partner loci it
+// traced (the record's loci from `lociBefore` on) has a point, the line says
+// that instead: aurora in reach, and no ground point in reach that sees the
+// field steeply enough to be its partner.
+[[noreturn]] void finishAuFeature(kernel::Program& program, const AuStation& station, bool found,
+                                  std::size_t lociBefore);
 
 }  // namespace features

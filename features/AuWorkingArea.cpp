@@ -76,8 +76,9 @@ bool sweepAuWorkingArea(kernel::Program& program, const AuStation& station) {
 void plotAuWorkingArea(kernel::Program& program) {
     program.state.analysisRunning = true;
     const AuStation station = setUpAuStation(program, "Grid Square: &", {}, auPreview(sweepAuWorkingArea));
+    const std::size_t lociBefore = program.state.results.loci.size();
     const bool found = sweepAuWorkingArea(program, station);
-    finishAuFeature(program, station, found);
+    finishAuFeature(program, station, found, lociBefore);
 }
 
 kernel::Feature auWorkingAreaEntry() {

@@ -8,17 +8,7 @@
 
 namespace features {
 
-namespace {
-// Row 1, columns 1 to 40: where the pointer read-out stands after a pick.
-void printOnStatusRow(kernel::Program& program, std::string text, int colour) {
-    display::Screen& screen = program.screen();
-    text.resize(40, ' ');
-    display::setTextColor(screen, colour, display::backgroundColour);
-    display::setTextPosition(screen, 1, 1);
-    display::printText(screen, text);
-    display::setTextColor(screen, display::textColour, display::backgroundColour);
-}
-}  // namespace
+using ui::printOnStatusRow;
 
 void toggleAuroraOverlay(kernel::Program& program) {
     kernel::Sky& sky = program.sky;
@@ -39,7 +29,7 @@ void toggleAuroraOverlay(kernel::Program& program) {
     if (pointer) kernel::mouseHide(program);
     ui::drawAuroraOverlay(program);
     if (pointer) kernel::mouseShow(program);
-    printOnStatusRow(program, "Aurora " + spaceweather::formatUtc(sky.aurora->forecastTime), 7);
+    printOnStatusRow(program, kernel::auroraCaption(sky), 7);
     ui::setMapView(program);
 }
 

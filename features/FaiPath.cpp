@@ -11,6 +11,7 @@
 #include "display/PrintFormatted.h"
 #include "ui/ScatterDrawing.h"
 #include "scatter/AreaSearch.h"
+#include "scatter/BeyondFrame.h"
 #include "scatter/Constants.h"
 #include "ui/Menu.h"
 #include "features/Rotator.h"
@@ -119,10 +120,12 @@ void scattererLoop(kernel::Program& program, const std::vector<scatter::ScatterM
 
 // Why the search marked nothing, on row 21 (under the menu's return, and
 // clear of the menu's frame in a live result): the stations too far apart
-// for a common region, or no point within both reaches that meets the
-// condition. The same words in both field models.
-void sayWhyNothing(kernel::Program& program) {
-    const kernel::ProgramState& state = program.state;
+// for a common region, the condition met in reach but beyond the map's edge
+// (`lookBeyond`: a coarse scan of the reach, not at every move of a live
+// pick), or no point within both reaches that meets the condition. The same
+// words in both field models.
+void sayWhyNothing(kernel::Program& program, bool lookBeyond) {
+    kernel::ProgramState& state = program.state;
     const scatter::StationReaches reaches =
         scatter::stationReaches(state.stations[0], state.stations[1], state.scatterGeometry);
     display::Screen& screen = program.screen();
@@ -131,9 +134,24 @@ void sayWhyNothing(kernel::Program& program) {
         const auto km = [](double value) { return std::to_string(std::lround(value)); };
         display::printText(screen, "No common scatter region: the stations are " + km(reaches.apartKm) +
                                        " km apart, over 2 x " + km(reaches.reachKm) + " km.");
-    } else {
-        display::printText(screen, "No scatter point: the condition is met nowhere within reach of both stations.");
+        return;
     }
+    if (lookBeyond) {
+        const scatter::BeyondFrame beyond = scatter::conditionBeyondFrame(
+            state.stations[0], state.stations[1], state.scatterGeometry, state.mapFrame, ui::fieldModelOf(state),
+            [&program] {
+                kernel::stepBoundary(program);
+                return program.state.analysisRunning;
+            });
+        if (beyond.cells > 0) {
+            display::setTextPosition(screen, 21, 1);
+            display::printText(screen, std::string("Nowhere on this map; the condition is met beyond its ") +
+                                           scatter::frameEdgeName(beyond.edge) + " edge: zoom out (-).");
+            return;
+        }
+    }
+    display::setTextPosition(screen, 21, 1);
+    display::printText(screen, "No scatter point: the condition is met nowhere within reach of both stations.");
 }
 
 // A station as its record holds it: the grid square in a fixed field of 6
@@ -162,7 +180,7 @@ void drawFaiAreaFor(kernel::Program& program, const ui::EntryResult& at) {
     program.state.stations[1] = stationRecordOf(at);
     // The search's own "No solution." is not shown live (row 22 would cross
     // the menu's frame): the reason stands on row 21, as after a click there.
-    if (!ui::searchScatterArea(program)) sayWhyNothing(program);
+    if (!ui::searchScatterArea(program)) sayWhyNothing(program, false);
 }
 
 void analyseFaiPath(kernel::Program& program) {
@@ -192,7 +210,7 @@ void analyseFaiPath(kernel::Program& program) {
     ui::clearPromptRows(program);
     ui::drawMainMenu(program);
     // A search that ran to its end and found nothing says why.
-    if (!found && state.analysisRunning) sayWhyNothing(program);
+    if (!found && state.analysisRunning) sayWhyNothing(program, true);
     kernel::returnToMenu();
 }
 

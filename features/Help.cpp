@@ -126,7 +126,7 @@ void drawHelpPage(kernel::Program& program, const std::string& mapFile, const st
     // The space-weather sources: what they gave, or how to name them.
     const kernel::Sky& sky = program.sky;
     std::string skyText;
-    if (sky.kpSource) skyText = kernel::kpReadout(sky) + "  ";
+    if (kernel::kpReadoutShown(sky)) skyText = kernel::kpReadout(sky) + "  ";
     if (sky.aurora) skyText += "oval " + spaceweather::formatUtc(sky.aurora->forecastTime);
     else if (sky.auroraSource) skyText += "oval --";
     if (skyText.empty()) skyText = "--kp, --aurora URL|FILE or quorvane.conf";

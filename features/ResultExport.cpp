@@ -12,6 +12,7 @@
 #include "formats/Pcx.h"
 #include "formats/ResultFiles.h"
 #include "formats/ResultPicture.h"
+#include "kernel/Sky.h"
 #include "platform/Keys.h"
 #include "ui/Menu.h"
 
@@ -50,8 +51,10 @@ bool writePicture(kernel::Program& program, const std::string& fileName, std::st
     kernel::ProgramState& state = program.state;
     const bool pointer = state.pointerShown && state.mousePresent;
     if (pointer) kernel::mouseHide(program);
+    formats::ResultRecord record = state.results;
+    record.forecastSlot = kernel::slotCaption(program.sky);
     const formats::IndexedPicture picture = formats::captionedPicture(
-        program.screen(), state.mapFrame.viewTop, state.mapFrame.viewBottom, state.results, utcNow());
+        program.screen(), state.mapFrame.viewTop, state.mapFrame.viewBottom, record, utcNow());
     if (pointer) kernel::mouseShow(program);
     return display::writeIndexedPng(fileName, picture.width, picture.height, picture.pixels, error);
 }

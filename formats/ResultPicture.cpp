@@ -66,7 +66,9 @@ std::vector<std::string> captionLines(const ResultRecord& record, const std::str
     std::string conditions = "Height " + number(record.heightKm, "%.0f") + " km   Field: " +
                              (record.exactField ? "WMM2025, epoch " + number(record.epoch, "%.2f") : std::string("dip table"));
     if (record.kIndex) conditions += "   K-index " + number(*record.kIndex, "%.0f");
-    return {"Quorvane   " + stations, conditions + "   " + utc};
+    std::vector<std::string> lines = {"Quorvane   " + stations, conditions + "   " + utc};
+    if (!record.forecastSlot.empty()) lines.push_back(record.forecastSlot);
+    return lines;
 }
 
 // The legend: one swatch and its meaning for each kind of thing drawn.

@@ -77,6 +77,10 @@ struct ResultRecord {
     bool exactField = false;  // WMM at `epoch` (else the dip table)
     double epoch = 0;         // decimal year, exact field only
     std::optional<float> kIndex;  // F4's K-index
+    // The K-index forecast's slot chosen when the picture is made, one line
+    // ("Forecast slot 2026-05-28 03:00 UTC, 3 h: Kp 5.33 predicted"); empty
+    // for none.
+    std::string forecastSlot;
 };
 
 // True when nothing has been drawn since the map was last cleared.

@@ -7,31 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "spaceweather/FeedText.h"
 #include "spaceweather/Json.h"
 
 namespace spaceweather {
 
 namespace {
-
-std::size_t firstNonBlank(std::span<const std::uint8_t> bytes) {
-    std::size_t at = 0;
-    if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) at = 3;
-    while (at < bytes.size() && std::isspace(bytes[at])) ++at;
-    return at;
-}
-
-// A decimal number and nothing else.
-std::optional<double> numberFrom(std::string_view text) {
-    if (text.empty() || text.size() > 32) return std::nullopt;
-    const std::string copy(text);
-    char* end = nullptr;
-    const double value = std::strtod(copy.c_str(), &end);
-    if (end != copy.c_str() + copy.size() || !std::isfinite(value)) return std::nullopt;
-    for (char c : copy) {
-        if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+')) return std::nullopt;
-    }
-    return value;
-}
 
 // Collects the values of a file and picks the newest.
 struct Collector {
@@ -51,7 +32,7 @@ struct Collector {
             return refuse(text);
         }
         if (time > now + futureTolerance) return refuse("a K-index dated " + formatUtc(time) + ", in the future");
-        if (!have || time >= read.value.time) read.value = {kp, time};
+        if (!have || time >= read.value.time) read.value = {kp, time, 0};
         have = true;
         return true;
     }
@@ -61,6 +42,7 @@ struct Collector {
             read.error = "its newest K-index is dated " + formatUtc(read.value.time) + ", older than " +
                          std::to_string(feedSpan / 86400) + " days";
         read.ok = read.error.empty();
+        read.value.interval = read.format == KpFormat::NoaaOneMinute ? 0 : kpInterval;
         return read;
     }
 };
@@ -184,18 +166,6 @@ KpRead readJson(std::span<const std::uint8_t> bytes, UnixSeconds now) {
         c.refuse("objects without a \"Kp\" member");
     }
     return c.finish();
-}
-
-std::vector<std::string_view> tokens(std::string_view line) {
-    std::vector<std::string_view> out;
-    std::size_t at = 0;
-    while (at < line.size()) {
-        while (at < line.size() && (line[at] == ' ' || line[at] == '\t' || line[at] == '\r')) ++at;
-        const std::size_t start = at;
-        while (at < line.size() && line[at] != ' ' && line[at] != '\t' && line[at] != '\r') ++at;
-        if (at > start) out.push_back(line.substr(start, at - start));
-    }
-    return out;
 }
 
 std::optional<int> wholeFrom(std::string_view text) {

@@ -27,10 +27,20 @@ namespace spaceweather {
 
 enum class KpFormat { Unknown, NoaaArrays, NoaaObjects, NoaaOneMinute, DailyIndices, GfzNowcast };
 
+// The 3-hour interval of the planetary K-index.
+constexpr UnixSeconds kpInterval = 3 * 3600;
+
 struct KpValue {
     double kp = 0;        // 0 to 9
     UnixSeconds time = 0; // the time tag of the value (a 3-hour interval's start)
+    // How long after `time` the value stands for: `kpInterval` for the
+    // 3-hour feeds, 0 for the one-minute feed's estimate of its minute.
+    UnixSeconds interval = 0;
 };
+
+// When the value's interval ends: its age counts from here, so that the
+// value of the interval just ended (or still running) is new, not 3 h old.
+inline UnixSeconds kpIntervalEnd(const KpValue& value) { return value.time + value.interval; }
 
 struct KpRead {
     bool ok = false;

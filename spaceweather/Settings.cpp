@@ -57,6 +57,8 @@ SettingsRead parseSettings(std::string_view text) {
                 read.settings.kpSource = value;
             } else if (key == "aurora") {
                 read.settings.auroraSource = value;
+            } else if (key == "kp-forecast") {
+                read.settings.kpForecastSource = value;
             } else if (key == "rotator") {
                 read.settings.rotator = value;
             } else if (key == "rotator-offset") {
@@ -125,7 +127,7 @@ bool isLocalSource(std::string_view source) {
 
 int refreshPeriodSeconds(const SkySettings& settings) {
     bool remote = false;
-    for (const std::string* source : {&settings.kpSource, &settings.auroraSource}) {
+    for (const std::string* source : {&settings.kpSource, &settings.auroraSource, &settings.kpForecastSource}) {
         if (!source->empty() && !isLocalSource(*source)) remote = true;
     }
     return remote ? std::max(settings.refreshSeconds, shortestRemoteRefreshSeconds) : settings.refreshSeconds;
@@ -138,6 +140,7 @@ std::string formatKpCache(const CachedKp& cached) {
            "source = " + cached.source + "\n" +
            "kp = " + kp + "\n" +
            "time = " + std::to_string(cached.value.time) + "\n" +
+           "interval = " + std::to_string(cached.value.interval) + "\n" +
            "fetched = " + std::to_string(cached.fetched) + "\n";
 }
 
@@ -156,6 +159,12 @@ std::optional<CachedKp> parseKpCache(std::string_view text) {
                 cached.value.kp = std::strtod(value.c_str(), &end);
                 if (value.empty() || *end != '\0' || !(cached.value.kp >= 0 && cached.value.kp <= 9)) bad = true;
                 seen |= 2;
+            } else if (key == "interval") {
+                // Written since the age counts from the interval's end; a
+                // cache without it is read as a value of no interval.
+                const std::optional<long long> n = wholeNumber(value);
+                if (!n || *n < 0 || *n > kpInterval) bad = true;
+                cached.value.interval = n.value_or(0);
             } else if (key == "time" || key == "fetched") {
                 const std::optional<long long> n = wholeNumber(value);
                 if (!n) bad = true;

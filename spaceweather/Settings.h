@@ -43,6 +43,7 @@ constexpr int shortestRemoteRefreshSeconds = 5 * 60;
 struct SkySettings {
     std::string kpSource;      // URL or file; empty for none
     std::string auroraSource;  // URL or file; empty for none
+    std::string kpForecastSource;  // URL or file; empty for none
     int refreshSeconds = defaultRefreshSeconds;
     // The rotator's settings as written; the program checks them as it
     // checks the command line's (empty: not set).

@@ -35,7 +35,7 @@ void drawMainMenu(kernel::Program& program) {
 
 void printStatusLine(kernel::Program& program) {
     display::Screen& screen = program.screen();
-    if (program.state.fieldModelShown && !program.sky.kpSource) printFieldModelLabel(program);
+    if (program.state.fieldModelShown && !kernel::kpReadoutShown(program.sky)) printFieldModelLabel(program);
     printKpReadout(program);
     display::setTextPosition(screen, 1, 55);
     const kernel::ProgramState& state = program.state;
@@ -69,7 +69,7 @@ void printFieldModelLabel(kernel::Program& program) {
     model.epoch = state.fieldEpoch;
     std::string label = scatter::fieldModelLabel(model);
     label.resize(fieldLabelWidth, ' ');
-    if (program.sky.kpSource) {
+    if (kernel::kpReadoutShown(program.sky)) {
         // The label and the K-index read-out share their place.
         printKpReadout(program);
         return;

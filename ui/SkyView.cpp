@@ -25,8 +25,17 @@ std::unique_ptr<display::Screen> bareMap(const kernel::Program& program) {
 }
 }  // namespace
 
+void printOnStatusRow(kernel::Program& program, std::string text, int colour) {
+    display::Screen& screen = program.screen();
+    text.resize(40, ' ');
+    display::setTextColor(screen, colour, display::backgroundColour);
+    display::setTextPosition(screen, 1, 1);
+    display::printText(screen, text);
+    display::setTextColor(screen, display::textColour, display::backgroundColour);
+}
+
 void printKpReadout(kernel::Program& program) {
-    if (!program.sky.kpSource) return;
+    if (!kernel::kpReadoutShown(program.sky)) return;
     display::Screen& screen = program.screen();
     const int row = screen.cursorRow, col = screen.cursorCol, fg = screen.foreground, bg = screen.background;
     const bool shared = program.state.fieldModelShown;

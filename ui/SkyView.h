@@ -2,6 +2,8 @@
 // drawn over the map.
 #pragma once
 
+#include <string>
+
 #include "kernel/Program.h"
 
 namespace ui {
@@ -23,6 +25,14 @@ constexpr int kpReadoutWidth = 12;
 // 53: "WMM Kp4.3 35m", "Dip Kp4.3 old".
 constexpr int kpSharedColumn = 41;
 constexpr int kpSharedWidth = 13;
+
+// A failing source's reason on the status line, in red.
+constexpr int skyFailureColour = 4;
+
+// `text` on row 1, columns 1 to 40 (where the pointer read-out stands after
+// a pick), cut or filled to the 40, in `colour`; the text colours are set
+// to the text's, the cursor left after the text.
+void printOnStatusRow(kernel::Program& program, std::string text, int colour);
 
 // "Kp 4.33 35m" at row 1, column 42, when a K-index source is configured;
 // with the field model's label shown, the shared form. The cursor and the

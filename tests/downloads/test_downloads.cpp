@@ -149,32 +149,43 @@ TEST(Downloads, TheProgramShowsTheValueCachesItAndShowsTheCacheOffline) {
     ASSERT_TRUE(server.running());
     const std::string url = server.url("noaa-kp-arrays.json");
 
-    // Online: the newest value and its age (21:00 to 01:35), cached.
+    // Online: the newest value and its age (its interval 21:00 to 24:00,
+    // the present 01:35), cached.
     ProgramRunResult online = runWithKp(dir, url, cacheIn(dir));
     EXPECT_EQ(online.outcome.status, 0) << online.outcome.output;
-    EXPECT_EQ(online.row1.substr(41, 12), "Kp 4.33 4h  ") << online.row1;
+    EXPECT_EQ(online.row1.substr(41, 12), "Kp 4.33 1h  ") << online.row1;
     EXPECT_EQ(online.row1.substr(54), "Scattering height: 110 km ") << online.row1;
     const std::optional<spaceweather::CachedKp> cached = spaceweather::parseKpCache(cacheText(dir));
     ASSERT_TRUE(cached) << cacheText(dir);
     EXPECT_EQ(cached->source, url);
     EXPECT_DOUBLE_EQ(cached->value.kp, 4.33);
+    EXPECT_EQ(cached->value.interval, spaceweather::kpInterval);
     EXPECT_EQ(cached->fetched, *spaceweather::parseTimeTag("2026-05-28T01:35:00"));
     const std::string goodCache = cacheText(dir);
 
     server.stop();
 
-    // Offline: one line of notice, the cached value with its age.
+    // Offline: one line of notice, the cached value with its age; on the
+    // screen the failing source's mark and its reason.
     ProgramRunResult offline = runWithKp(dir, url, cacheIn(dir));
     EXPECT_EQ(offline.outcome.status, 0) << offline.outcome.output;
-    EXPECT_EQ(offline.row1.substr(41, 12), "Kp 4.33 4h  ") << offline.row1;
+    EXPECT_EQ(offline.row1.substr(41, 12), "Kp 4.33 1h ?") << offline.row1;
+    EXPECT_EQ(offline.row1.substr(0, 40), "Kp feed: Failed to connect to 127.0.0.1 ") << offline.row1;
     EXPECT_NE(offline.outcome.output.find("quorvane: K-index from " + url + ": "), std::string::npos)
         << offline.outcome.output;
     EXPECT_NE(offline.outcome.output.find("the previous value is kept\n"), std::string::npos);
     EXPECT_EQ(cacheText(dir), goodCache);
 
-    // A later present: the same value, now stale.
+    // A later present: the same value, older; the failing source's mark
+    // stands in the place of the stale one.
     ProgramRunResult later = runWithKp(dir, url, cacheIn(dir) + " --now 2026-05-28T09:10");
-    EXPECT_EQ(later.row1.substr(41, 12), "Kp 4.33 12h!") << later.row1;
+    EXPECT_EQ(later.row1.substr(41, 12), "Kp 4.33 9h ?") << later.row1;
+    // The server back: the mark and the reason go.
+    testsupport::PythonHttpServer again(fixtures);
+    ASSERT_TRUE(again.running());
+    ProgramRunResult back = runWithKp(dir, again.url("noaa-kp-arrays.json"), cacheIn(dir) + " --now 2026-05-28T09:10");
+    EXPECT_EQ(back.row1.substr(41, 12), "Kp 4.33 9h! ") << back.row1;
+    EXPECT_EQ(back.row1.substr(0, 40), std::string(40, ' ')) << back.row1;
     fs::remove_all(dir);
 }
 
@@ -186,7 +197,7 @@ TEST(Downloads, BadAnswersAreNotCachedAndKeepThePreviousValue) {
     ASSERT_TRUE(server.running());
     const std::string url = server.url("kp.json");
     fs::copy_file(fixtures / "noaa-kp-arrays.json", served / "kp.json");
-    ASSERT_EQ(runWithKp(dir, url, cacheIn(dir)).row1.substr(41, 12), "Kp 4.33 4h  ");
+    ASSERT_EQ(runWithKp(dir, url, cacheIn(dir)).row1.substr(41, 12), "Kp 4.33 1h  ");
     const std::string goodCache = cacheText(dir);
     for (const char* bad : {"error-page.html", "kp-out-of-range.json", "kp-future.json", "empty.txt", "malformed.json",
                             "gfz-kp-1901.txt"}) {
@@ -194,7 +205,8 @@ TEST(Downloads, BadAnswersAreNotCachedAndKeepThePreviousValue) {
         fs::copy_file(fixtures / bad, served / "kp.json", fs::copy_options::overwrite_existing);
         const ProgramRunResult run = runWithKp(dir, url, cacheIn(dir));
         EXPECT_EQ(run.outcome.status, 0);
-        EXPECT_EQ(run.row1.substr(41, 12), "Kp 4.33 4h  ") << run.row1;
+        EXPECT_EQ(run.row1.substr(41, 12), "Kp 4.33 1h ?") << run.row1;
+        EXPECT_EQ(run.row1.substr(0, 9), "Kp feed: ") << run.row1;
         EXPECT_EQ(cacheText(dir), goodCache);
         // One line of notice.
         const std::size_t notice = run.outcome.output.find("quorvane: K-index from ");
@@ -223,21 +235,22 @@ TEST(Downloads, AScriptRunUsesTheUsersCacheOnlyWithState) {
     fs::create_directories(userCache.parent_path());
     const spaceweather::UnixSeconds fetched = *spaceweather::parseTimeTag("2026-05-28T00:00:00");
     const std::string seeded =
-        spaceweather::formatKpCache({url, {7.67, *spaceweather::parseTimeTag("2026-05-27T21:00:00")}, fetched});
+        spaceweather::formatKpCache({url, {7.67, *spaceweather::parseTimeTag("2026-05-27T21:00:00"),
+                                           spaceweather::kpInterval}, fetched});
     std::ofstream(userCache) << seeded;
 
     // Online: the downloaded value; the user's cache is not rewritten.
     const ProgramRunResult online = runWithKp(dir, url, "");
-    EXPECT_EQ(online.row1.substr(41, 12), "Kp 4.33 4h  ") << online.row1;
+    EXPECT_EQ(online.row1.substr(41, 12), "Kp 4.33 1h  ") << online.row1;
     EXPECT_EQ(testsupport::readText(userCache), seeded);
     server.stop();
     // Offline: no value, never the user's cached one.
     const ProgramRunResult offline = runWithKp(dir, url, "");
-    EXPECT_EQ(offline.row1.substr(41, 12), "Kp --       ") << offline.row1;
+    EXPECT_EQ(offline.row1.substr(41, 12), "Kp --      ?") << offline.row1;
     EXPECT_EQ(testsupport::readText(userCache), seeded);
     // With --state the user's cache is the script's too.
     const ProgramRunResult withState = runWithKp(dir, url, "--state");
-    EXPECT_EQ(withState.row1.substr(41, 12), "Kp 7.67 4h  ") << withState.row1;
+    EXPECT_EQ(withState.row1.substr(41, 12), "Kp 7.67 1h ?") << withState.row1;
     // Nothing was written into the folder the script ran in.
     EXPECT_FALSE(fs::exists(dir / "cache"));
     fs::remove_all(dir);
@@ -308,8 +321,9 @@ TEST(Downloads, AServerThatNeverAnswersEndsAtTheTimeLimitBeforeTheScript) {
     EXPECT_FALSE(run.outcome.timedOut);
     EXPECT_LT(seconds, 20.0);
     EXPECT_NE(run.outcome.output.find("no answer within the time limit"), std::string::npos) << run.outcome.output;
-    // Nothing cached, nothing read: the read-out waits for a value.
-    EXPECT_EQ(run.row1.substr(41, 12), "Kp --       ") << run.row1;
+    // Nothing cached, nothing read: the read-out waits for a value, marked.
+    EXPECT_EQ(run.row1.substr(41, 12), "Kp --      ?") << run.row1;
+    EXPECT_EQ(run.row1.substr(0, 40), "Kp feed: no answer within the time limit") << run.row1;
     fs::remove_all(dir);
 }
 
@@ -402,6 +416,48 @@ TEST(Downloads, SettingsAndCacheFolders) {
     EXPECT_EQ(app::settingsFilePath(environment), "");
     EXPECT_EQ(app::cacheFolderPath("", "relh"), "");
     EXPECT_EQ(app::cacheFolderPath("relcache", "/home/op"), "/home/op/.cache/quorvane");
+}
+
+}  // namespace
+
+namespace {
+
+// The K-index forecast downloaded beside the present value, through the
+// program: each shape from Python's server, the slot ] chooses on row 1;
+// the server gone, the reason on row 1.
+TEST(Downloads, TheForecastIsDownloadedBesideThePresentValue) {
+    const fs::path dir = programFolder("forecast");
+    testsupport::PythonHttpServer server(fixtures);
+    ASSERT_TRUE(server.running());
+    const auto run = [&](const std::string& forecast, const std::string& script) {
+        std::ofstream(dir / "run.qvs") << script;
+        fs::remove(dir / "exit.txt");
+        ProgramRunResult result;
+        result.outcome = testsupport::runProgramIn(
+            dir,
+            "--script run.qvs --exit-text exit.txt --download-time 3 --now 2026-05-28T01:00 --kp " +
+                testsupport::shellQuoted(server.url("noaa-kp-arrays.json")) + " --kp-forecast " +
+                testsupport::shellQuoted(forecast),
+            180);
+        std::ifstream text(dir / "exit.txt");
+        std::getline(text, result.row1);
+        return result;
+    };
+    for (const char* name : {"noaa-kp-forecast-arrays.json", "noaa-kp-forecast-objects.json", "3-day-forecast.txt"}) {
+        SCOPED_TRACE(name);
+        const ProgramRunResult shown = run(server.url(name), "key ]\nkey ]\n");
+        EXPECT_EQ(shown.outcome.status, 0) << shown.outcome.output;
+        EXPECT_EQ(shown.row1.substr(0, 53), "05-28 06-09Z ahead Kp 6.67 predicted     Kp 6.67 pred") << shown.row1;
+    }
+    const std::string url = server.url("noaa-kp-forecast-arrays.json");
+    server.stop();
+    const ProgramRunResult gone = run(url, "key ]\n");
+    EXPECT_EQ(gone.row1.substr(0, 24), "No K-index forecast yet.") << gone.row1;
+    const ProgramRunResult reason = run(url, "steps 1\n");
+    EXPECT_EQ(reason.row1.substr(0, 40), "Forecast feed: Failed to connect to 127.") << reason.row1;
+    EXPECT_NE(reason.outcome.output.find("quorvane: K-index forecast from " + url + ": "), std::string::npos)
+        << reason.outcome.output;
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -64,6 +64,30 @@ TEST(KpOfferAndAge, AValueIsStaleFromSixHoursOn) {
     }
 }
 
+// A 3-hour value's age counts from the end of its interval: the newest
+// possible value (the interval just ended, or still running) is new.
+TEST(KpOfferAndAge, AThreeHourValuesAgeCountsFromItsIntervalsEnd) {
+    struct Case {
+        spaceweather::UnixSeconds sinceStart;  // the present minus the value's time tag
+        const char* full;
+        const char* compact;
+    };
+    const Case cases[] = {
+        {hour, "Kp 4.33 0m", "Kp4.3 0m"},            // the interval still running
+        {3 * hour, "Kp 4.33 0m", "Kp4.3 0m"},        // just ended
+        {4 * hour - 60, "Kp 4.33 59m", "Kp4.3 59m"},
+        {9 * hour - 1, "Kp 4.33 5h", "Kp4.3 5h"},
+        {9 * hour, "Kp 4.33 6h!", "Kp4.3 old"},      // six hours after its end
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sinceStart);
+        kernel::Sky sky = skyWith(4.33, c.sinceStart);
+        sky.kp->interval = spaceweather::kpInterval;
+        EXPECT_EQ(kernel::kpReadout(sky), c.full);
+        EXPECT_EQ(kernel::kpReadout(sky, true), c.compact);
+    }
+}
+
 // A whole run with a one-minute K-index file holding one value at `timeTag`,
 // the present 2026-05-28T01:00:00.
 RunResult runWithKp(const std::string& script, const fs::path& dir, const std::string& timeTag, const std::string& kp) {

@@ -29,20 +29,22 @@ TEST(KpReaders, EachFormatGivesItsNewestRealValue) {
         KpFormat format;
         double kp;
         const char* time;
+        spaceweather::UnixSeconds interval;  // the 3-hour feeds' 3 h; the minute's value none
     };
+    constexpr spaceweather::UnixSeconds h3 = 3 * 3600;
     const Case cases[] = {
         // Header row and strings, newest last.
-        {"noaa-kp-arrays.json", KpFormat::NoaaArrays, 4.33, "2026-05-27T21:00:00"},
+        {"noaa-kp-arrays.json", KpFormat::NoaaArrays, 4.33, "2026-05-27T21:00:00", h3},
         // The last row's Kp is null: the row before it, never a 0.
-        {"noaa-kp-objects-null-last.json", KpFormat::NoaaObjects, 3.33, "2026-05-27T21:00:00"},
+        {"noaa-kp-objects-null-last.json", KpFormat::NoaaObjects, 3.33, "2026-05-27T21:00:00", h3},
         // Newest first, and a real Kp of 0 is a value.
-        {"noaa-kp-objects-newest-first.json", KpFormat::NoaaObjects, 0.0, "2026-05-27T21:00:00"},
+        {"noaa-kp-objects-newest-first.json", KpFormat::NoaaObjects, 0.0, "2026-05-27T21:00:00", h3},
         // estimated_kp before kp_index; the null last minute skipped.
-        {"kp-1m.json", KpFormat::NoaaOneMinute, 4.67, "2026-05-28T00:41:00"},
+        {"kp-1m.json", KpFormat::NoaaOneMinute, 4.67, "2026-05-28T00:41:00", 0},
         // The planetary columns; -1.00 for the intervals still to come.
-        {"daily-geomagnetic-indices.txt", KpFormat::DailyIndices, 1.33, "2026-05-27T15:00:00"},
+        {"daily-geomagnetic-indices.txt", KpFormat::DailyIndices, 1.33, "2026-05-27T15:00:00", h3},
         // Fixed columns, -1.000 missing.
-        {"gfz-kp-nowcast.txt", KpFormat::GfzNowcast, 4.333, "2026-05-27T21:00:00"},
+        {"gfz-kp-nowcast.txt", KpFormat::GfzNowcast, 4.333, "2026-05-27T21:00:00", h3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -51,6 +53,7 @@ TEST(KpReaders, EachFormatGivesItsNewestRealValue) {
         EXPECT_EQ(read.format, c.format);
         EXPECT_DOUBLE_EQ(read.value.kp, c.kp);
         EXPECT_EQ(read.value.time, at(c.time)) << spaceweather::formatUtc(read.value.time);
+        EXPECT_EQ(read.value.interval, c.interval);
     }
 }
 

@@ -118,14 +118,20 @@ TEST(SkySettings, RefreshPeriod) {
 }
 
 TEST(SkySettings, CacheRoundTripAndRefusals) {
-    const spaceweather::CachedKp cached{"http://127.0.0.1:1/kp.json", {4.33, 1780002000}, 1780003000};
+    const spaceweather::CachedKp cached{"http://127.0.0.1:1/kp.json", {4.33, 1780002000, 10800}, 1780003000};
     const std::optional<spaceweather::CachedKp> back = spaceweather::parseKpCache(spaceweather::formatKpCache(cached));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->source, cached.source);
     EXPECT_DOUBLE_EQ(back->value.kp, 4.33);
     EXPECT_EQ(back->value.time, 1780002000);
+    EXPECT_EQ(back->value.interval, 10800);
     EXPECT_EQ(back->fetched, 1780003000);
-    for (const char* bad : {"", "source = x\nkp = 12\ntime = 1\nfetched = 1\n", "source = x\nkp = 3\ntime = 1\n",
+    // A cache written before the interval was kept: a value of no interval.
+    const std::optional<spaceweather::CachedKp> older =
+        spaceweather::parseKpCache("source = x\nkp = 3\ntime = 1\nfetched = 1\n");
+    ASSERT_TRUE(older);
+    EXPECT_EQ(older->value.interval, 0);
+    for (const char* bad : {"", "source = x\nkp = 3\ntime = 1\ninterval = 99999\nfetched = 1\n", "source = x\nkp = 12\ntime = 1\nfetched = 1\n", "source = x\nkp = 3\ntime = 1\n",
                             "source = x\nkp = 3\ntime = soon\nfetched = 1\n", "junk\n"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(spaceweather::parseKpCache(bad));
