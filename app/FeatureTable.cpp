@@ -16,6 +16,7 @@
 #include "features/ResultExport.h"
 #include "features/Rotator.h"
 #include "features/UserLocation.h"
+#include "features/LossShading.h"
 
 namespace app {
 
@@ -40,6 +41,7 @@ constexpr kernel::Feature (*entries[])() = {
     features::resultExportEntry,
     features::captionedPictureEntry,
     features::fieldModelEntry,
+    features::lossShadingEntry,
     features::turnRotatorEntry,
     features::stopRotatorEntry,
     features::parkRotatorEntry,

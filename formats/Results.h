@@ -81,6 +81,9 @@ struct ResultRecord {
     bool exactField = false;  // WMM at `epoch` (else the dip table)
     double epoch = 0;         // decimal year, exact field only
     std::optional<float> kIndex;  // F4's K-index
+    // The classes of F2's loss shading as drawn (colour, meaning), for the
+    // legend; empty when nothing was shaded.
+    std::vector<std::pair<int, std::string>> shading;
 };
 
 // True when nothing has been drawn since the map was last cleared.

@@ -590,6 +590,7 @@ public:
             const std::size_t i = at(c, r);
             const float centreDeg = centreDeltaDeg_[i];
             if (std::isnan(centreDeg) || !centreInRange_[i]) continue;
+            if (events_.reached) events_.reached(frame_.viewLeft + c, frame_.viewTop + r, centreDeg);
             const map::ViewPosition centre = map::viewPixelToGeo(frame_, frame_.viewLeft + c, frame_.viewTop + r);
             FootprintPoint best{centre.latitude, centre.longitude, centreDeg};
             bool crossed = false;

@@ -50,6 +50,9 @@ struct AreaSearchEvents {
     std::function<void(float percent)> progress;     // at the start of every column; 100 at the end
     std::function<void(const ScatterMark&)> mark;    // every marked point
     std::function<bool()> goOn;                      // after every tested point; false stops
+    // Exact model, optional: every pixel within both stations' horizons with
+    // the signed sum at its centre, before its mark (if any) goes out.
+    std::function<void(int screenX, int screenY, float deltaDeg)> reached;
 };
 
 // Scans the points both stations reach and marks every point where their

@@ -128,6 +128,18 @@ bool searchScatterArea(kernel::Program& program, std::vector<scatter::ScatterMar
             marked->back().screenY = pixel.y;
         }
     };
+    // G: every pixel in reach shaded by the expected loss at its centre,
+    // under its mark.
+    if (exact && state.lossShading) {
+        events.reached = [&screen](int x, int y, float deltaDeg) {
+            const int lossClass = scatter::lossClassOf(scatter::aspectLossDb(deltaDeg));
+            if (lossClass >= 0)
+                display::drawScreenPixel(screen, x, y, lossShadeColours[static_cast<std::size_t>(lossClass)]);
+        };
+        state.results.shading.clear();
+        for (std::size_t k = 0; k < lossShadeColours.size(); ++k)
+            state.results.shading.emplace_back(lossShadeColours[k], lossShadeMeanings[k]);
+    }
     events.goOn = [&program] {
         kernel::stepBoundary(program);
         return program.state.analysisRunning;

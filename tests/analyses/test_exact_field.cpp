@@ -262,6 +262,88 @@ TEST(ExactField, MarksAreClassedAtTheirOwnPointAndCrossedPixelsAreClose) {
     }
 }
 
+// G's loss shading: every pixel shaded in the colour of the class of the
+// expected loss that the independent model and README's curve give at its
+// centre (one class off only within half a dB of a class edge); every pixel
+// in reach whose loss is clearly below 20 dB shaded or marked; the marks
+// on top. With the dip table G refuses.
+double readmeLossDb(double deviationSumDeg) {
+    const double aspect = std::fabs(deviationSumDeg) / 2;
+    if (aspect <= 2) return 11 * aspect;
+    if (aspect <= 5) return 22 + 6 * (aspect - 2);
+    return 40 + 3 * (aspect - 5);
+}
+
+TEST(ExactField, GShadesTheExpectedLossUnderTheMarks) {
+    const int shadeColours[4] = {14, 13, 5, 6};
+    const double edges[4] = {3, 6, 10, 20};
+    const PairCase cases[] = {
+        {"europe", "IO91", "JO62", nullptr},
+        {"japan", "PM74", "QM07", nullptr},
+        {"australia", "QG62", "QF44", nullptr},
+    };
+    for (const PairCase& c : cases) {
+        SCOPED_TRACE(std::string(c.map) + " " + c.first + "-" + c.second);
+        const RunResult bare = runScript("key g\n", dataDir(), pairOptions(c.map));
+        EXPECT_EQ(bare.text(20, 65, 5), "shade");
+        const RunResult run = runScript("key g\n" + f2Script(c), dataDir(), pairOptions(c.map));
+        ASSERT_EQ(run.status, 0);
+        const auto& s0 = run.state.stations[0];
+        const auto& s1 = run.state.stations[1];
+        const map::MapFrame& frame = run.state.mapFrame;
+        std::map<std::pair<int, int>, int> drawn;
+        for (const auto& [x, y, colour] : changes(run, bare)) drawn[{x, y}] = colour;
+        const double horizon = run.state.scatterGeometry.horizonSlantRange - 3.0;
+        std::size_t shaded = 0, checked = 0;
+        for (int y = frame.viewTop; y <= frame.viewBottom; ++y) {
+            for (int x = frame.viewLeft; x <= frame.viewRight; ++x) {
+                const int colour = run.screen.pixel(x, y);
+                const int* found = std::find(std::begin(shadeColours), std::end(shadeColours), colour);
+                const map::ViewPosition p = map::viewPixelToGeo(frame, x, y);
+                const std::optional<double> d = testsupport::independentDeviation(p.latitude, p.longitude, s0, s1);
+                if (!d) continue;
+                const double loss = readmeLossDb(*d);
+                int expected = -1;
+                for (int k = 3; k >= 0; --k)
+                    if (loss <= edges[k]) expected = k;
+                const bool inReach = independentSlantRange(p.latitude, p.longitude, s0) < horizon &&
+                                     independentSlantRange(p.latitude, p.longitude, s1) < horizon;
+                const auto it = drawn.find({x, y});
+                const bool marked = it != drawn.end() && (it->second == 4 || it->second == 1);
+                if (found != std::end(shadeColours) && it != drawn.end()) {
+                    ++shaded;
+                    const int shownClass = static_cast<int>(found - std::begin(shadeColours));
+                    bool nearEdge = false;
+                    for (const double edge : edges) nearEdge = nearEdge || std::fabs(loss - edge) < 0.5;
+                    EXPECT_TRUE(shownClass == expected || (nearEdge && std::abs(shownClass - expected) == 1) ||
+                                (nearEdge && expected == -1 && shownClass == 3))
+                        << "pixel " << x << ", " << y << ": loss " << loss << " dB, class " << shownClass;
+                } else if (inReach && expected >= 0 && loss < 19.5 && !marked) {
+                    ADD_FAILURE() << "pixel " << x << ", " << y << " in reach with " << loss << " dB not shaded: colour "
+                                  << colour << (it == drawn.end() ? " (unchanged)" : "");
+                }
+                if (marked) {
+                    ++checked;
+                    const auto footprint = independentFootprint(frame, x, y, s0, s1);
+                    EXPECT_TRUE(footprint && meetsTheCondition(*footprint, independentToleranceDeg))
+                        << "a mark, on top of the shading, at " << x << ", " << y;
+                }
+            }
+        }
+        EXPECT_GT(shaded, 200u);
+        EXPECT_GT(checked, 20u);
+        // The captioned picture's legend names the classes.
+        ASSERT_EQ(run.state.results.shading.size(), 4u);
+        EXPECT_EQ(run.state.results.shading[0].first, 14);
+    }
+    // The dip table: G beeps, says so, and turns nothing on.
+    testsupport::RunOptions table;
+    const RunResult refused = runScript("key g\n", dataDir(), table);
+    EXPECT_EQ(refused.text(1, 1, 32), "Loss shading needs WMM: M first.");
+    EXPECT_EQ(refused.text(20, 65, 5), "     ");
+    EXPECT_FALSE(refused.state.lossShading);
+}
+
 // Nothing to mark: the prompt row says why, under the menu. The progress of
 // a search that ran to its end reads 100 %.
 TEST(ExactField, F2SaysWhyNothingIsMarked) {
