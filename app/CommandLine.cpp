@@ -17,6 +17,11 @@ bool takeEpoch(Options& options, const std::string& text, std::string& error) {
     return takeFieldEpoch(options.field, text, error);
 }
 
+bool takeShade(Options& options, const std::string&, std::string&) {
+    options.field.lossShading = true;
+    return true;
+}
+
 bool takeClockStep(Options& options, const std::string& text, std::string& error) {
     char* end = nullptr;
     const double step = std::strtod(text.c_str(), &end);
@@ -101,6 +106,7 @@ const OptionSpec table[] = {
      "field model: exact (or wmm, WMM2025 anywhere on Earth)\n"
      "or table (the dip table); default table on maps it covers",
      takeField},
+    {"--shade", nullptr, "F2 shades the expected echo loss (exact model), as G does", takeShade},
     {"--epoch", "YEAR", "epoch of the exact model, 2025.0 to 2030.0 (default today)", takeEpoch},
     {"--scale", "MODE",
      "window: sharp (sharp bilinear to any size, the default)\n"

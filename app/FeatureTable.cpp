@@ -17,6 +17,7 @@
 #include "features/ResultExport.h"
 #include "features/Rotator.h"
 #include "features/UserLocation.h"
+#include "features/LossShading.h"
 
 namespace app {
 
@@ -41,6 +42,7 @@ constexpr kernel::Feature (*entries[])() = {
     features::resultExportEntry,
     features::captionedPictureEntry,
     features::fieldModelEntry,
+    features::lossShadingEntry,
     features::turnRotatorEntry,
     features::stopRotatorEntry,
     features::parkRotatorEntry,

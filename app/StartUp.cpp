@@ -172,6 +172,7 @@ void startUp(kernel::Program& program) {
         state.fieldModelShown = state.fieldModel == scatter::FieldModelKind::Exact;
     }
     applyRemembered(program);
+    state.lossShading = program.fieldRequest.lossShading;
     state.startRect = state.mapRect;
     state.startFrame = state.mapFrame;
     state.startPicture = state.mapPicture;
@@ -189,6 +190,7 @@ void startUp(kernel::Program& program) {
         if (state.keyboardEntry) ui::showKeyboardMark(program);
         if (state.liveMode) ui::showLiveMark(program);
     }
+    if (state.lossShading) ui::showShadeMark(program);
     program.platform.mouseSetRange(state.mapFrame.viewLeft, state.mapFrame.viewTop, state.mapFrame.viewRight,
                              state.mapFrame.viewBottom);
     loadDipTable(program);

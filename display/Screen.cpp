@@ -411,6 +411,12 @@ void drawPixel(Screen& screen, double x, double y, int colour) {
     ++screen.generation;
 }
 
+void drawScreenPixel(Screen& screen, int x, int y, int colour) {
+    if (!clipOf(screen).holds(x, y)) return;
+    screen.pixels[pixelIndex(x, y)] = static_cast<std::uint8_t>(colour & colourMask);
+    ++screen.generation;
+}
+
 namespace {
 
 // The pixel position of the last line's end. A polyline (a traced locus)

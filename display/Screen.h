@@ -112,6 +112,9 @@ void setWorldPeriod(Screen& screen, double period);
 // relative to the viewport's top-left corner. Everything is clipped to the viewport.
 void drawPixel(Screen& screen, double x, double y, int colour);
 void drawLine(Screen& screen, double x1, double y1, double x2, double y2, int colour);
+// One screen pixel by its own coordinates (whatever window is set), clipped
+// to the viewport.
+void drawScreenPixel(Screen& screen, int x, int y, int colour);
 void drawBox(Screen& screen, double x1, double y1, double x2, double y2, int colour);
 // r in world x units (pixels without a window); the vertical radius in pixels
 // is the horizontal one times 350/640 x 4/3.

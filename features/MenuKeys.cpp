@@ -150,8 +150,9 @@ kernel::Feature entryModeEntry() {
 kernel::Feature fieldModelEntry() {
     return {
         .menuLetters = "Mm",
-        .helpKey = "M",
-        .helpText = "field model: dip table or WMM",
+        // G shares M's line on the help page (the page has no row to spare).
+        .helpKey = "M G",
+        .helpText = "field model; WMM loss shading",
         .handler = toggleFieldModel,
         .usageKeys = "M",
         .usageText = "field model: dip table or exact (WMM2025)",

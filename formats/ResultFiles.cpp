@@ -201,8 +201,6 @@ bool nothingDrawn(const ResultRecord& record) {
            record.isoclinePoints.empty();
 }
 
-double aspectLossDbEstimate(float deviationDeg) { return aspectLossDbPerDegree * (double(deviationDeg) / 2.0); }
-
 std::string resultGeoJson(const ResultRecord& record) {
     const std::string common = commonJsonProperties(record);
     JsonFeatures features;
@@ -217,7 +215,7 @@ std::string resultGeoJson(const ResultRecord& record) {
                                  ", \"pixel_x\": " + std::to_string(mark.pixelX) +
                                  ", \"pixel_y\": " + std::to_string(mark.pixelY);
         if (record.exactField)
-            properties += ", \"aspect_loss_db_estimate\": " + number(aspectLossDbEstimate(mark.deviationDeg), 2);
+            properties += ", \"aspect_loss_db_estimate\": " + number(mark.aspectLossDb, 2);
         features.add(pointGeometry(mark.at), properties + common + jsonSightProperties(mark.sights));
     }
     for (const ResultScatterer& scatterer : record.scatterers) {
@@ -280,7 +278,7 @@ std::string resultKml(const ResultRecord& record) {
         std::string data = kmlData("deviation_sum_deg", number(mark.deviationDeg, 4)) + kmlData("class", markClass(mark)) +
                            kmlData("pixel_x", std::to_string(mark.pixelX)) + kmlData("pixel_y", std::to_string(mark.pixelY)) +
                            kmlData("height_km", number(record.heightKm, 0));
-        if (record.exactField) data += kmlData("aspect_loss_db_estimate", number(aspectLossDbEstimate(mark.deviationDeg), 2));
+        if (record.exactField) data += kmlData("aspect_loss_db_estimate", number(mark.aspectLossDb, 2));
         data += kmlSightData(mark.sights);
         body += "<Placemark><name>" + number(mark.deviationDeg, 2) + " deg</name><styleUrl>#c" +
                 std::to_string(mark.colour) + "</styleUrl><ExtendedData>" + data + "</ExtendedData>" + kmlPoint(mark.at) +
@@ -344,7 +342,7 @@ std::string resultCsv(const ResultRecord& record) {
         row("fai_mark", "", mark.at,
             number(mark.deviationDeg, 4) + "," + markClass(mark) + "," + std::to_string(mark.pixelX) + "," +
                 std::to_string(mark.pixelY) + "," +
-                (record.exactField ? number(aspectLossDbEstimate(mark.deviationDeg), 2) : std::string()) + ",,",
+                (record.exactField ? number(mark.aspectLossDb, 2) : std::string()) + ",,",
             "", &mark.sights);
     }
     for (const ResultScatterer& scatterer : record.scatterers) {
@@ -379,7 +377,7 @@ std::string resultText(const ResultRecord& record) {
                 " deviation " + number(mark.deviationDeg, 4) + (mark.close ? " close" : " within") + " pixel " +
                 std::to_string(mark.pixelX) + " " + std::to_string(mark.pixelY);
         if (record.exactField)
-            text += " aspect-loss-estimate-dB " + number(aspectLossDbEstimate(mark.deviationDeg), 2);
+            text += " aspect-loss-estimate-dB " + number(mark.aspectLossDb, 2);
         for (const auto& [name, value] : sightFields(mark.sights)) text += " " + name + " " + value;
         text += "\n";
     }

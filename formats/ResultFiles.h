@@ -9,13 +9,6 @@
 
 namespace formats {
 
-// The expected loss (dB) of a mark's echo for its distance from the
-// perpendicular condition: about 10 dB per degree that the scattering wave
-// vector is off perpendicular to the field, which is half the deviation sum.
-// An estimate, given with exact-field marks only.
-constexpr double aspectLossDbPerDegree = 10.0;
-double aspectLossDbEstimate(float deviationDeg);
-
 std::string resultGeoJson(const ResultRecord& record);
 std::string resultKml(const ResultRecord& record);
 std::string resultCsv(const ResultRecord& record);

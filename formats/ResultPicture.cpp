@@ -93,6 +93,7 @@ std::vector<std::pair<int, std::string>> legendEntries(const ResultRecord& recor
         if (seen.insert({locus.colour, meaning}).second) entries.push_back({locus.colour, meaning});
     }
     if (!record.isoclinePoints.empty()) entries.push_back({record.isoclinePoints.front().colour, "isocline point"});
+    for (const auto& shade : record.shading) entries.push_back(shade);
     return entries;
 }
 

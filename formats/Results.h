@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,6 +43,9 @@ struct ResultMark {
     int colour = 0;          // as drawn
     int pixelX = 0, pixelY = 0;  // the screen pixel coloured
     std::array<ResultSight, 2> sights{};  // from station 1 and station 2
+    // The expected loss against perpendicular at `at` (exact field model
+    // only, else NaN): scatter/AspectLoss.h.
+    float aspectLossDb = std::numeric_limits<float>::quiet_NaN();
 };
 
 // A scatterer clicked after F2's search, with the lines printed for it.
@@ -81,6 +85,9 @@ struct ResultRecord {
     // ("Forecast slot 2026-05-28 03:00 UTC, 3 h: Kp 5.33 predicted"); empty
     // for none.
     std::string forecastSlot;
+    // The classes of F2's loss shading as drawn (colour, meaning), for the
+    // legend; empty when nothing was shaded.
+    std::vector<std::pair<int, std::string>> shading;
 };
 
 // True when nothing has been drawn since the map was last cleared.

@@ -48,6 +48,8 @@ struct FieldRequest {
     scatter::FieldModelKind kind = scatter::FieldModelKind::Table;
     bool epochGiven = false;
     double epoch = scatter::firstEpoch;  // decimal year
+    // --shade: F2 shades the expected echo loss (exact model), as G turns on.
+    bool lossShading = false;
 };
 
 // A map made from the world atlas instead of read from a map file: --frame,

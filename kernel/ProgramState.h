@@ -28,6 +28,7 @@ struct ProgramState {
     geodesy::GeoPoint userLocation;            // map form; (0, 0) = not set
     bool keyboardEntry = false;                // grid squares typed ("kybd") instead of clicked
     bool liveMode = false;                     // L: while a position is picked, the analysis follows the pointer
+    bool lossShading = false;                  // G: F2 shades the expected echo loss (exact model)
     bool mousePresent = false;
     bool pointerShown = false;
     bool analysisRunning = false;              // F10 clears it to stop an analysis

@@ -225,6 +225,19 @@ PixelScatterer scattererAtClick(const map::MapFrame& frame, int x, int y, float 
                                 const scatter::StationRecord& station0, const scatter::StationRecord& station1,
                                 const ScatterGeometry& geometry, const FieldModel& field) {
     const bool exact = field.kind == FieldModelKind::Exact;
+    // Exact model: a marked pixel answers for its mark's point, the one the
+    // search classed it by (and the exports give).
+    if (exact) {
+        for (const ScatterMark& mark : marks) {
+            if (mark.screenX != x || mark.screenY != y) continue;
+            PixelScatterer marked;
+            marked.latitude = mark.y;
+            marked.longitude = mark.x;
+            marked.view = viewScatterer(mark.y, mark.x, station0, station1, geometry, field);
+            marked.view.reflects = true;
+            return marked;
+        }
+    }
     // 1. The point the pointer names.
     PixelScatterer pointed;
     if (exact) {
@@ -567,14 +580,20 @@ public:
     // its centre within the limit, or the signed sum changing sign between
     // its centre and corners. The corners are looked at only where the sum
     // could reach zero within half a pixel, judged from the change to the
-    // neighbouring centres. The mark is classed by the smallest |sum| found.
+    // neighbouring centres. The mark is the best point of the footprint: where
+    // the sum changes sign, the point between the centre and such a corner
+    // where it crosses zero; else the centre or corner with the smallest |sum|.
+    // Its position, its |sum| and its class belong together; the pixel goes
+    // with it.
     void markColumn(int c) {
         for (int r = 0; r < rows_; ++r) {
             const std::size_t i = at(c, r);
             const float centreDeg = centreDeltaDeg_[i];
             if (std::isnan(centreDeg) || !centreInRange_[i]) continue;
-            float smallestDeg = std::fabs(centreDeg);
-            bool negative = centreDeg < 0, positive = centreDeg > 0;
+            if (events_.reached) events_.reached(frame_.viewLeft + c, frame_.viewTop + r, centreDeg);
+            const map::ViewPosition centre = map::viewPixelToGeo(frame_, frame_.viewLeft + c, frame_.viewTop + r);
+            FootprintPoint best{centre.latitude, centre.longitude, centreDeg};
+            bool crossed = false;
             float changeDeg = 0;
             for (const auto& [dc, dr] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
                 const int nc = c + dc, nr = r + dr;
@@ -582,21 +601,27 @@ public:
                 const float neighbourDeg = centreDeltaDeg_[at(nc, nr)];
                 if (!std::isnan(neighbourDeg)) changeDeg = std::max(changeDeg, std::fabs(neighbourDeg - centreDeg));
             }
-            if (smallestDeg < markDelta || smallestDeg <= 1.5f * changeDeg) {
+            if (std::fabs(centreDeg) < markDelta || std::fabs(centreDeg) <= 1.5f * changeDeg) {
                 for (const auto& [j, k] :
                      {std::pair{c, r}, std::pair{c + 1, r}, std::pair{c, r + 1}, std::pair{c + 1, r + 1}}) {
                     const float cornerDeg = cornerDeviation(j, k);
                     if (std::isnan(cornerDeg)) continue;
-                    smallestDeg = std::min(smallestDeg, std::fabs(cornerDeg));
-                    negative = negative || cornerDeg < 0;
-                    positive = positive || cornerDeg > 0;
+                    const FootprintPoint corner{corners_.latitudeDeg(k), corners_.longitudeDeg(j), cornerDeg};
+                    if ((cornerDeg < 0) != (centreDeg < 0) && centreDeg != 0) {
+                        crossed = true;
+                        const FootprintPoint zero = crossingBetween({centre.latitude, centre.longitude, centreDeg}, corner);
+                        if (std::fabs(zero.deltaDeg) < std::fabs(best.deltaDeg)) best = zero;
+                    } else if (std::fabs(cornerDeg) < std::fabs(best.deltaDeg) && inRange(corner)) {
+                        best = corner;
+                    }
                 }
             }
-            if (std::fabs(centreDeg) < markDelta || (negative && positive)) {
+            // A crossing beyond either horizon marks nothing: the mark's
+            // point, and so its class, lie within both.
+            if (std::fabs(centreDeg) < markDelta || (crossed && std::fabs(best.deltaDeg) < markDelta)) {
                 success_ = true;
-                const map::ViewPosition p = map::viewPixelToGeo(frame_, frame_.viewLeft + c, frame_.viewTop + r);
-                events_.mark(ScatterMark{static_cast<float>(p.longitude), static_cast<float>(p.latitude), smallestDeg,
-                                         frame_.viewLeft + c, frame_.viewTop + r});
+                events_.mark(ScatterMark{static_cast<float>(best.longitudeDeg), static_cast<float>(best.latitudeDeg),
+                                         std::fabs(best.deltaDeg), frame_.viewLeft + c, frame_.viewTop + r});
             }
         }
     }
@@ -615,6 +640,44 @@ private:
         candidate.field = exactFieldDirection(parallel, longitudeDeg);
         candidate.ground = {static_cast<float>(latitudeDeg * degToRad), static_cast<float>(-longitudeDeg * degToRad)};
         return deviationAt(candidate, site0WestRad_, site1WestRad_, heightKm);
+    }
+
+    // A point of a pixel's footprint (map form, degrees) and its signed sum.
+    struct FootprintPoint {
+        double latitudeDeg = 0, longitudeDeg = 0;
+        float deltaDeg = 0;
+    };
+
+    // The deviation at any point, with the field of its own parallel (a
+    // point between the rows' and corners' parallels).
+    Deviation deviationAnywhere(double latitudeDeg, double longitudeDeg) const {
+        const float heightKm = geometry_.height;
+        return signedDeviation(exactParallel(field_, latitudeDeg, heightKm), latitudeDeg, longitudeDeg, heightKm);
+    }
+
+    bool inRange(const FootprintPoint& p) const {
+        const Deviation d = deviationAnywhere(p.latitudeDeg, p.longitudeDeg);
+        const float horizonKm = geometry_.horizonSlantRange;
+        return d.angle0.slantRange < horizonKm && d.angle1.slantRange < horizonKm;
+    }
+
+    // Where the sum crosses zero on the segment from the pixel's centre `a`
+    // (within both horizons) to `b` (signs opposite), by bisection to within
+    // a hundredth of a degree of zero or 24 halvings: the point tried nearest
+    // zero within both horizons (the centre when none is).
+    FootprintPoint crossingBetween(const FootprintPoint& a, const FootprintPoint& b) const {
+        FootprintPoint low = a, high = b, found = a;
+        const float horizonKm = geometry_.horizonSlantRange;
+        for (int step = 0; step < 24; ++step) {
+            FootprintPoint mid{(low.latitudeDeg + high.latitudeDeg) / 2, (low.longitudeDeg + high.longitudeDeg) / 2, 0};
+            const Deviation d = deviationAnywhere(mid.latitudeDeg, mid.longitudeDeg);
+            mid.deltaDeg = d.delta;
+            const bool midInRange = d.angle0.slantRange < horizonKm && d.angle1.slantRange < horizonKm;
+            if (midInRange && std::fabs(mid.deltaDeg) < std::fabs(found.deltaDeg)) found = mid;
+            if (mid.deltaDeg == 0 || (midInRange && std::fabs(mid.deltaDeg) < 0.01f)) break;
+            ((mid.deltaDeg < 0) == (low.deltaDeg < 0) ? low : high) = mid;
+        }
+        return found;
     }
 
     // The signed sum at corner (j, k), evaluated once while the height stays;

@@ -31,10 +31,13 @@ ScatterAreaBox scatterAreaBox(const scatter::StationRecord& station0, const scat
                               float maxPathLength);
 
 // A point where the two stations meet the reflection condition.
+// Exact model: the point is where the pixel's class was decided (the best
+// point of its footprint), the deviation is the one at that point, and the
+// pixel is given apart.
 struct ScatterMark {
     float x = 0;          // east longitude, degrees
     float y = 0;          // latitude, degrees
-    float deviation = 0;  // |delta|, degrees: below 0.75; below 0.25 is a close mark
+    float deviation = 0;  // |delta| at (x, y), degrees: below 0.25 is a close mark
     int screenX = -1, screenY = -1;  // the map pixel (exact model), else -1
     // Table model: the field the scan took at the point. The table's field
     // at a point depends on the cells refined before it, so the same point
@@ -47,6 +50,9 @@ struct AreaSearchEvents {
     std::function<void(float percent)> progress;     // at the start of every column; 100 at the end
     std::function<void(const ScatterMark&)> mark;    // every marked point
     std::function<bool()> goOn;                      // after every tested point; false stops
+    // Exact model, optional: every pixel within both stations' horizons with
+    // the signed sum at its centre, before its mark (if any) goes out.
+    std::function<void(int screenX, int screenY, float deltaDeg)> reached;
 };
 
 // Scans the points both stations reach and marks every point where their
@@ -63,9 +69,11 @@ struct AreaSearchEvents {
 // box, no skips: south of the stations too), evaluated at the position the
 // view draws it at. A pixel is marked when the condition is met anywhere in
 // its footprint: its centre within 0.75 degree, or the signed deviation sum
-// changing sign between its centre and its corners; the mark's deviation is
-// the smallest |sum| found there. A column's marks go out once its western
-// neighbour is evaluated.
+// changing sign between its centre and its corners. The mark is the best
+// point of the footprint: where the sum changes sign, the point where it
+// crosses zero (so a pixel the locus crosses is a close mark); else the
+// centre or corner nearest the condition. A column's marks go out once its
+// western neighbour is evaluated.
 // Both: the progress starts at 0 and ends at 100 when the search has run to
 // its end (with at least one column scanned).
 bool searchScatterArea(const scatter::StationRecord& station0, const scatter::StationRecord& station1,
@@ -147,9 +155,11 @@ PixelScatterer viewScattererInPixel(const map::MapFrame& frame, int x, int y, co
                                     const scatter::StationRecord& station1, const ScatterGeometry& geometry,
                                     const FieldModel& field);
 
-// A click on pixel (x, y) of the map after F2's search, one rule for both
-// models: a click on a marked pixel gives the lines of a point in that pixel
-// where the condition holds.
+// A click on pixel (x, y) of the map after F2's search: a click on a marked
+// pixel gives the lines of a point in that pixel where the condition holds.
+// Exact model: a marked pixel gives its mark's point (the search's best
+// point of the pixel), reflecting as the search judged it; the steps below
+// answer the other pixels. Table model:
 //  1. The point the pointer names: in the table model the position the
 //     read-out gives (pointerLatitude, pointerLongitude, map::pixelToGeo),
 //     evaluated as viewScatterer does; in the exact model

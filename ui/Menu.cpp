@@ -83,6 +83,11 @@ void showKeyboardMark(kernel::Program& program) {
     display::printText(program.screen(), "kybd");
 }
 
+void showShadeMark(kernel::Program& program) {
+    display::setTextPosition(program.screen(), 20, 65);
+    display::printText(program.screen(), program.state.lossShading ? "shade" : "     ");
+}
+
 void showLiveMark(kernel::Program& program) {
     display::setTextPosition(program.screen(), 20, 71);
     display::printText(program.screen(), program.state.liveMode ? "live" : "    ");

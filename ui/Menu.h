@@ -19,6 +19,8 @@ void printFieldModelLabel(kernel::Program& program);
 void showKeyboardMark(kernel::Program& program);
 // "live" at row 20, column 71 while live mode is on, four blanks otherwise.
 void showLiveMark(kernel::Program& program);
+// "shade" on row 20 while G's loss shading is on.
+void showShadeMark(kernel::Program& program);
 // `question` on row 20 (the prompt rows cleared first), then waits for a
 // key: true for Y, false for N, Esc, Enter or any other key.
 bool askYesNo(kernel::Program& program, const std::string& question);

@@ -4,6 +4,7 @@
 #include "display/PrintFormatted.h"
 #include "display/Screen.h"
 #include "scatter/AreaSearch.h"
+#include "scatter/AspectLoss.h"
 #include "scatter/Constants.h"
 #include "scatter/LocusTracing.h"
 
@@ -103,14 +104,22 @@ bool searchScatterArea(kernel::Program& program, std::vector<scatter::ScatterMar
     std::vector<formats::ResultMark>& marks = state.results.marks;
     if (marked != nullptr) marked->clear();
     // Each mark as both stations see it, from the stations and height searched with.
-    events.mark = [&screen, &marks, marked, station0 = state.stations[0], station1 = state.stations[1],
+    const bool exact = fieldModelOf(state).kind == scatter::FieldModelKind::Exact;
+    events.mark = [&screen, &marks, marked, exact, station0 = state.stations[0], station1 = state.stations[1],
                    heightKm = state.scatterGeometry.height](const scatter::ScatterMark& mark) {
         const bool close = mark.deviation < closeDeviation;
         const int colour = close ? faiCloseColour : faiMarkColour;
-        display::drawPixel(screen, mark.x, mark.y, colour);
-        const display::PixelAt pixel = display::pixelOf(screen, mark.x, mark.y);
+        // An exact mark names its pixel: its point may lie on the pixel's edge.
+        display::PixelAt pixel{mark.screenX, mark.screenY};
+        if (mark.screenX >= 0) {
+            display::drawScreenPixel(screen, mark.screenX, mark.screenY, colour);
+        } else {
+            display::drawPixel(screen, mark.x, mark.y, colour);
+            pixel = display::pixelOf(screen, mark.x, mark.y);
+        }
         marks.push_back(formats::ResultMark{formats::ResultPoint{mark.y, mark.x}, mark.deviation, close, colour,
                                             pixel.x, pixel.y});
+        if (exact) marks.back().aspectLossDb = static_cast<float>(scatter::aspectLossDb(mark.deviation));
         marks.back().sights = {resultSightOf(scatter::lineOfSight(station0, mark.y, mark.x, heightKm)),
                                resultSightOf(scatter::lineOfSight(station1, mark.y, mark.x, heightKm))};
         if (marked != nullptr) {
@@ -119,6 +128,18 @@ bool searchScatterArea(kernel::Program& program, std::vector<scatter::ScatterMar
             marked->back().screenY = pixel.y;
         }
     };
+    // G: every pixel in reach shaded by the expected loss at its centre,
+    // under its mark.
+    if (exact && state.lossShading) {
+        events.reached = [&screen](int x, int y, float deltaDeg) {
+            const int lossClass = scatter::lossClassOf(scatter::aspectLossDb(deltaDeg));
+            if (lossClass >= 0)
+                display::drawScreenPixel(screen, x, y, lossShadeColours[static_cast<std::size_t>(lossClass)]);
+        };
+        state.results.shading.clear();
+        for (std::size_t k = 0; k < lossShadeColours.size(); ++k)
+            state.results.shading.emplace_back(lossShadeColours[k], lossShadeMeanings[k]);
+    }
     events.goOn = [&program] {
         kernel::stepBoundary(program);
         return program.state.analysisRunning;

@@ -3,6 +3,7 @@
 // step boundaries between their steps and the search's progress line.
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "scatter/AreaSearch.h"
@@ -15,6 +16,12 @@ namespace ui {
 // and within 0.75 degree.
 constexpr int faiCloseColour = 4;
 constexpr int faiMarkColour = 1;
+
+// G's loss shading of F2 (exact model): the colour of each class of
+// scatter::lossClassUpperDb, strongest first (yellow, light magenta,
+// magenta, brown: none of them the map's own), and the legend's words.
+constexpr std::array<int, 4> lossShadeColours{14, 13, 5, 6};
+constexpr std::array<const char*, 4> lossShadeMeanings{"loss 0-3 dB", "3-6 dB", "6-10 dB", "10-20 dB"};
 
 // The field model the run uses now (the table or WMM at the chosen epoch).
 scatter::FieldModel fieldModelOf(kernel::ProgramState& state);

@@ -26,6 +26,8 @@
 #include "../support/IndependentFootprint.h"
 #include "../support/ScriptRun.h"
 #include "geodesy/GridSquare.h"
+#include "map/Atlas.h"
+#include "map/Frames.h"
 #include "map/MapFrame.h"
 #include "scatter/AuSweep.h"
 #include "scatter/Isocline.h"
@@ -48,6 +50,25 @@ testsupport::RunOptions exactOptions(const std::string& mapName = "", bool mouse
     options.field.kind = scatter::FieldModelKind::Exact;
     options.field.epochGiven = true;
     options.field.epoch = 2026.0;
+    return options;
+}
+
+// A bundled map by its name, or a named region made from the atlas.
+testsupport::RunOptions pairOptions(const std::string& name) {
+    if (name.empty() || name == "europe" || name == "australia") return exactOptions(name);
+    static const std::shared_ptr<const map::Atlas> atlas = [] {
+        auto a = std::make_shared<map::Atlas>();
+        std::string error;
+        if (!map::readAtlasFile((dataDir() / "world.atlas").string(), *a, error)) ADD_FAILURE() << error;
+        return a;
+    }();
+    testsupport::RunOptions options = exactOptions();
+    const map::NamedRegion* region = map::findRegion(name);
+    EXPECT_NE(region, nullptr) << name;
+    options.map.fromAtlas = true;
+    options.map.rect = region ? region->rect : map::MapRect{};
+    options.map.name = "FRAME";
+    options.map.atlas = atlas;
     return options;
 }
 
@@ -178,6 +199,149 @@ TEST(ExactField, F2MarksEveryPixelTheLocusCrosses) {
         ASSERT_TRUE(footprint);
         EXPECT_TRUE(meetsTheCondition(*footprint, independentToleranceDeg)) << "mark at " << x << ", " << y;
     }
+}
+
+// A mark means what it says: its position is where its class was decided,
+// and the deviation it carries is the one there, within 0.05 degree of the
+// independent model at that position; a pixel the locus clearly crosses
+// (independent sums beyond 0.2 degree on both sides in its footprint) is a
+// close (red) mark, the condition being met in it. Five pairs: one across
+// 180 degrees (Fiji and Tonga), one near the dip equator in the Pacific.
+TEST(ExactField, MarksAreClassedAtTheirOwnPointAndCrossedPixelsAreClose) {
+    const PairCase cases[] = {
+        {"europe", "IO91", "JO62", nullptr},   {"japan", "PM74", "QM07", nullptr},
+        {"australia", "QG62", "QF44", nullptr}, {"pacific", "RH91", "AG28", nullptr},
+        {"pacific", "RJ57", "RJ61", nullptr},
+    };
+    for (const PairCase& c : cases) {
+        SCOPED_TRACE(std::string(c.map) + " " + c.first + "-" + c.second);
+        const RunResult bare = runScript("", dataDir(), pairOptions(c.map));
+        const RunResult run = runScript(f2Script(c), dataDir(), pairOptions(c.map));
+        ASSERT_EQ(run.status, 0);
+        const auto& s0 = run.state.stations[0];
+        const auto& s1 = run.state.stations[1];
+        const map::MapFrame& frame = run.state.mapFrame;
+        const auto& marks = run.state.results.marks;
+        ASSERT_GT(marks.size(), 20u);
+        double worst = 0;
+        for (const formats::ResultMark& mark : marks) {
+            const std::optional<double> independent = testsupport::independentDeviation(mark.at.latitude, mark.at.longitude, s0, s1);
+            ASSERT_TRUE(independent) << mark.at.latitude << ", " << mark.at.longitude << " outside the table";
+            worst = std::max(worst, std::fabs(std::fabs(*independent) - mark.deviationDeg));
+            EXPECT_NEAR(std::fabs(*independent), mark.deviationDeg, 0.05)
+                << "mark at " << mark.at.latitude << ", " << mark.at.longitude << " (pixel " << mark.pixelX << ", "
+                << mark.pixelY << ")";
+            EXPECT_LT(mark.deviationDeg, 0.75f);
+            EXPECT_EQ(mark.close, mark.deviationDeg < 0.25f);
+            EXPECT_EQ(run.screen.pixel(mark.pixelX, mark.pixelY), mark.close ? 4 : 1);
+        }
+        std::map<std::pair<int, int>, int> drawn;
+        for (const auto& [x, y, colour] : changes(run, bare)) drawn[{x, y}] = colour;
+        const double horizon = run.state.scatterGeometry.horizonSlantRange - 3.0;
+        std::size_t crossed = 0;
+        for (int y = frame.viewTop; y <= frame.viewBottom; ++y) {
+            for (int x = frame.viewLeft; x <= frame.viewRight; ++x) {
+                const map::ViewPosition p = map::viewPixelToGeo(frame, x, y);
+                if (independentSlantRange(p.latitude, p.longitude, s0) > horizon ||
+                    independentSlantRange(p.latitude, p.longitude, s1) > horizon)
+                    continue;
+                const auto footprint = independentFootprint(frame, x, y, s0, s1);
+                if (!footprint) continue;
+                const auto [low, high] = std::minmax_element(footprint->begin(), footprint->end());
+                if (!(*low < -0.2 && *high > 0.2)) continue;
+                ++crossed;
+                const auto it = drawn.find({x, y});
+                EXPECT_TRUE(it != drawn.end() && it->second == 4)
+                    << "crossed pixel " << x << ", " << y << " at " << p.latitude << ", " << p.longitude << " drawn "
+                    << (it == drawn.end() ? -1 : it->second);
+            }
+        }
+        EXPECT_GT(crossed, 10u);
+        std::printf("%s %s-%s: %zu marks, %zu crossed pixels, worst deviation apart %.3f deg\n", c.map, c.first,
+                    c.second, marks.size(), crossed, worst);
+    }
+}
+
+// G's loss shading: every pixel shaded in the colour of the class of the
+// expected loss that the independent model and README's curve give at its
+// centre (one class off only within half a dB of a class edge); every pixel
+// in reach whose loss is clearly below 20 dB shaded or marked; the marks
+// on top. With the dip table G refuses.
+double readmeLossDb(double deviationSumDeg) {
+    const double aspect = std::fabs(deviationSumDeg) / 2;
+    if (aspect <= 2) return 11 * aspect;
+    if (aspect <= 5) return 22 + 6 * (aspect - 2);
+    return 40 + 3 * (aspect - 5);
+}
+
+TEST(ExactField, GShadesTheExpectedLossUnderTheMarks) {
+    const int shadeColours[4] = {14, 13, 5, 6};
+    const double edges[4] = {3, 6, 10, 20};
+    const PairCase cases[] = {
+        {"europe", "IO91", "JO62", nullptr},
+        {"japan", "PM74", "QM07", nullptr},
+        {"australia", "QG62", "QF44", nullptr},
+    };
+    for (const PairCase& c : cases) {
+        SCOPED_TRACE(std::string(c.map) + " " + c.first + "-" + c.second);
+        const RunResult bare = runScript("key g\n", dataDir(), pairOptions(c.map));
+        EXPECT_EQ(bare.text(20, 65, 5), "shade");
+        const RunResult run = runScript("key g\n" + f2Script(c), dataDir(), pairOptions(c.map));
+        ASSERT_EQ(run.status, 0);
+        const auto& s0 = run.state.stations[0];
+        const auto& s1 = run.state.stations[1];
+        const map::MapFrame& frame = run.state.mapFrame;
+        std::map<std::pair<int, int>, int> drawn;
+        for (const auto& [x, y, colour] : changes(run, bare)) drawn[{x, y}] = colour;
+        const double horizon = run.state.scatterGeometry.horizonSlantRange - 3.0;
+        std::size_t shaded = 0, checked = 0;
+        for (int y = frame.viewTop; y <= frame.viewBottom; ++y) {
+            for (int x = frame.viewLeft; x <= frame.viewRight; ++x) {
+                const int colour = run.screen.pixel(x, y);
+                const int* found = std::find(std::begin(shadeColours), std::end(shadeColours), colour);
+                const map::ViewPosition p = map::viewPixelToGeo(frame, x, y);
+                const std::optional<double> d = testsupport::independentDeviation(p.latitude, p.longitude, s0, s1);
+                if (!d) continue;
+                const double loss = readmeLossDb(*d);
+                int expected = -1;
+                for (int k = 3; k >= 0; --k)
+                    if (loss <= edges[k]) expected = k;
+                const bool inReach = independentSlantRange(p.latitude, p.longitude, s0) < horizon &&
+                                     independentSlantRange(p.latitude, p.longitude, s1) < horizon;
+                const auto it = drawn.find({x, y});
+                const bool marked = it != drawn.end() && (it->second == 4 || it->second == 1);
+                if (found != std::end(shadeColours) && it != drawn.end()) {
+                    ++shaded;
+                    const int shownClass = static_cast<int>(found - std::begin(shadeColours));
+                    bool nearEdge = false;
+                    for (const double edge : edges) nearEdge = nearEdge || std::fabs(loss - edge) < 0.5;
+                    EXPECT_TRUE(shownClass == expected || (nearEdge && std::abs(shownClass - expected) == 1) ||
+                                (nearEdge && expected == -1 && shownClass == 3))
+                        << "pixel " << x << ", " << y << ": loss " << loss << " dB, class " << shownClass;
+                } else if (inReach && expected >= 0 && loss < 19.5 && !marked) {
+                    ADD_FAILURE() << "pixel " << x << ", " << y << " in reach with " << loss << " dB not shaded: colour "
+                                  << colour << (it == drawn.end() ? " (unchanged)" : "");
+                }
+                if (marked) {
+                    ++checked;
+                    const auto footprint = independentFootprint(frame, x, y, s0, s1);
+                    EXPECT_TRUE(footprint && meetsTheCondition(*footprint, independentToleranceDeg))
+                        << "a mark, on top of the shading, at " << x << ", " << y;
+                }
+            }
+        }
+        EXPECT_GT(shaded, 200u);
+        EXPECT_GT(checked, 20u);
+        // The captioned picture's legend names the classes.
+        ASSERT_EQ(run.state.results.shading.size(), 4u);
+        EXPECT_EQ(run.state.results.shading[0].first, 14);
+    }
+    // The dip table: G beeps, says so, and turns nothing on.
+    testsupport::RunOptions table;
+    const RunResult refused = runScript("key g\n", dataDir(), table);
+    EXPECT_EQ(refused.text(1, 1, 32), "Loss shading needs WMM: M first.");
+    EXPECT_EQ(refused.text(20, 65, 5), "     ");
+    EXPECT_FALSE(refused.state.lossShading);
 }
 
 // Nothing to mark: the prompt row says why, under the menu. The progress of

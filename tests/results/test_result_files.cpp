@@ -14,6 +14,7 @@
 #include <sstream>
 #include <sys/wait.h>
 
+#include "../support/IndependentField.h"
 #include "../support/Golden.h"
 #include "../support/PngFile.h"
 #include "../support/ProgramRun.h"
@@ -384,7 +385,16 @@ TEST_F(ResultFiles, ExactMarksCarryTheirAspectLossEstimate) {
         if (row.at("kind") != "fai_mark") continue;
         ++marks;
         const double deviation = std::stod(row.at("deviation_sum_deg"));
-        EXPECT_NEAR(std::stod(row.at("aspect_loss_db_estimate")), 10.0 * deviation / 2.0, 0.006);
+        // README's curve: 11 dB a degree of aspect angle (half the sum) up to
+        // 2 degrees; every mark lies within 0.75 degree of the sum.
+        EXPECT_NEAR(std::stod(row.at("aspect_loss_db_estimate")), 11.0 * deviation / 2.0, 0.006);
+        // The deviation belongs to the exported position: the independent
+        // model agrees there.
+        const std::optional<double> independent = testsupport::independentDeviation(
+            std::stod(row.at("latitude_deg")), std::stod(row.at("longitude_deg")), result.state.stations[0],
+            result.state.stations[1]);
+        ASSERT_TRUE(independent);
+        EXPECT_NEAR(std::fabs(*independent), deviation, 0.05) << row.at("latitude_deg") << ", " << row.at("longitude_deg");
         EXPECT_EQ(row.at("field_model"), "WMM2025");
         EXPECT_EQ(row.at("field_epoch_year"), "2026.00");
     }

@@ -81,9 +81,9 @@ TEST(ClickedScatterer, TheMarksOfTheSearchReflectWhenClicked) {
             factorsToldApart += view.delta != d.delta;
             EXPECT_EQ(view.reflects, std::fabs(view.delta) < 0.5f);
             if (model.kind == scatter::FieldModelKind::Exact) {
-                // The exact mark carries the smallest sum found in the pixel's
-                // footprint, its centre (the clicked point) among them.
-                EXPECT_LE(mark.deviation, std::fabs(view.delta) + 0.01f) << mark.x << ", " << mark.y;
+                // The exact mark's point is its pixel's best point, and its
+                // deviation the one there.
+                EXPECT_NEAR(std::fabs(view.delta), mark.deviation, 0.01) << mark.x << ", " << mark.y;
             } else {
                 // The sum is close to the mark's; a mark within half a degree
                 // of the condition reflects, one from 0.5 to 0.75 does not.
@@ -99,7 +99,7 @@ TEST(ClickedScatterer, TheMarksOfTheSearchReflectWhenClicked) {
         }
         EXPECT_GT(factorsToldApart, 0) << "the marks must tell the two factors apart";
         EXPECT_GT(reflecting, 0);
-        EXPECT_GT(notReflecting, 0);
+        if (model.kind != scatter::FieldModelKind::Exact) EXPECT_GT(notReflecting, 0);
     }
 }
 
@@ -209,6 +209,8 @@ std::vector<scatter::ScatterMark> marksWithPixels(const map::MapFrame& frame, co
     const double north = std::max(frame.topLatitude, frame.bottomLatitude);
     const double south = std::min(frame.topLatitude, frame.bottomLatitude);
     for (scatter::ScatterMark& mark : marks) {
+        // An exact mark names its pixel (its point may lie on the pixel's edge).
+        if (mark.screenX >= 0) continue;
         mark.screenX = frame.viewLeft + static_cast<int>(std::lround((mark.x - west) / (east - west) *
                                                                      (frame.viewRight - frame.viewLeft)));
         mark.screenY = frame.viewTop + static_cast<int>(std::lround((north - mark.y) / (north - south) *
@@ -249,7 +251,8 @@ TEST(ClickedScatterer, TableMarksKeepTheFieldTheSearchJudgedThemBy) {
 }
 
 TEST(ClickedScatterer, AClickOnAMarkedPixelAnswersWithAPointOfThatPixel) {
-    // Every marked pixel is clicked. The pointer's own point answers when it
+    // Every marked pixel is clicked. Exact model: the mark's own point
+    // answers. Table model: the pointer's own point answers when it
     // reflects, with the same bits as before (the same cell, the same call);
     // otherwise a point of the pixel's footprint: within half a degree, or
     // (no point of the pixel being so close) a mark's own point, reflecting
@@ -287,6 +290,16 @@ TEST(ClickedScatterer, AClickOnAMarkedPixelAnswersWithAPointOfThatPixel) {
                                                 scatter::viewScatterer(pointer.point.latitude, pointer.point.longitude,
                                                                        connecticut, ohio, geometry, model)};
             ASSERT_TRUE(at.view.reflects);
+            if (exact) {
+                // The exact model: the mark's own point, the one the search
+                // classed the pixel by and the exports give.
+                ASSERT_EQ(inPixel.size(), 1u);
+                EXPECT_EQ(at.latitude, double(inPixel[0].y));
+                EXPECT_EQ(at.longitude, double(inPixel[0].x));
+                EXPECT_NEAR(std::fabs(at.view.delta), inPixel[0].deviation, 0.01);
+                ++answeredBy["the mark"];
+                continue;
+            }
             if (before.view.reflects) {
                 ++answeredBy["pointer"];
                 EXPECT_EQ(at.latitude, before.latitude);
