@@ -6,8 +6,9 @@
 // compile the hot code fully, as a user's second analysis finds it. In the
 // native headless runner: the script with and without that Enter as whole
 // processes, the difference of their CPU times (wait4) and of their wall
-// times. The two are taken in turn and the ratio of the CPU medians printed:
-// on a shared machine CPU time holds where wall time follows the load.
+// times. The two are taken in turn, and the ratio of the CPU medians printed
+// with that of the least CPU times (the runs the machine disturbed least): on
+// a shared machine CPU time holds better than wall time, which follows the load.
 //
 // node page_bench.cjs CONFIG.json
 //   { "html", "quorvane" (native, a Release build), "data", "work", "chromium", "runs" }
@@ -137,10 +138,14 @@ async function pageRuns(browser, c, count) {
         withoutEnter.push(nativeRun('without.qvs', c.args));
       }
       const of = (list, what) => median(list.map((t) => t[what]));
+      const least = (list, what) => Math.min(...list.map((t) => t[what]));
       const native = { cpu: Math.max(of(withEnter, 'cpu') - of(withoutEnter, 'cpu'), 0.1),
-                       wall: Math.max(of(withEnter, 'wall') - of(withoutEnter, 'wall'), 0.1) };
+                       wall: Math.max(of(withEnter, 'wall') - of(withoutEnter, 'wall'), 0.1),
+                       leastCpu: Math.max(least(withEnter, 'cpu') - least(withoutEnter, 'cpu'), 0.1) };
       console.log(c.name.padEnd(31) + ' CPU: page ' + of(page, 'cpu').toFixed(1).padStart(6) + ' ms, native ' +
                   native.cpu.toFixed(1).padStart(5) + ' ms, ratio ' + (of(page, 'cpu') / native.cpu).toFixed(2) +
+                  ' (least: ' + least(page, 'cpu').toFixed(1) + ' / ' + native.leastCpu.toFixed(1) + ' = ' +
+                  (least(page, 'cpu') / native.leastCpu).toFixed(2) + ')' +
                   '   wall: page ' + of(page, 'wall').toFixed(1).padStart(6) + ' ms, native ' + native.wall.toFixed(1).padStart(5) +
                   ' ms, ratio ' + (of(page, 'wall') / native.wall).toFixed(2));
     }
