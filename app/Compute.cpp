@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
 #include <string>
 #include <vector>
 #include <unistd.h>
@@ -41,7 +44,7 @@ constexpr int exitNothingFound = 4;
 constexpr double selfFrameMarginDeg = 12;
 
 int usageError(const std::string& message) {
-    std::fprintf(stderr, "quorvane: %s\nusage: quorvane fai GRID1 GRID2 | loci GRID | au GRID [--k K] [OPTION]... [MAP]\n",
+    std::fprintf(stderr, "quorvane: %s\nusage: quorvane fai GRID1 GRID2 | fai --pairs FILE | loci GRID | au GRID [--k K] [OPTION]... [MAP]\n",
                  message.c_str());
     return exitUsage;
 }
@@ -60,11 +63,15 @@ struct ComputeRequest {
     int heightKm = 110;
     std::string kIndex;  // au with --k: F4 at this K-index; empty: F3
     kernel::FieldRequest field;
+    std::string pairsFile;  // fai --pairs FILE ("-": standard input): a batch, no grid squares
 };
 
 constexpr int argumentsRead = 0;
 
-std::size_t gridsNeeded(const std::string& command) { return command == "fai" ? 2u : 1u; }
+std::size_t gridsNeeded(const ComputeRequest& request) {
+    if (!request.pairsFile.empty()) return 0;
+    return request.command == "fai" ? 2u : 1u;
+}
 
 // The options, grid squares and map name after the command; argumentsRead,
 // or the exit status after the error message.
@@ -105,6 +112,10 @@ int readArguments(int argc, char** argv, ComputeRequest& request) {
             std::string error;
             if (!value(text)) return usageError("--epoch needs a value");
             if (!takeFieldEpoch(request.field, text, error)) return valueError(error);
+        } else if (arg == "--pairs") {
+            if (command != "fai") return usageError("--pairs is for fai only");
+            if (!value(request.pairsFile)) return usageError("--pairs needs a file name, or - for standard input");
+            if (!request.grids.empty()) return usageError("--pairs takes the grid squares from its file");
         } else if (arg == "--frame" || arg == "--centre" || arg == "--center" || arg == "--span" || arg == "--region") {
             // The map as the window takes it: a frame made from the world atlas.
             if (!value(text)) return usageError(arg + " needs a value");
@@ -112,7 +123,7 @@ int readArguments(int argc, char** argv, ComputeRequest& request) {
                                                                                       : choice.centre) = text;
         } else if (arg.size() > 1 && arg[0] == '-') {
             return usageError("unknown option " + base::printableExcerpt(arg));
-        } else if (request.grids.size() < gridsNeeded(command)) {
+        } else if (request.grids.size() < gridsNeeded(request)) {
             if (!geodesy::isGridSquare(arg)) return valueError("\"" + base::printableExcerpt(arg) + "\" is not a grid square");
             request.grids.push_back(arg);
         } else if (choice.mapName.empty()) {
@@ -121,15 +132,14 @@ int readArguments(int argc, char** argv, ComputeRequest& request) {
             return usageError("only one map name can be given");
         }
     }
-    if (request.grids.size() < gridsNeeded(command))
+    if (request.grids.size() < gridsNeeded(request))
         return usageError(command + " needs " + (command == "fai" ? "two grid squares" : "a grid square"));
     return argumentsRead;
 }
 
 // The keys a user would press (without a mouse grid squares are typed): the
 // height by F8, then the analysis.
-std::string keyScript(const ComputeRequest& request) {
-    const std::vector<std::string>& grids = request.grids;
+std::string keyScript(const ComputeRequest& request, const std::vector<std::string>& grids) {
     std::string script;
     const int heightKm = request.heightKm;
     const int heightPresses = heightKm == 110 ? 0 : heightKm == 120 ? 1 : heightKm == 90 ? 2 : 3;
@@ -224,20 +234,161 @@ bool nothingFound(const formats::ResultRecord& record) {
     return true;
 }
 
+formats::ResultForm formOf(const std::string& format) {
+    if (format == "csv") return formats::ResultForm::Csv;
+    if (format == "geojson") return formats::ResultForm::GeoJson;
+    if (format == "kml") return formats::ResultForm::Kml;
+    return formats::ResultForm::Text;
+}
+
 // The record in the --format asked for.
 std::string resultIn(const std::string& format, const formats::ResultRecord& record) {
-    if (format == "csv") return formats::resultCsv(record);
-    if (format == "geojson") return formats::resultGeoJson(record);
-    if (format == "kml") return formats::resultKml(record);
+    switch (formOf(format)) {
+    case formats::ResultForm::Csv: return formats::resultCsv(record);
+    case formats::ResultForm::GeoJson: return formats::resultGeoJson(record);
+    case formats::ResultForm::Kml: return formats::resultKml(record);
+    case formats::ResultForm::Text: break;
+    }
     return formats::resultText(record);
+}
+
+// One computation: the program, headless, given the keys of `grids`.
+struct Computed {
+    int status = 0;
+    formats::ResultRecord record;
+    std::string why;  // row 21 of the last screen, trailing blanks taken off
+};
+
+Computed compute(const ComputeRequest& request, const std::vector<std::string>& grids,
+                 const kernel::MapRequest& mapRequest, const std::vector<std::string>& dataFolders) {
+    Computed computed;
+    const platform::ScriptParseResult parsed = platform::parseScript(keyScript(request, grids), request.command);
+    if (!parsed.error.empty()) {
+        computed.status = valueError(parsed.error);
+        return computed;
+    }
+    platform::ScriptOptions options;
+    options.mousePresent = false;
+    platform::ScriptPlatform io(parsed.commands, options);
+    io.mapArgument = request.choice.mapName;
+    io.dataFolders = dataFolders;
+    kernel::Program program(io, request.field);
+    program.mapRequest = mapRequest;
+    computed.status = runProgram(program);
+    if (!program.state.dataFileMessage.empty())
+        std::fprintf(stderr, "quorvane: %s\n", base::printableExcerpt(program.state.dataFileMessage, 200).c_str());
+    computed.record = std::move(program.state.results);
+    computed.why = display::textRow(io.screen, 21);
+    computed.why.erase(computed.why.find_last_not_of(' ') + 1);
+    return computed;
+}
+
+// Writes `text` to standard output: 0, or the exit status after the message.
+// A reader that left early (`| head`) has what it wanted: the program ends
+// as programs that write to a pipe do, without a message.
+int writeOut(const std::string& text) {
+    if (text.empty()) return 0;
+    const int writeError = base::writeAll(STDOUT_FILENO, text.data(), text.size());
+    if (writeError == EPIPE) base::endByBrokenPipe();
+    if (writeError != 0) {
+        std::fprintf(stderr, "quorvane: standard output could not be written\n");
+        return exitOutputLost;
+    }
+    return 0;
+}
+
+// The longest line of a pairs file read; a longer one is a bad line.
+constexpr std::size_t maxPairLineBytes = 1024;
+
+// A line of a pairs file: two grid squares apart by blanks or a comma. A
+// blank line or one that starts with '#' holds none (false, `why` empty); a
+// bad one gives false and the reason in `why`.
+bool readPairLine(const std::string& line, std::vector<std::string>& grids, std::string& why) {
+    grids.clear();
+    why.clear();
+    if (line.size() > maxPairLineBytes) {
+        why = "a line longer than " + std::to_string(maxPairLineBytes) + " bytes";
+        return false;
+    }
+    std::string word;
+    std::vector<std::string> words;
+    for (char ch : line + ' ') {
+        if (ch == ' ' || ch == '\t' || ch == ',' || ch == '\r') {
+            if (!word.empty()) words.push_back(word);
+            word.clear();
+        } else {
+            word += ch;
+        }
+    }
+    if (words.empty() || words[0][0] == '#') return false;
+    if (words.size() != 2) {
+        why = "two grid squares are needed, not \"" + base::printableExcerpt(line) + "\"";
+        return false;
+    }
+    for (const std::string& grid : words) {
+        if (!geodesy::isGridSquare(grid)) {
+            why = "\"" + base::printableExcerpt(grid) + "\" is not a grid square";
+            return false;
+        }
+    }
+    grids = words;
+    return true;
+}
+
+// fai --pairs: each pair of the file computed as `quorvane fai GRID1 GRID2`
+// computes it, the results under the key "GRID1 GRID2" as the line gives
+// them (formats::keyedResult), written as they are made. A bad line is
+// named on standard error and counted; the others are computed.
+int runPairs(const ComputeRequest& request, const kernel::MapRequest& mapRequest,
+             const std::vector<std::string>& dataFolders) {
+    std::ifstream file;
+    if (request.pairsFile != "-") {
+        file.open(request.pairsFile, std::ios::binary);
+        if (!file) return valueError("cannot read the pairs file " + base::printableExcerpt(request.pairsFile));
+    }
+    std::istream& in = request.pairsFile == "-" ? std::cin : file;
+    formats::KeyedResults results;
+    results.form = formOf(request.format);
+    if (const int status = writeOut(formats::keyedResultsStart(results))) return status;
+    long lineNumber = 0, pairs = 0, bad = 0;
+    std::string line, why;
+    std::vector<std::string> grids;
+    while (std::getline(in, line)) {
+        ++lineNumber;
+        if (!readPairLine(line, grids, why)) {
+            if (why.empty()) continue;
+            ++pairs;
+            ++bad;
+            std::fprintf(stderr, "quorvane: %s line %ld: %s\n", request.pairsFile == "-" ? "standard input" :
+                         base::printableExcerpt(request.pairsFile).c_str(), lineNumber, why.c_str());
+            continue;
+        }
+        ++pairs;
+        const Computed computed = compute(request, grids, mapRequest, dataFolders);
+        // A data file missing or invalid fails every pair alike: the batch ends.
+        if (computed.status != 0) return computed.status;
+        if (const int status = writeOut(formats::keyedResult(results, grids[0] + " " + grids[1], computed.record)))
+            return status;
+    }
+    if (in.bad()) {
+        std::fprintf(stderr, "quorvane: the pairs file could not be read to its end\n");
+        return exitUsage;
+    }
+    if (const int status = writeOut(formats::keyedResultsEnd(results))) return status;
+    if (bad > 0) {
+        std::fprintf(stderr, "quorvane: %ld of %ld pairs not computed (bad lines)\n", bad, pairs);
+        return exitUsage;
+    }
+    return 0;
 }
 
 }  // namespace
 
-bool isComputeCommand(int argc, char** argv) {
-    if (argc < 2) return false;
-    const std::string command = argv[1];
-    return command == "fai" || command == "loci" || command == "au";
+const ComputeCommand* findComputeCommand(int argc, char** argv) {
+    if (argc < 2) return nullptr;
+    for (const ComputeCommand& command : computeCommands)
+        if (std::strcmp(argv[1], command.name) == 0) return &command;
+    return nullptr;
 }
 
 int runCompute(int argc, char** argv) {
@@ -250,8 +401,6 @@ int runCompute(int argc, char** argv) {
         std::fprintf(stderr, "quorvane: standard output is closed; nothing computed\n");
         return exitOutputLost;
     }
-    const std::string script = keyScript(request);
-
     const std::vector<std::string> folders = base::dataFolders(base::environmentOfThisProcess());
     MapChoice& choice = request.choice;
     if (choice.mapName.empty() && choice.frame.empty() && choice.centre.empty() && choice.region.empty()) {
@@ -263,36 +412,17 @@ int runCompute(int argc, char** argv) {
     kernel::MapRequest mapRequest;
     std::string error;
     if (!resolveMapChoice(request.choice, mapRequest, error)) return valueError(error);
+    const std::vector<std::string> dataFolders = base::dataFolders(base::environmentOfThisProcess());
+    if (!request.pairsFile.empty()) return runPairs(request, mapRequest, dataFolders);
 
-    platform::ScriptParseResult parsed = platform::parseScript(script, request.command);
-    if (!parsed.error.empty()) return valueError(parsed.error);
-    platform::ScriptOptions options;
-    options.mousePresent = false;
-    platform::ScriptPlatform io(parsed.commands, options);
-    io.mapArgument = request.choice.mapName;
-    io.dataFolders = folders;
-    kernel::Program program(io, request.field);
-    program.mapRequest = mapRequest;
-    const int status = runProgram(program);
-    if (!program.state.dataFileMessage.empty())
-        std::fprintf(stderr, "quorvane: %s\n", base::printableExcerpt(program.state.dataFileMessage, 200).c_str());
-    if (status != 0) return status;
-
-    const std::string out = resultIn(request.format, program.state.results);
-    const int writeError = base::writeAll(STDOUT_FILENO, out.data(), out.size());
-    // A reader that left early (`| head`) has what it wanted: the program
-    // ends as programs that write to a pipe do, without a message.
-    if (writeError == EPIPE) base::endByBrokenPipe();
-    if (writeError != 0) {
-        std::fprintf(stderr, "quorvane: standard output could not be written\n");
-        return exitOutputLost;
-    }
+    const Computed computed = compute(request, request.grids, mapRequest, dataFolders);
+    if (computed.status != 0) return computed.status;
+    if (const int status = writeOut(resultIn(request.format, computed.record))) return status;
     // The screen's word on what it found (row 21), where it gave one: that
     // the condition is met beyond the frame's edge, that the aurora in reach
     // has no partner area.
-    std::string why = display::textRow(io.screen, 21);
-    why.erase(why.find_last_not_of(' ') + 1);
-    if (nothingFound(program.state.results)) {
+    const std::string& why = computed.why;
+    if (nothingFound(computed.record)) {
         std::fprintf(stderr, "quorvane: nothing found on this frame%s%s\n", why.empty() ? "" : ": ", why.c_str());
         return exitNothingFound;
     }

@@ -1,5 +1,5 @@
 // The command-line mode that computes without a screen:
-//   quorvane fai GRID1 GRID2 | loci GRID | au GRID [--k K]
+//   quorvane fai GRID1 GRID2 | fai --pairs FILE | loci GRID | au GRID [--k K]
 //   [--format text|csv|geojson|kml] [--height KM] [--field M] [--epoch Y]
 //   [MAP | --frame N,S,W,E | --centre GRID [--span DEG] | --region NAME]
 // The analysis runs as the screen runs it (the same program, headless, its
@@ -7,21 +7,37 @@
 // to standard output.
 #pragma once
 
-#include <string>
-#include <vector>
 
 namespace app {
 
-// True when the first argument names a computation (fai, loci, au).
-bool isComputeCommand(int argc, char** argv);
-
-// Runs it; returns the exit status (0 done, 1 a data file missing or invalid,
-// 2 a usage error, a grid square that is not one, a height other than
-// 90, 100, 110 or 120 km or a frame that is not one, 3 when standard output
-// was closed at start or could not be written, 4 when the analysis found
-// nothing on the frame). Without a map named, stations the default map does
-// not hold are given a frame around them. A reader of standard output
+// Runs fai, loci or au; returns the exit status (0 done, 1 a data file
+// missing or invalid, 2 a usage error, a grid square that is not one, a
+// height other than 90, 100, 110 or 120 km or a frame that is not one, 3 when
+// standard output was closed at start or could not be written, 4 when the
+// analysis found nothing on the frame). Without a map named, stations the
+// default map does not hold are given a frame around them (one run; a
+// --pairs batch keeps the map it was given). A reader of standard output
 // that leaves early (`| head`) ends it as SIGPIPE does, without a message.
 int runCompute(int argc, char** argv);
+
+// A computation without a screen, named by the first argument. The command
+// `quorvane` runs these itself, without loading the window, the network or
+// the rotator (app/CommandMain.cpp); one that needs the network or the
+// rotator says so, and the command hands it to the whole program.
+struct ComputeCommand {
+    const char* name;
+    int (*run)(int argc, char** argv);
+    bool needsWholeProgram = false;
+};
+
+// The computations, one line each.
+inline constexpr ComputeCommand computeCommands[] = {
+    {.name = "fai", .run = runCompute},
+    {.name = "loci", .run = runCompute},
+    {.name = "au", .run = runCompute},
+};
+
+// The computation the first argument names; null when it names none.
+const ComputeCommand* findComputeCommand(int argc, char** argv);
 
 }  // namespace app

@@ -1,11 +1,13 @@
 #include "app/Help.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
 #include "app/CommandLine.h"
 #include "app/FeatureTable.h"
+#include "base/StandardDescriptors.h"
 
 namespace app {
 
@@ -75,6 +77,32 @@ std::string keysPart() {
 
 std::string helpText() {
     return std::string(usageLine) + "\n" + optionsPart() + computeBody + mapsBody + keysPart() + helpBody;
+}
+
+namespace {
+
+constexpr int exitOutputLost = 3;
+
+// --help and --version print to standard output; closed at start, it is an
+// output lost.
+bool standardOutputClosed() {
+    if (!base::standardDescriptorWasClosed(1)) return false;
+    std::fprintf(stderr, "quorvane: standard output is closed\n");
+    return true;
+}
+
+}  // namespace
+
+int printHelp() {
+    if (standardOutputClosed()) return exitOutputLost;
+    std::fputs(helpText().c_str(), stdout);
+    return 0;
+}
+
+int printVersion(const char* version) {
+    if (standardOutputClosed()) return exitOutputLost;
+    std::printf("%s %s\n", programName, version);
+    return 0;
 }
 
 }  // namespace app

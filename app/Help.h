@@ -21,6 +21,9 @@ inline constexpr const char* computeBody =
     "  quorvane loci GRID [OPTION]... [MAP]        F1's loci around a scatterer\n"
     "  quorvane au GRID [--k K] [OPTION]... [MAP]  F3's working area, or with --k\n"
     "                                              F4's boundary at K-index 3 to 9\n"
+    "  quorvane fai --pairs FILE [OPTION]... [MAP] F2 for each pair of FILE (- for\n"
+    "                                              standard input), one pair a line,\n"
+    "                                              each result under its pair\n"
     "  --format FORMAT   text (the default), csv, geojson or kml\n"
     "  --height KM       scattering height 90, 100, 110 (the default) or 120\n"
     "  --field, --epoch  as above\n"
@@ -71,5 +74,10 @@ inline constexpr const char* helpBody =
 // the command-line mode, the maps and regions, the keys (the feature table's
 // --help lines, app/FeatureTable.cpp), then `helpBody`.
 std::string helpText();
+
+// --help and --version: the text on standard output; the exit status (3 when
+// standard output was closed at start).
+int printHelp();
+int printVersion(const char* version);
 
 }  // namespace app

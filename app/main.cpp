@@ -34,6 +34,7 @@
 #include "kernel/DataFiles.h"
 #include "kernel/Program.h"
 #include "app/StartUp.h"
+#include "app/StandardDescriptorsFirst.h"
 #include "rotator/Rotator.h"
 #include "app/SkyFeed.h"
 #include "app/SavedState.h"
@@ -386,23 +387,6 @@ int runWindow(platform::Platform& window, Options& options, kernel::MapRequest& 
     return saveExitScreen(window.screen, options) || status != 0 ? status : exitOutputLost;
 }
 
-// --help and --version print to standard output; closed at start, it is an
-// output lost.
-bool standardOutputClosed() {
-    if (!base::standardDescriptorWasClosed(STDOUT_FILENO)) return false;
-    std::fprintf(stderr, "quorvane: standard output is closed\n");
-    return true;
-}
-
-#if defined(__ELF__) && !defined(__EMSCRIPTEN__)
-// Before the constructors of the shared libraries (a library may open a
-// socket at load time, which would take a closed descriptor 1 and then get
-// the program's output): descriptors 0 to 2 are made open first of all.
-void openStandardDescriptorsFirst(int, char**, char**) { base::openClosedStandardDescriptors(); }
-[[gnu::section(".preinit_array"), gnu::used]] void (*const openStandardDescriptorsAtLoad)(int, char**, char**) =
-    openStandardDescriptorsFirst;
-#endif
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -413,7 +397,7 @@ int main(int argc, char** argv) {
     // EPIPE, reported like any failed output, instead of ending the program.
     std::signal(SIGPIPE, SIG_IGN);
 #ifndef __EMSCRIPTEN__
-    if (app::isComputeCommand(argc, argv)) return app::runCompute(argc, argv);
+    if (const app::ComputeCommand* command = app::findComputeCommand(argc, argv)) return command->run(argc, argv);
 #endif
     Options options;
     std::string error;
@@ -422,16 +406,8 @@ int main(int argc, char** argv) {
         else std::fprintf(stderr, "quorvane: %s\n%s\n", error.c_str(), usage);
         return exitUsage;
     }
-    if (options.help) {
-        if (standardOutputClosed()) return exitOutputLost;
-        std::fputs(app::helpText().c_str(), stdout);
-        return 0;
-    }
-    if (options.version) {
-        if (standardOutputClosed()) return exitOutputLost;
-        std::printf("%s %s\n", app::programName, QUORVANE_VERSION);
-        return 0;
-    }
+    if (options.help) return app::printHelp();
+    if (options.version) return app::printVersion(QUORVANE_VERSION);
     if (options.inPictures) workInPictures(options);
     Remembering remembering = startRemembering(options, !options.script.empty());
     remembering.map = choiceToRemember(options);

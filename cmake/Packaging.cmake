@@ -4,6 +4,7 @@
 include(GNUInstallDirs)
 
 target_compile_definitions(quorvane PRIVATE QUORVANE_VERSION="${PROJECT_VERSION}")
+target_compile_definitions(quorvane-full PRIVATE QUORVANE_VERSION="${PROJECT_VERSION}")
 
 # The icon is drawn by running a program of this build: not possible when the
 # build makes programs for another machine (a browser build, for one).
@@ -13,6 +14,7 @@ endif()
 
 # Relocations read-only and bound at start, as Debian builds its programs.
 target_link_options(quorvane PRIVATE -Wl,-z,relro,-z,now)
+target_link_options(quorvane-full PRIVATE -Wl,-z,relro,-z,now)
 
 set(QUORVANE_MAINTAINER "Quorvane developers <quorvane@example.org>" CACHE STRING
     "Maintainer named in the Debian package and its changelog")
@@ -58,6 +60,11 @@ add_custom_target(quorvane_packaging_files ALL
   DEPENDS ${icon_files} ${packaging_dir}/quorvane.1.gz ${packaging_dir}/changelog.gz)
 
 install(TARGETS quorvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The whole program, which the command starts (app/CommandMain.cpp): in
+# libexec, a sibling of bin, so that it finds share/quorvane as the command
+# would (the literal folder, not CMAKE_INSTALL_LIBEXECDIR, which may be set
+# deeper).
+install(TARGETS quorvane-full RUNTIME DESTINATION libexec)
 install(FILES ${QUORVANE_DATA_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/quorvane)
 install(FILES app/quorvane.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(DIRECTORY ${packaging_dir}/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)

@@ -201,11 +201,13 @@ bool nothingDrawn(const ResultRecord& record) {
            record.isoclinePoints.empty();
 }
 
-std::string resultGeoJson(const ResultRecord& record) {
+namespace {
+
+// The record's features; `lead` starts each one's properties (a key, or nothing).
+void addJsonFeatures(JsonFeatures& features, const ResultRecord& record, const std::string& lead) {
     const std::string common = commonJsonProperties(record);
-    JsonFeatures features;
     for (const ResultStation& station : record.stations) {
-        features.add(pointGeometry(station.at), "\"kind\": \"station\", \"name\": " + jsonString(trimmedName(station.name)) +
+        features.add(pointGeometry(station.at), lead + "\"kind\": \"station\", \"name\": " + jsonString(trimmedName(station.name)) +
                                                     ", \"role\": " + jsonString(station.role));
     }
     for (const ResultMark& mark : record.marks) {
@@ -216,14 +218,14 @@ std::string resultGeoJson(const ResultRecord& record) {
                                  ", \"pixel_y\": " + std::to_string(mark.pixelY);
         if (record.exactField)
             properties += ", \"aspect_loss_db_estimate\": " + number(mark.aspectLossDb, 2);
-        features.add(pointGeometry(mark.at), properties + common + jsonSightProperties(mark.sights));
+        features.add(pointGeometry(mark.at), lead + properties + common + jsonSightProperties(mark.sights));
     }
     for (const ResultScatterer& scatterer : record.scatterers) {
         std::string lines = "[";
         for (std::size_t i = 0; i < scatterer.lines.size(); ++i)
             lines += (i ? ", " : "") + jsonString(scatterer.lines[i]);
         features.add(pointGeometry(scatterer.at),
-                     "\"kind\": \"scatterer\", \"deviation_sum_deg\": " + number(scatterer.deviationDeg, 4) +
+                     lead + "\"kind\": \"scatterer\", \"deviation_sum_deg\": " + number(scatterer.deviationDeg, 4) +
                          ", \"reflects\": " + (scatterer.reflects ? "true" : "false") + ", \"lines\": " + lines + "]" +
                          common + jsonSightProperties(scatterer.sights));
     }
@@ -233,36 +235,54 @@ std::string resultGeoJson(const ResultRecord& record) {
         std::string coordinates = "[";
         for (std::size_t i = 0; i < lines.size(); ++i) coordinates += (i ? ", " : "") + jsonLine(*lines[i]);
         features.add("{\"type\": \"MultiLineString\", \"coordinates\": " + coordinates + "]}",
-                     "\"kind\": " + jsonString(locus.kind == "isoflection" ? "isoflection_locus" : "au_partner_locus") +
+                     lead + "\"kind\": " + jsonString(locus.kind == "isoflection" ? "isoflection_locus" : "au_partner_locus") +
                          ", \"field_angle_deg\": " + number(locus.angleDeg, 2) +
                          ", \"screen_colour\": " + std::to_string(locus.colour) + common);
     }
     for (const ResultIsoclinePoint& point : record.isoclinePoints) {
         features.add(pointGeometry(point.at),
-                     "\"kind\": \"isocline_point\", \"screen_colour\": " + std::to_string(point.colour) + common);
+                     lead + "\"kind\": \"isocline_point\", \"screen_colour\": " + std::to_string(point.colour) + common);
     }
-    std::string text = "{\"type\": \"FeatureCollection\",\n  \"features\": [";
-    text += features.text;
-    text += features.first ? "]}\n" : "\n  ]}\n";
-    return text;
 }
 
-std::string resultKml(const ResultRecord& record) {
-    std::set<int> colours;
-    for (const ResultMark& mark : record.marks) colours.insert(mark.colour);
-    for (const ResultLocus& locus : record.loci) colours.insert(locus.colour);
-    for (const ResultIsoclinePoint& point : record.isoclinePoints) colours.insert(point.colour);
-    colours.insert(15);  // stations and scatterers
+const char* const geoJsonStart = "{\"type\": \"FeatureCollection\",\n  \"features\": [";
+std::string geoJsonEnd(bool anyFeature) { return anyFeature ? "\n  ]}\n" : "]}\n"; }
+
+}  // namespace
+
+std::string resultGeoJson(const ResultRecord& record) {
+    JsonFeatures features;
+    addJsonFeatures(features, record, "");
+    return geoJsonStart + features.text + geoJsonEnd(!features.first);
+}
+
+namespace {
+
+// The document's start: its name, `description` (an element or nothing)
+// and a style for each of `colours`.
+std::string kmlStart(const std::set<int>& colours, const std::string& description) {
     std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n<Document>\n";
-    std::string description = "Scattering height " + number(record.heightKm, 0) + " km, field model " + fieldModelName(record);
-    if (record.exactField) description += " at " + number(record.epoch, 2);
-    if (record.kIndex) description += ", K-index " + number(*record.kIndex, 0);
-    text += "<name>Quorvane results</name>\n<description>" + xmlText(description) + "</description>\n";
+    text += "<name>Quorvane results</name>\n" + description;
     for (int colour : colours) {
         text += "<Style id=\"c" + std::to_string(colour) + "\"><IconStyle><color>" + kmlColour(colour) +
                 "</color><scale>0.4</scale></IconStyle><LineStyle><color>" + kmlColour(colour) +
                 "</color><width>2</width></LineStyle></Style>\n";
     }
+    return text;
+}
+
+const char* const kmlEnd = "</Document>\n</kml>\n";
+
+std::string kmlDescription(const ResultRecord& record) {
+    std::string description = "Scattering height " + number(record.heightKm, 0) + " km, field model " + fieldModelName(record);
+    if (record.exactField) description += " at " + number(record.epoch, 2);
+    if (record.kIndex) description += ", K-index " + number(*record.kIndex, 0);
+    return "<description>" + xmlText(description) + "</description>\n";
+}
+
+// The record's folders (stations, marks, scatterers, loci, isocline points).
+std::string kmlFolders(const ResultRecord& record) {
+    std::string text;
     auto folder = [&text](const char* name, const std::string& body) {
         if (body.empty()) return;
         text += "<Folder><name>" + std::string(name) + "</name>\n" + body + "</Folder>\n";
@@ -312,17 +332,34 @@ std::string resultKml(const ResultRecord& record) {
         body += "<Placemark><styleUrl>#c" + std::to_string(point.colour) + "</styleUrl>" + kmlPoint(point.at) + "</Placemark>\n";
     }
     folder("isocline points", body);
-    text += "</Document>\n</kml>\n";
     return text;
 }
 
-std::string resultCsv(const ResultRecord& record) {
+}  // namespace
+
+std::string resultKml(const ResultRecord& record) {
+    std::set<int> colours;
+    for (const ResultMark& mark : record.marks) colours.insert(mark.colour);
+    for (const ResultLocus& locus : record.loci) colours.insert(locus.colour);
+    for (const ResultIsoclinePoint& point : record.isoclinePoints) colours.insert(point.colour);
+    colours.insert(15);  // stations and scatterers
+    return kmlStart(colours, kmlDescription(record)) + kmlFolders(record) + kmlEnd;
+}
+
+namespace {
+
+std::string csvHeader() {
     std::string text =
         "kind,name,latitude_deg,longitude_deg,deviation_sum_deg,class,pixel_x,pixel_y,aspect_loss_db_estimate,"
         "field_angle_deg,branch,height_km,field_model,field_epoch_year,k_index,text";
+    for (const auto& field : sightFields({})) text += "," + field.first;
+    return text + "\n";
+}
+
+// The record's rows, each started by `lead` (a key's field and its comma, or nothing).
+std::string csvRows(const ResultRecord& record, const std::string& lead) {
+    std::string text;
     const auto sightNames = sightFields({});
-    for (const auto& field : sightNames) text += "," + field.first;
-    text += "\n";
     const std::string noSights(sightNames.size(), ',');
     const std::string common = number(record.heightKm, 0) + "," + csvField(fieldModelName(record)) + "," +
                                (record.exactField ? number(record.epoch, 2) : std::string()) + "," +
@@ -330,7 +367,7 @@ std::string resultCsv(const ResultRecord& record) {
     // `sights` for a mark or a scatterer; the other rows leave them empty.
     auto row = [&](const std::string& kind, const std::string& name, const ResultPoint& at, const std::string& middle,
                    const std::string& last, const std::array<ResultSight, 2>* sights = nullptr) {
-        text += kind + "," + csvField(name) + "," + degrees(at.latitude) + "," + degrees(wrappedLongitude(at.longitude)) +
+        text += lead + kind + "," + csvField(name) + "," + degrees(at.latitude) + "," + degrees(wrappedLongitude(at.longitude)) +
                 "," + middle + "," + common + "," + csvField(last);
         if (sights == nullptr) text += noSights;
         else for (const auto& field : sightFields(*sights)) text += "," + field.second;
@@ -364,6 +401,10 @@ std::string resultCsv(const ResultRecord& record) {
     return text;
 }
 
+}  // namespace
+
+std::string resultCsv(const ResultRecord& record) { return csvHeader() + csvRows(record, ""); }
+
 std::string resultText(const ResultRecord& record) {
     std::string text = "# height " + number(record.heightKm, 0) + " km, field model " +
                        (record.exactField ? fieldModelName(record) + " at " + number(record.epoch, 2) : fieldModelName(record));
@@ -390,6 +431,48 @@ std::string resultText(const ResultRecord& record) {
         text += "isocline points " + std::to_string(record.isoclinePoints.size()) + "\n";
     if (record.marks.empty() && record.loci.empty() && record.isoclinePoints.empty()) text += "no solution\n";
     return text;
+}
+
+std::string keyedResultsStart(KeyedResults& results) {
+    switch (results.form) {
+    case ResultForm::Text: return {};
+    case ResultForm::Csv: return "pair," + csvHeader();
+    case ResultForm::GeoJson: return geoJsonStart;
+    case ResultForm::Kml: {
+        // Every colour of the palette: the records are not known yet.
+        std::set<int> colours;
+        for (int colour = 0; colour < 16; ++colour) colours.insert(colour);
+        return kmlStart(colours, "");
+    }
+    }
+    return {};
+}
+
+std::string keyedResult(KeyedResults& results, const std::string& key, const ResultRecord& record) {
+    switch (results.form) {
+    case ResultForm::Text: return "pair " + key + "\n" + resultText(record);
+    case ResultForm::Csv: return csvRows(record, csvField(key) + ",");
+    case ResultForm::GeoJson: {
+        JsonFeatures features;
+        features.first = !results.anyFeature;
+        addJsonFeatures(features, record, "\"pair\": " + jsonString(key) + ", ");
+        results.anyFeature = !features.first;
+        return features.text;
+    }
+    case ResultForm::Kml:
+        return "<Folder><name>" + xmlText(key) + "</name>\n" + kmlDescription(record) + kmlFolders(record) + "</Folder>\n";
+    }
+    return {};
+}
+
+std::string keyedResultsEnd(const KeyedResults& results) {
+    switch (results.form) {
+    case ResultForm::Text:
+    case ResultForm::Csv: return {};
+    case ResultForm::GeoJson: return geoJsonEnd(results.anyFeature);
+    case ResultForm::Kml: return kmlEnd;
+    }
+    return {};
 }
 
 }  // namespace formats

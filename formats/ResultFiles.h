@@ -17,4 +17,20 @@ std::string resultCsv(const ResultRecord& record);
 // "no solution" when nothing was drawn but the stations.
 std::string resultText(const ResultRecord& record);
 
+// Many records in one file, each under its key (a pair of grid squares),
+// written a record at a time, so that a batch of any length is never held
+// whole: the start, each record, the end. Text: each record's text after a
+// line "pair KEY". CSV: one header, a first column "pair". GeoJSON: one
+// FeatureCollection, every feature with the property "pair". KML: one
+// document, a folder named by the key for each record. A record alone
+// (resultText and the others) reads the same without its key.
+enum class ResultForm { Text, Csv, GeoJson, Kml };
+struct KeyedResults {
+    ResultForm form = ResultForm::Text;
+    bool anyFeature = false;  // GeoJSON: a feature has been written
+};
+std::string keyedResultsStart(KeyedResults& results);
+std::string keyedResult(KeyedResults& results, const std::string& key, const ResultRecord& record);
+std::string keyedResultsEnd(const KeyedResults& results);
+
 }  // namespace formats

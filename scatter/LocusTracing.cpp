@@ -12,8 +12,6 @@ namespace {
 constexpr float coarseStepKm = 20.0f;
 constexpr float fineStepKm = 1.0f;
 
-struct Stopped {};
-
 // Solves computed a few ranges ahead of the one being drawn, with the inputs
 // they were computed from. Between two points the caller's step boundary may
 // change the scatter point or the height: a solve is used only when every
@@ -66,18 +64,22 @@ std::optional<geodesy::GeoPoint> solve(SolvedAhead& ahead, const ScatterPoint& s
     return ahead.points[0];
 }
 
-// One solve; false when the cone does not meet the ground there.
-bool plotRange(SolvedAhead& ahead, const ScatterPoint& scatterPoint, const ScatterGeometry& geometry, float alpha,
-               float r, float step, int branch, bool& penDown, const std::function<bool()>& goOn,
-               const std::function<void(const LocusPoint&)>& sink) {
-    if (!goOn()) throw Stopped{};
+enum class Plotted { Point, NoSolution, Stopped };
+
+// One solve: a point, none (the cone does not meet the ground there), or the
+// caller asked to stop. Told by the return value, not by an exception: the
+// browser build would make each call of it a call through JavaScript.
+Plotted plotRange(SolvedAhead& ahead, const ScatterPoint& scatterPoint, const ScatterGeometry& geometry, float alpha,
+                  float r, float step, int branch, bool& penDown, const std::function<bool()>& goOn,
+                  const std::function<void(const LocusPoint&)>& sink) {
+    if (!goOn()) return Plotted::Stopped;
     const auto point = solve(ahead, scatterPoint, alpha, r, step, branch, geometry.height);
-    if (!point) return false;
+    if (!point) return Plotted::NoSolution;
     const auto x = static_cast<float>(-point->longitude * geodesy::radToDeg);
     const auto y = static_cast<float>(point->latitude * geodesy::radToDeg);
     sink(LocusPoint{x, y, penDown});
     penDown = true;
-    return true;
+    return Plotted::Point;
 }
 
 }  // namespace
@@ -86,24 +88,26 @@ void traceLocus(const ScatterPoint& scatterPoint, float angleDeg, const ScatterG
                 const std::function<bool()>& goOn, const std::function<void(const LocusPoint&)>& sink) {
     const auto alpha = static_cast<float>(angleDeg * geodesy::degToRad);
     SolvedAhead ahead;
-    try {
-        for (const int branch : {+1, -1}) {
-            bool penDown = false;
-            float r = geometry.horizonSlantRange;
-            while (r >= coarseStepKm) {
-                if (!plotRange(ahead, scatterPoint, geometry, alpha, r, coarseStepKm, branch, penDown, goOn, sink)) break;
-                r = static_cast<float>(r - coarseStepKm);
-            }
-            // Back to the last range that had a solution (or one step beyond the
-            // horizon when the first failed); the fine pass continues the line.
-            r = static_cast<float>(r + coarseStepKm);
-            while (r >= fineStepKm) {
-                if (!plotRange(ahead, scatterPoint, geometry, alpha, r, fineStepKm, branch, penDown, goOn, sink)) break;
-                r = static_cast<float>(r - fineStepKm);
-            }
+    // When the caller asks to stop, what was handed out stays.
+    for (const int branch : {+1, -1}) {
+        bool penDown = false;
+        float r = geometry.horizonSlantRange;
+        Plotted plotted = Plotted::Point;
+        while (r >= coarseStepKm) {
+            plotted = plotRange(ahead, scatterPoint, geometry, alpha, r, coarseStepKm, branch, penDown, goOn, sink);
+            if (plotted == Plotted::Stopped) return;
+            if (plotted == Plotted::NoSolution) break;
+            r = static_cast<float>(r - coarseStepKm);
         }
-    } catch (const Stopped&) {
-        // The caller asked to stop: what was handed out stays.
+        // Back to the last range that had a solution (or one step beyond the
+        // horizon when the first failed); the fine pass continues the line.
+        r = static_cast<float>(r + coarseStepKm);
+        while (r >= fineStepKm) {
+            plotted = plotRange(ahead, scatterPoint, geometry, alpha, r, fineStepKm, branch, penDown, goOn, sink);
+            if (plotted == Plotted::Stopped) return;
+            if (plotted == Plotted::NoSolution) break;
+            r = static_cast<float>(r - fineStepKm);
+        }
     }
 }
 

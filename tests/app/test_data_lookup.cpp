@@ -29,8 +29,9 @@ using Outcome = testsupport::ProcessOutcome;
 
 std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
-// A made-up machine: an installation under prefix/ (bin/quorvane, share/quorvane/),
-// a home, a data home and an empty working folder.
+// A made-up machine: an installation under prefix/ (bin/quorvane, the whole
+// program it starts in libexec/quorvane-full, share/quorvane/), a home, a
+// data home and an empty working folder.
 struct Machine {
     fs::path root, prefix, home, xdg, work;
 
@@ -40,13 +41,17 @@ struct Machine {
         home = root / "home";
         xdg = root / "xdg";
         work = root / "work";
-        for (const fs::path& dir : {prefix / "bin", prefix / "share" / "quorvane", home, xdg, work}) {
+        for (const fs::path& dir : {prefix / "bin", prefix / "libexec", prefix / "share" / "quorvane", home, xdg, work}) {
             fs::create_directories(dir);
         }
         // A hard link keeps the copy cheap; /proc/self/exe names the path it was started by.
         std::error_code error;
         fs::create_hard_link(QUORVANE_BINARY, prefix / "bin" / "quorvane", error);
         if (error) fs::copy_file(QUORVANE_BINARY, prefix / "bin" / "quorvane");
+        const fs::path whole = fs::path(QUORVANE_BINARY).parent_path() / "quorvane-full";
+        error.clear();
+        fs::create_hard_link(whole, prefix / "libexec" / "quorvane-full", error);
+        if (error) fs::copy_file(whole, prefix / "libexec" / "quorvane-full");
     }
     ~Machine() { fs::remove_all(root); }
     Machine(const Machine&) = delete;

@@ -33,9 +33,11 @@ TEST(ReadOnlyFolder, F6SaysPermissionDeniedAndWritesNothing) {
     if (::geteuid() == 0) {
         // nobody may read the files (mode 644) and pass through the folders (755) made by root.
         program.runAs = "setpriv --reuid=65534 --regid=65534 --clear-groups";
-        // A copy of the program where nobody may run it (the build tree may lie in /root).
+        // A copy of the program where nobody may run it (the build tree may lie
+        // in /root): the command and, beside it, the whole program it starts.
         fs::create_directories(root / "bin");
         fs::copy_file(QUORVANE_BINARY, root / "bin" / "quorvane");
+        fs::copy_file(fs::path(QUORVANE_BINARY).parent_path() / "quorvane-full", root / "bin" / "quorvane-full");
         program.binary = (root / "bin" / "quorvane").string();
         program.environment = "HOME=/nonexistent";
     }

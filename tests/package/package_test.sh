@@ -57,6 +57,7 @@ deb="$build/quorvane_${version}_$(dpkg --print-architecture).deb"
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./||' | grep -v '/$' | sort >"$work/contents.txt"
 {
   echo usr/bin/quorvane
+  echo usr/libexec/quorvane-full
   echo usr/share/applications/quorvane.desktop
   echo usr/share/doc/quorvane/README.md
   echo usr/share/doc/quorvane/changelog.gz

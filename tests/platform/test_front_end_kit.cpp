@@ -269,3 +269,40 @@ TEST(FrontEndKit, ClockReadsWholeHundredthsOfTheDay) {
 }
 
 }  // namespace
+
+// F10 pressed during an analysis is taken at the next look, and the page
+// and the window paint at the looks: they must come within 50 ms of each
+// other on the clock the throttle is given. The step boundaries of F2, F3
+// and F4 (both field models, measured natively) come a few microseconds
+// apart, 150,000 of them in an exact F3, with a few single gaps of up to
+// 10 ms (a locus's set-up, a slow sweep step); after a wait the throttle
+// reads the clock at every call until it knows the pace again, so a phase
+// of slow steps from there is looked at in time too.
+TEST(FrontEndKit, PumpLooksWithin50msAtTheStepBoundariesOfAnAnalysis) {
+    struct Phase {
+        double spacing_ms;
+        int calls;
+        bool afterWait;
+    };
+    const Phase phases[] = {{3.0, 40, true},  {0.002, 60000, false}, {9.0, 1, false}, {0.004, 30000, false},
+                            {5.0, 1, false},  {0.001, 90000, false}, {2.0, 1, false}, {0.003, 20000, false},
+                            {8.0, 12, true},  {0.002, 50000, false}};
+    double now = 0;
+    platform::PumpThrottle throttle({25, 25});
+    throttle.waited(0);
+    double lastLook = 0, longest = 0;
+    for (const Phase& phase : phases) {
+        if (phase.afterWait) {
+            throttle.waited(now);
+            lastLook = now;
+        }
+        for (int call = 0; call < phase.calls; ++call) {
+            now += phase.spacing_ms;
+            if (throttle.call([&] { return now; }) == platform::PumpThrottle::Due::Nothing) continue;
+            longest = std::max(longest, now - lastLook);
+            lastLook = now;
+            throttle.looked(now);
+        }
+    }
+    EXPECT_LE(longest, 50.0) << "the longest time between two looks (ms)";
+}
