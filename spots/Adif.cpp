@@ -198,6 +198,15 @@ void keepField(Fields& fields, bool& broken, const std::string& name, std::strin
     fields[name] = std::string(value);
 }
 
+std::size_t findNoCase(std::string_view bytes, std::string_view word, std::size_t from) {
+    for (std::size_t pos = from; pos + word.size() <= bytes.size(); ++pos) {
+        std::size_t k = 0;
+        while (k < word.size() && std::tolower(static_cast<unsigned char>(bytes[pos + k])) == word[k]) ++k;
+        if (k == word.size()) return pos;
+    }
+    return std::string_view::npos;
+}
+
 SpotLog readAdi(std::string_view bytes, const ReadOptions& options) {
     SpotLog log;
     std::size_t pos = 0;
@@ -253,7 +262,17 @@ SpotLog readAdi(std::string_view bytes, const ReadOptions& options) {
             pos = bytes.size();
             break;
         }
-        if (!inHeader) keepField(fields, broken, name, bytes.substr(pos, size));
+        const std::string_view value = bytes.substr(pos, size);
+        // A length that runs over the record's end: the record is broken
+        // and the reading takes up again at that end, so that the next
+        // record is not lost with it.
+        const std::size_t recordEnd = findNoCase(value, "<eor>", 0);
+        if (recordEnd != std::string_view::npos) {
+            if (!inHeader) broken = true;
+            pos += recordEnd;
+            continue;
+        }
+        if (!inHeader) keepField(fields, broken, name, value);
         pos += size;
     }
     // A record that did not end.
@@ -262,15 +281,6 @@ SpotLog readAdi(std::string_view bytes, const ReadOptions& options) {
 }
 
 // ----- ADX ---------------------------------------------------------------------------
-
-std::size_t findNoCase(std::string_view bytes, std::string_view word, std::size_t from) {
-    for (std::size_t pos = from; pos + word.size() <= bytes.size(); ++pos) {
-        std::size_t k = 0;
-        while (k < word.size() && std::tolower(static_cast<unsigned char>(bytes[pos + k])) == word[k]) ++k;
-        if (k == word.size()) return pos;
-    }
-    return std::string_view::npos;
-}
 
 // XML's five entities and numeric references (ASCII only; others become '?').
 bool xmlDecoded(std::string_view text, std::string& out) {
