@@ -68,9 +68,7 @@ int readArguments(int argc, char** argv, ComputeRequest& request) {
         std::string text;
         if (arg == "--format") {
             if (!value(request.format)) return usageError("--format needs a value");
-            const std::string& format = request.format;
-            if (format != "text" && format != "csv" && format != "geojson" && format != "kml")
-                return valueError("--format takes text, csv, geojson or kml, not \"" + base::printableExcerpt(format) + "\"");
+            if (const std::string refusal = formatRefusal(request.format); !refusal.empty()) return valueError(refusal);
         } else if (arg == "--height") {
             if (!value(text)) return usageError("--height needs a value");
             char* end = nullptr;
@@ -142,6 +140,11 @@ std::string resultIn(const std::string& format, const formats::ResultRecord& rec
 }
 
 }  // namespace
+
+std::string formatRefusal(const std::string& format) {
+    if (format == "text" || format == "csv" || format == "geojson" || format == "kml") return {};
+    return "--format takes text, csv, geojson or kml, not \"" + base::printableExcerpt(format) + "\"";
+}
 
 bool isComputeCommand(int argc, char** argv) {
     if (argc < 2) return false;

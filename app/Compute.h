@@ -12,6 +12,10 @@
 
 namespace app {
 
+// The message refusing a --format value of the commands without a screen
+// (text, csv, geojson and kml are taken); empty for one of them.
+std::string formatRefusal(const std::string& format);
+
 // True when the first argument names a computation (fai, loci, au).
 bool isComputeCommand(int argc, char** argv);
 

@@ -24,7 +24,11 @@ inline constexpr const char* computeBody =
     "  --format FORMAT   text (the default), csv, geojson or kml\n"
     "  --height KM       scattering height 90, 100, 110 (the default) or 120\n"
     "  --field, --epoch  as above\n"
-    "  --frame, --centre, --span, --region  the map as above, made from the atlas\n";
+    "  --frame, --centre, --span, --region  the map as above, made from the atlas\n"
+    "  quorvane spots FILE|- [--format F] [--from GRID] [--k K] [--hf]\n"
+    "                    cluster or RBN lines or an ADIF log (.adi, .adx): each\n"
+    "                    spot's band, squares, class (AU, FAI, Es, TR, MS) and\n"
+    "                    heading; --from adds the course from GRID\n";
 
 inline constexpr const char* mapsBody =
     "\n"

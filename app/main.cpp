@@ -18,6 +18,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Compute.h"
+#include "app/SpotsCommand.h"
 #include "app/Help.h"
 #include "app/MapChoice.h"
 #include "base/Files.h"
@@ -412,6 +413,7 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
 #ifndef __EMSCRIPTEN__
     if (app::isComputeCommand(argc, argv)) return app::runCompute(argc, argv);
+    if (app::isSpotsCommand(argc, argv)) return app::runSpotsCommand(argc, argv);
 #endif
     Options options;
     std::string error;
