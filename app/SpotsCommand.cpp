@@ -1,6 +1,9 @@
 #include "app/SpotsCommand.h"
 
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
 #include <cstdio>
 #include <cstdint>
 #include <string>
@@ -8,9 +11,11 @@
 #include <vector>
 
 #include "app/Compute.h"
+#include "app/SpotFeed.h"
 #include "base/Files.h"
 #include "base/StandardDescriptors.h"
 #include "geodesy/GridSquare.h"
+#include "spots/Classify.h"
 #include "spots/SpotFiles.h"
 #include "spots/SpotLog.h"
 
@@ -28,7 +33,8 @@ constexpr std::size_t spotSourceMaxBytes = 64u << 20;
 
 int usageError(const std::string& message) {
     std::fprintf(stderr,
-                 "quorvane: %s\nusage: quorvane spots FILE|- [--format text|csv|geojson|kml] [--from GRID] [--k K] [--hf]\n",
+                 "quorvane: %s\nusage: quorvane spots FILE|- [--format text|csv|geojson|kml] [--from GRID] [--k K] [--hf]\n"
+                 "       quorvane spots --cluster HOST:PORT --call CALL [--until N] [...]\n",
                  message.c_str());
     return exitUsage;
 }
@@ -40,6 +46,8 @@ int valueError(const std::string& message) {
 
 struct SpotsRequest {
     std::string source;  // a file name, or "-" for standard input
+    std::string cluster, call;  // --cluster HOST:PORT, --call CALL: instead of a file
+    long until = 0;             // with --cluster: end after this many spots (0: never)
     std::string format = "text";
     spots::SpotView view;
     spots::ReadOptions read;
@@ -70,6 +78,16 @@ int readArguments(int argc, char** argv, SpotsRequest& request) {
             if (text.size() != 1 || text[0] < '0' || text[0] > '9')
                 return valueError("--k takes a K-index of 0 to 9, not \"" + base::printableExcerpt(text) + "\"");
             request.read.kIndex = text[0] - '0';
+        } else if (arg == "--cluster") {
+            if (!value(request.cluster)) return usageError("--cluster needs HOST:PORT");
+        } else if (arg == "--call") {
+            if (!value(request.call)) return usageError("--call needs a call sign");
+        } else if (arg == "--until") {
+            if (!value(text)) return usageError("--until needs a number of spots");
+            char* end = nullptr;
+            request.until = std::strtol(text.c_str(), &end, 10);
+            if (end == text.c_str() || *end != '\0' || request.until < 1 || request.until > 1000000)
+                return valueError("--until takes a number of spots from 1 to 1000000, not \"" + base::printableExcerpt(text) + "\"");
         } else if (arg == "--hf") {
             request.read.keepHf = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
@@ -81,6 +99,18 @@ int readArguments(int argc, char** argv, SpotsRequest& request) {
             return usageError("only one file of spots can be given");
         }
     }
+    if (!request.cluster.empty()) {
+        if (haveSource) return usageError("a file and --cluster cannot be given together");
+        if ((request.format == "geojson" || request.format == "kml") && request.until == 0)
+            return usageError("--format " + request.format + " from a cluster needs --until N");
+        SpotSources sources;
+        sources.cluster = request.cluster;
+        sources.call = request.call;
+        std::string error;
+        if (!checkSpotSources(sources, error)) return valueError(error);
+        return argumentsRead;
+    }
+    if (request.until != 0) return usageError("--until is for --cluster");
     if (!haveSource) return usageError("spots needs a file of spot lines or an ADIF log (- for standard input)");
     return argumentsRead;
 }
@@ -130,6 +160,47 @@ std::string spotsIn(const std::string& format, const std::vector<spots::Spot>& l
     return spots::spotsText(list, view);
 }
 
+bool writeOut(const std::string& text) {
+    const int writeError = base::writeAll(STDOUT_FILENO, text.data(), text.size());
+    if (writeError == EPIPE) base::endByBrokenPipe();
+    return writeError == 0;
+}
+
+// Everything after the first line (the header).
+std::string withoutHeader(const std::string& text) {
+    const std::size_t newline = text.find('\n');
+    return newline == std::string::npos ? std::string() : text.substr(newline + 1);
+}
+
+// The cluster followed as the window follows it: each spot written as it
+// comes (text and CSV), the connection's states on standard error, until
+// --until spots have come (or for ever).
+int followCluster(const SpotsRequest& request) {
+    SpotSources sources;
+    sources.cluster = request.cluster;
+    sources.call = request.call;
+    const auto mailbox = std::make_shared<kernel::SpotMailbox>();
+    const std::unique_ptr<SpotFeed> feed = startSpotSources(sources, mailbox, false);
+    const bool streamed = request.format == "text" || request.format == "csv";
+    std::vector<spots::Spot> heard;
+    if (streamed && !writeOut(spotsIn(request.format, {}, request.view))) return exitOutputLost;
+    while (request.until == 0 || static_cast<long>(heard.size()) < request.until) {
+        for (kernel::SpotReport& report : kernel::takeSpotReports(*mailbox)) {
+            if (report.state) std::fprintf(stderr, "quorvane: cluster %s\n", report.state->c_str());
+            if (report.notRead > 0) std::fprintf(stderr, "quorvane: %ld %s not read\n", report.notRead, report.notRead == 1 ? "line" : "lines");
+            for (spots::Spot& spot : report.spots) {
+                if (request.until != 0 && static_cast<long>(heard.size()) >= request.until) break;
+                spots::classify(spot, request.read.kIndex);
+                if (streamed && !writeOut(withoutHeader(spotsIn(request.format, {spot}, request.view)))) return exitOutputLost;
+                heard.push_back(std::move(spot));
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (!streamed && !writeOut(spotsIn(request.format, heard, request.view))) return exitOutputLost;
+    return 0;
+}
+
 }  // namespace
 
 bool isSpotsCommand(int argc, char** argv) { return argc >= 2 && std::string(argv[1]) == "spots"; }
@@ -141,6 +212,11 @@ int runSpotsCommand(int argc, char** argv) {
     if (base::standardDescriptorWasClosed(STDOUT_FILENO)) {
         std::fprintf(stderr, "quorvane: standard output is closed; nothing read\n");
         return exitOutputLost;
+    }
+    if (!request.cluster.empty()) {
+        const int status = followCluster(request);
+        if (status == exitOutputLost) std::fprintf(stderr, "quorvane: standard output could not be written\n");
+        return status;
     }
     std::string bytes, error;
     if (!readSource(request.source, bytes, error)) {

@@ -60,6 +60,10 @@ SettingsRead parseSettings(std::string_view text) {
                 read.settings.rotator = value;
             } else if (key == "rotator-offset") {
                 read.settings.rotatorOffset = value;
+            } else if (key == "cluster") {
+                read.settings.cluster = value;
+            } else if (key == "call") {
+                read.settings.call = value;
             } else if (key == "refresh") {
                 const std::optional<long long> minutes = wholeNumber(value);
                 if (minutes && *minutes >= 5 && *minutes <= 1440) {

@@ -96,8 +96,9 @@ std::string coordinates(const SquarePoint& point, bool kml) {
                : "[" + number(point.longitudeDeg, 5) + ", " + number(point.latitudeDeg, 5) + "]";
 }
 
+// A cell to its column's width, and a blank after a cell that fills it.
 std::string padded(std::string text, std::size_t width) {
-    if (text.size() < width) text.append(width - text.size(), ' ');
+    text.append(text.size() < width ? width - text.size() : 1, ' ');
     return text;
 }
 
@@ -111,23 +112,40 @@ std::string timeText(const Spot& spot) {
 }
 
 std::string spotsText(const std::vector<Spot>& spots, const SpotView& view) {
-    std::string out = "time   band   spotter      square  dx           square  class   km     brg  qtf  mode    kHz";
-    if (!view.homeSquare.empty()) out += "         from " + view.homeSquare + " km  brg";
-    out += "\n";
+    // The columns and their widths; the last of a line is not padded.
+    const std::size_t widths[] = {7, 7, 13, 8, 13, 8, 8, 7, 5, 5, 8, 11, 7, 0};
+    const bool home = !view.homeSquare.empty();
+    auto line = [&](const std::vector<std::string>& cells) {
+        std::string text;
+        for (std::size_t k = 0; k < cells.size(); ++k) text += k + 1 < cells.size() ? padded(cells[k], widths[k]) : cells[k];
+        return text + "\n";
+    };
+    std::vector<std::string> header = {"time", "band", "spotter", "square", "dx", "square", "class", "km", "brg", "qtf", "mode", "kHz"};
+    if (home) {
+        header.push_back("km-" + view.homeSquare);
+        header.push_back("brg-" + view.homeSquare);
+    }
+    std::string out = line(header);
     for (const Spot& spot : spots) {
         const std::optional<SpotPath> path = pathBetween(spot.spotterSquare, spot.dxSquare);
-        std::string line = padded(timeText(spot), 7) + padded(bandName(spot.band), 7) + padded(printable(spot.spotter), 13) +
-                           padded(spot.spotterSquare.empty() ? "-" : spot.spotterSquare, 8) + padded(printable(spot.dx), 13) +
-                           padded(spot.dxSquare.empty() ? "-" : spot.dxSquare, 8) + padded(className(spot), 8) +
-                           padded(path ? number(path->distanceKm, 0) : "-", 7) + padded(path ? number(path->bearingDeg, 0) : "-", 5) +
-                           padded(spot.headingDeg ? number(*spot.headingDeg, 0) : "-", 5) + padded(spot.mode.empty() ? "-" : printable(spot.mode), 8) +
-                           (spot.frequencyKhz > 0 ? number(spot.frequencyKhz, 1) : "-");
-        if (!view.homeSquare.empty()) {
-            const std::optional<SpotPath> home = pathBetween(view.homeSquare, spot.dxSquare);
-            line = padded(line, 97) + padded(home ? number(home->distanceKm, 0) : "-", 7) + (home ? number(home->bearingDeg, 0) : "-");
+        std::vector<std::string> cells = {timeText(spot),
+                                          bandName(spot.band),
+                                          printable(spot.spotter.empty() ? "-" : spot.spotter),
+                                          spot.spotterSquare.empty() ? "-" : spot.spotterSquare,
+                                          printable(spot.dx),
+                                          spot.dxSquare.empty() ? "-" : spot.dxSquare,
+                                          className(spot),
+                                          path ? number(path->distanceKm, 0) : "-",
+                                          path ? number(path->bearingDeg, 0) : "-",
+                                          spot.headingDeg ? number(*spot.headingDeg, 0) : "-",
+                                          spot.mode.empty() ? "-" : printable(spot.mode),
+                                          spot.frequencyKhz > 0 ? number(spot.frequencyKhz, 1) : "-"};
+        if (home) {
+            const std::optional<SpotPath> fromHome = pathBetween(view.homeSquare, spot.dxSquare);
+            cells.push_back(fromHome ? number(fromHome->distanceKm, 0) : "-");
+            cells.push_back(fromHome ? number(fromHome->bearingDeg, 0) : "-");
         }
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        out += line + "\n";
+        out += line(cells);
     }
     return out;
 }
