@@ -129,6 +129,8 @@ const OptionSpec table[] = {
      "background and reconnected when it drops (needs --call)",
      keep<&Options::cluster>},
     {"--call", "CALL", "the call sign the cluster is logged into with", keep<&Options::call>},
+    {"--pskreporter", nullptr, "PSK Reporter's reports of the VHF bands over MQTT", set<&Options::pskReporter>},
+    {"--pskreporter-broker", "HOST:PORT", "the MQTT broker of --pskreporter (default its own)", keep<&Options::pskBroker>},
     {"--frame", "N,S,W,E",
      "a map of this frame made from the world atlas (degrees,\n"
      "east positive; W > E crosses 180 degrees)",

@@ -46,6 +46,8 @@ struct Options {
     std::string adifFile;     // --adif FILE: an ADIF log
     std::string cluster;      // --cluster HOST:PORT
     std::string call;         // --call CALL: the cluster's login
+    bool pskReporter = false; // --pskreporter
+    std::string pskBroker;    // --pskreporter-broker HOST:PORT
 };
 
 // One option of the command line.

@@ -26,6 +26,7 @@ inline constexpr const char* computeBody =
     "  --field, --epoch  as above\n"
     "  --frame, --centre, --span, --region  the map as above, made from the atlas\n"
     "  quorvane spots FILE|- [--format F] [--from GRID] [--k K] [--hf]\n"
+    "  quorvane spots --cluster HOST:PORT --call CALL | --pskreporter [--until N]\n"
     "                    cluster or RBN lines or an ADIF log (.adi, .adx): each\n"
     "                    spot's band, squares, class (AU, FAI, Es, TR, MS) and\n"
     "                    heading; --from adds the course from GRID\n";

@@ -6,12 +6,15 @@
 #include <cmath>
 #include <cstdint>
 #include <fcntl.h>
+#include <functional>
 #include <poll.h>
 #include <unistd.h>
 
 #include "base/Files.h"
 #include "spots/Classify.h"
 #include "spots/LineSplitter.h"
+#include "spots/PskReport.h"
+#include "spotnet/Mqtt.h"
 #include "spots/SpotLine.h"
 #include "spots/SpotLog.h"
 #include "ui/SpotView.h"
@@ -96,9 +99,28 @@ void readAdifFile(const std::string& name, std::size_t source, kernel::SpotMailb
     kernel::postSpotReport(mailbox, std::move(report));
 }
 
-// The cluster, connection after connection, until stopped: after a failed
-// try the wait grows (spotnet::backoffSeconds); after a connection that was
-// logged in it starts again from the shortest.
+// A source on the network, connection after connection, until stopped:
+// after a failed try the wait grows (spotnet::backoffSeconds); after a
+// connection that came up it starts again from the shortest. `session` runs
+// one connection, posting its states through the function it is given.
+void followWithBackoff(std::size_t source, kernel::SpotMailbox& mailbox, SpotFeed& feed,
+                       const std::function<spotnet::SessionEnd(const std::function<void(const std::string&)>&)>& session) {
+    int failures = 0;
+    while (!feed.stop) {
+        bool cameUp = false;
+        const spotnet::SessionEnd end = session([&](const std::string& state) {
+            if (state == "ok") cameUp = true;
+            postState(mailbox, source, state);
+        });
+        if (end == spotnet::SessionEnd::Stopped || feed.stop) return;
+        failures = cameUp ? 0 : failures + 1;
+        const int seconds = spotnet::backoffSeconds(cameUp ? 0 : failures - 1);
+        postState(mailbox, source, std::string(spotnet::sessionEndText(end)) + ", retry " + std::to_string(seconds) + "s");
+        std::unique_lock<std::mutex> lock(feed.mutex);
+        feed.wake.wait_for(lock, std::chrono::seconds(seconds), [&feed] { return feed.stop.load(); });
+    }
+}
+
 void followCluster(const SpotSources& sources, std::size_t source, kernel::SpotMailbox& mailbox, SpotFeed& feed) {
     spotnet::ClusterAddress address;
     std::string error;
@@ -106,35 +128,50 @@ void followCluster(const SpotSources& sources, std::size_t source, kernel::SpotM
         postState(mailbox, source, "bad address");
         return;
     }
-    int failures = 0;
-    while (!feed.stop) {
-        bool loggedIn = false;
+    followWithBackoff(source, mailbox, feed, [&](const std::function<void(const std::string&)>& state) {
         spotnet::SessionEvents events;
-        events.state = [&](const std::string& state) {
-            if (state == "ok") loggedIn = true;
-            postState(mailbox, source, state);
-        };
+        events.state = state;
         events.line = [&](std::string_view line, bool broken) {
             kernel::SpotReport report;
             report.source = source;
             takeLine(report, line, broken);
             if (!report.spots.empty() || report.notRead > 0) kernel::postSpotReport(mailbox, std::move(report));
         };
-        const spotnet::SessionEnd end = spotnet::runClusterSession(address, sources.call, sources.limits, feed.stop, events);
-        if (end == spotnet::SessionEnd::Stopped || feed.stop) return;
-        failures = loggedIn ? 0 : failures + 1;
-        const int seconds = spotnet::backoffSeconds(loggedIn ? 0 : failures - 1);
-        postState(mailbox, source, std::string(spotnet::sessionEndText(end)) + ", retry " + std::to_string(seconds) + "s");
-        std::unique_lock<std::mutex> lock(feed.mutex);
-        feed.wake.wait_for(lock, std::chrono::seconds(seconds), [&feed] { return feed.stop.load(); });
+        return spotnet::runClusterSession(address, sources.call, sources.limits, feed.stop, events);
+    });
+}
+
+// PSK Reporter's reports: a message that is not a report of the bands
+// followed (not JSON, fields missing, HF) is one not read.
+void followPskReporter(const SpotSources& sources, std::size_t source, kernel::SpotMailbox& mailbox, SpotFeed& feed) {
+    spotnet::ClusterAddress broker;
+    std::string error;
+    if (!spotnet::parseClusterAddress(sources.pskBroker, broker, error)) {
+        postState(mailbox, source, "bad address");
+        return;
     }
+    const std::vector<std::string> topics = spotnet::pskReporterTopics();
+    followWithBackoff(source, mailbox, feed, [&](const std::function<void(const std::string&)>& state) {
+        spotnet::MqttEvents events;
+        events.state = state;
+        events.message = [&](std::string_view payload, bool tooLong) {
+            kernel::SpotReport report;
+            report.source = source;
+            std::optional<spots::Spot> spot = tooLong ? std::nullopt : spots::readPskReport(payload);
+            if (spot) report.spots.push_back(std::move(*spot));
+            else ++report.notRead;
+            kernel::postSpotReport(mailbox, std::move(report));
+        };
+        return spotnet::runMqttSession(broker, topics, sources.limits, feed.stop, events);
+    });
 }
 
 }  // namespace
 
 bool checkSpotSources(const SpotSources& sources, std::string& error) {
-    if (sources.cluster.empty()) return true;
     spotnet::ClusterAddress address;
+    if (sources.pskReporter && !spotnet::parseClusterAddress(sources.pskBroker, address, error)) return false;
+    if (sources.cluster.empty()) return true;
     if (!spotnet::parseClusterAddress(sources.cluster, address, error)) return false;
     if (sources.call.empty()) {
         error = "a cluster needs the call to log in with (--call CALL, or call = in quorvane.conf)";
@@ -154,6 +191,7 @@ std::vector<std::string> spotSourceNames(const SpotSources& sources) {
     if (!sources.spotFile.empty()) names.push_back("file");
     if (!sources.adifFile.empty()) names.push_back("adif");
     if (!sources.cluster.empty()) names.push_back("cluster");
+    if (sources.pskReporter) names.push_back("psk");
     return names;
 }
 
@@ -185,6 +223,10 @@ std::unique_ptr<SpotFeed> startSpotSources(const SpotSources& sources, const std
     if (!sources.cluster.empty()) {
         const std::size_t index = source++;
         self->workers.emplace_back([=] { followCluster(sources, index, *mailbox, *self); });
+    }
+    if (sources.pskReporter) {
+        const std::size_t index = source++;
+        self->workers.emplace_back([=] { followPskReporter(sources, index, *mailbox, *self); });
     }
     return feed;
 }

@@ -1,6 +1,7 @@
 // The spot sources of a run: a file or standard input of cluster lines
-// (--spots), an ADIF log (--adif) and a DX cluster (--cluster with --call,
-// or the settings file's cluster = and call =), each read on a thread of its
+// (--spots), an ADIF log (--adif), a DX cluster (--cluster with --call, or
+// the settings file's cluster = and call =) and PSK Reporter over MQTT
+// (--pskreporter, nothing needed), each read on a thread of its
 // own and posted to the program's spot mailbox, which the key loop empties
 // (as the sky's sources are, app/SkyFeed.h).
 //
@@ -20,6 +21,7 @@
 #include "kernel/Program.h"
 #include "kernel/SpotBoard.h"
 #include "spotnet/Cluster.h"
+#include "spotnet/Mqtt.h"
 
 namespace app {
 
@@ -28,9 +30,11 @@ struct SpotSources {
     std::string adifFile;  // an ADIF log (.adi or .adx)
     std::string cluster;   // HOST:PORT
     std::string call;      // the call the cluster is logged into with
+    bool pskReporter = false;  // PSK Reporter's reports over MQTT
+    std::string pskBroker = spotnet::pskReporterBroker;  // HOST:PORT of its broker
     spotnet::ClusterLimits limits;
 
-    bool any() const { return !spotFile.empty() || !adifFile.empty() || !cluster.empty(); }
+    bool any() const { return !spotFile.empty() || !adifFile.empty() || !cluster.empty() || pskReporter; }
 };
 
 // Checks what the sources need (a cluster a call and an address of the
@@ -38,7 +42,7 @@ struct SpotSources {
 bool checkSpotSources(const SpotSources& sources, std::string& error);
 
 // The names the status line gives the sources, in the order of their
-// reports' `source` index: "file", "adif", "cluster".
+// reports' `source` index: "file", "adif", "cluster", "psk".
 std::vector<std::string> spotSourceNames(const SpotSources& sources);
 
 struct SpotFeed {

@@ -34,7 +34,7 @@ constexpr std::size_t spotSourceMaxBytes = 64u << 20;
 int usageError(const std::string& message) {
     std::fprintf(stderr,
                  "quorvane: %s\nusage: quorvane spots FILE|- [--format text|csv|geojson|kml] [--from GRID] [--k K] [--hf]\n"
-                 "       quorvane spots --cluster HOST:PORT --call CALL [--until N] [...]\n",
+                 "       quorvane spots --cluster HOST:PORT --call CALL | --pskreporter [--until N] [...]\n",
                  message.c_str());
     return exitUsage;
 }
@@ -46,7 +46,7 @@ int valueError(const std::string& message) {
 
 struct SpotsRequest {
     std::string source;  // a file name, or "-" for standard input
-    std::string cluster, call;  // --cluster HOST:PORT, --call CALL: instead of a file
+    SpotSources live;           // --cluster, --call, --pskreporter: instead of a file
     long until = 0;             // with --cluster: end after this many spots (0: never)
     std::string format = "text";
     spots::SpotView view;
@@ -79,9 +79,14 @@ int readArguments(int argc, char** argv, SpotsRequest& request) {
                 return valueError("--k takes a K-index of 0 to 9, not \"" + base::printableExcerpt(text) + "\"");
             request.read.kIndex = text[0] - '0';
         } else if (arg == "--cluster") {
-            if (!value(request.cluster)) return usageError("--cluster needs HOST:PORT");
+            if (!value(request.live.cluster)) return usageError("--cluster needs HOST:PORT");
         } else if (arg == "--call") {
-            if (!value(request.call)) return usageError("--call needs a call sign");
+            if (!value(request.live.call)) return usageError("--call needs a call sign");
+        } else if (arg == "--pskreporter") {
+            request.live.pskReporter = true;
+        } else if (arg == "--pskreporter-broker") {
+            if (!value(request.live.pskBroker)) return usageError("--pskreporter-broker needs HOST:PORT");
+            request.live.pskReporter = true;
         } else if (arg == "--until") {
             if (!value(text)) return usageError("--until needs a number of spots");
             char* end = nullptr;
@@ -99,18 +104,15 @@ int readArguments(int argc, char** argv, SpotsRequest& request) {
             return usageError("only one file of spots can be given");
         }
     }
-    if (!request.cluster.empty()) {
-        if (haveSource) return usageError("a file and --cluster cannot be given together");
+    if (request.live.any()) {
+        if (haveSource) return usageError("a file and --cluster or --pskreporter cannot be given together");
         if ((request.format == "geojson" || request.format == "kml") && request.until == 0)
-            return usageError("--format " + request.format + " from a cluster needs --until N");
-        SpotSources sources;
-        sources.cluster = request.cluster;
-        sources.call = request.call;
+            return usageError("--format " + request.format + " from a live source needs --until N");
         std::string error;
-        if (!checkSpotSources(sources, error)) return valueError(error);
+        if (!checkSpotSources(request.live, error)) return valueError(error);
         return argumentsRead;
     }
-    if (request.until != 0) return usageError("--until is for --cluster");
+    if (request.until != 0) return usageError("--until is for --cluster and --pskreporter");
     if (!haveSource) return usageError("spots needs a file of spot lines or an ADIF log (- for standard input)");
     return argumentsRead;
 }
@@ -172,21 +174,21 @@ std::string withoutHeader(const std::string& text) {
     return newline == std::string::npos ? std::string() : text.substr(newline + 1);
 }
 
-// The cluster followed as the window follows it: each spot written as it
-// comes (text and CSV), the connection's states on standard error, until
-// --until spots have come (or for ever).
-int followCluster(const SpotsRequest& request) {
-    SpotSources sources;
-    sources.cluster = request.cluster;
-    sources.call = request.call;
+// The live sources followed as the window follows them: each spot written
+// as it comes (text and CSV), the connections' states on standard error,
+// until --until spots have come (or for ever).
+int followLive(const SpotsRequest& request) {
+    const std::vector<std::string> names = spotSourceNames(request.live);
     const auto mailbox = std::make_shared<kernel::SpotMailbox>();
-    const std::unique_ptr<SpotFeed> feed = startSpotSources(sources, mailbox, false);
+    const std::unique_ptr<SpotFeed> feed = startSpotSources(request.live, mailbox, false);
     const bool streamed = request.format == "text" || request.format == "csv";
     std::vector<spots::Spot> heard;
     if (streamed && !writeOut(spotsIn(request.format, {}, request.view))) return exitOutputLost;
     while (request.until == 0 || static_cast<long>(heard.size()) < request.until) {
         for (kernel::SpotReport& report : kernel::takeSpotReports(*mailbox)) {
-            if (report.state) std::fprintf(stderr, "quorvane: cluster %s\n", report.state->c_str());
+            if (report.state)
+                std::fprintf(stderr, "quorvane: %s %s\n", report.source < names.size() ? names[report.source].c_str() : "?",
+                             report.state->c_str());
             if (report.notRead > 0) std::fprintf(stderr, "quorvane: %ld %s not read\n", report.notRead, report.notRead == 1 ? "line" : "lines");
             for (spots::Spot& spot : report.spots) {
                 if (request.until != 0 && static_cast<long>(heard.size()) >= request.until) break;
@@ -213,8 +215,8 @@ int runSpotsCommand(int argc, char** argv) {
         std::fprintf(stderr, "quorvane: standard output is closed; nothing read\n");
         return exitOutputLost;
     }
-    if (!request.cluster.empty()) {
-        const int status = followCluster(request);
+    if (request.live.any()) {
+        const int status = followLive(request);
         if (status == exitOutputLost) std::fprintf(stderr, "quorvane: standard output could not be written\n");
         return status;
     }

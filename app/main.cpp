@@ -146,6 +146,8 @@ app::SpotSources spotSources(const Options& options, const spaceweather::SkySett
     sources.adifFile = options.adifFile;
     sources.cluster = options.cluster;
     sources.call = options.call;
+    sources.pskReporter = options.pskReporter || !options.pskBroker.empty();
+    if (!options.pskBroker.empty()) sources.pskBroker = options.pskBroker;
     if (settings != nullptr) {
         if (sources.cluster.empty()) sources.cluster = settings->cluster;
         if (sources.call.empty()) sources.call = settings->call;

@@ -1,4 +1,5 @@
 // The spot readers on any bytes: cluster lines, ADIF logs (.adi and .adx),
+// PSK Reporter's MQTT messages,
 // and the line splitter fed in pieces as a socket would. None may crash,
 // hang, keep a line past its bound, or hand on a spot whose fields are out
 // of their ranges; the writers take whatever was read.
@@ -8,6 +9,7 @@
 
 #include "geodesy/GridSquare.h"
 #include "spots/LineSplitter.h"
+#include "spots/PskReport.h"
 #include "spots/SpotFiles.h"
 #include "spots/SpotLine.h"
 #include "spots/SpotLog.h"
@@ -37,6 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)spots::spotsCsv(log.spots, view);
     (void)spots::spotsGeoJson(log.spots, view);
     (void)spots::spotsKml(log.spots, view);
+
+    if (const std::optional<spots::Spot> report = spots::readPskReport(bytes, options.keepHf)) check(*report);
 
     // The same bytes as they might arrive from a socket: in pieces whose
     // sizes the first byte chooses.
