@@ -15,6 +15,7 @@
 #include "features/PcxExport.h"
 #include "features/ResultExport.h"
 #include "features/Rotator.h"
+#include "features/SpotPage.h"
 #include "features/UserLocation.h"
 
 namespace app {
@@ -44,6 +45,7 @@ constexpr kernel::Feature (*entries[])() = {
     features::stopRotatorEntry,
     features::parkRotatorEntry,
     features::auroraEntry,
+    features::spotPageEntry,
     features::zoomInEntry,
     features::zoomOutEntry,
     features::panNorthEntry,

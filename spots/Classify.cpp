@@ -44,12 +44,9 @@ std::optional<SquarePoint> squarePoint(const std::string& square) {
                        static_cast<float>(radians.longitude * geodesy::radToDeg)};
 }
 
-std::optional<SpotPath> pathBetween(const std::string& from, const std::string& to) {
-    if (!geodesy::isGridSquare(from) || !geodesy::isGridSquare(to)) return std::nullopt;
-    std::string fromText = from, toText = to;
-    geodesy::GridSquareCodes codes;
-    const geodesy::GeoPoint a = geodesy::gridSquareToGeo(fromText, codes, nullptr);
-    const geodesy::GeoPoint b = geodesy::gridSquareToGeo(toText, codes, nullptr);
+namespace {
+
+SpotPath pathOf(const geodesy::GeoPoint& a, const geodesy::GeoPoint& b) {
     const geodesy::BearingDistance course = geodesy::bearingAndDistance(a.latitude, a.longitude, b.latitude, b.longitude);
     SpotPath path;
     path.distanceKm = static_cast<float>(course.distance * geodesy::earthRadiusKm);
@@ -57,6 +54,25 @@ std::optional<SpotPath> pathBetween(const std::string& from, const std::string& 
     if (bearingDeg >= 360.0f) bearingDeg = static_cast<float>(bearingDeg - 360.0);
     path.bearingDeg = bearingDeg;
     return path;
+}
+
+}  // namespace
+
+std::optional<SpotPath> pathBetween(const std::string& from, const std::string& to) {
+    if (!geodesy::isGridSquare(from) || !geodesy::isGridSquare(to)) return std::nullopt;
+    std::string fromText = from, toText = to;
+    geodesy::GridSquareCodes codes;
+    const geodesy::GeoPoint a = geodesy::gridSquareToGeo(fromText, codes, nullptr);
+    const geodesy::GeoPoint b = geodesy::gridSquareToGeo(toText, codes, nullptr);
+    return pathOf(a, b);
+}
+
+std::optional<SpotPath> pathFrom(SquarePoint from, const std::string& to) {
+    if (!geodesy::isGridSquare(to)) return std::nullopt;
+    std::string toText = to;
+    geodesy::GridSquareCodes codes;
+    const geodesy::GeoPoint b = geodesy::gridSquareToGeo(toText, codes, nullptr);
+    return pathOf(geodesy::radianOf({from.latitudeDeg, from.longitudeDeg}), b);
 }
 
 void classify(Spot& spot, std::optional<int> kIndex) {

@@ -42,6 +42,10 @@ std::optional<SquarePoint> squarePoint(const std::string& square);
 // great circle (the program's sphere); nothing unless both are squares.
 std::optional<SpotPath> pathBetween(const std::string& from, const std::string& to);
 
+// Distance and initial course from a position (map form: degrees, latitude
+// north, longitude east) to square `to`; nothing unless `to` is a square.
+std::optional<SpotPath> pathFrom(SquarePoint from, const std::string& to);
+
 // "AU", "FAI", "Es", "TR", "MS", "other", "-"; a guessed class ends in '?'.
 std::string className(const Spot& spot);
 // The name of a propagation alone ("AU", "FAI", "Es", "TR", "MS", "other", "-").
