@@ -13,7 +13,7 @@
 #include "base/Files.h"
 #include "spots/Classify.h"
 #include "spots/LineSplitter.h"
-#include "spots/PskReport.h"
+#include "spotnet/PskReport.h"
 #include "spotnet/Mqtt.h"
 #include "spots/SpotLine.h"
 #include "spots/SpotLog.h"
@@ -157,7 +157,7 @@ void followPskReporter(const SpotSources& sources, std::size_t source, kernel::S
         events.message = [&](std::string_view payload, bool tooLong) {
             kernel::SpotReport report;
             report.source = source;
-            std::optional<spots::Spot> spot = tooLong ? std::nullopt : spots::readPskReport(payload);
+            std::optional<spots::Spot> spot = tooLong ? std::nullopt : spotnet::readPskReport(payload);
             if (spot) report.spots.push_back(std::move(*spot));
             else ++report.notRead;
             kernel::postSpotReport(mailbox, std::move(report));
@@ -210,6 +210,14 @@ std::unique_ptr<SpotFeed> startSpotSources(const SpotSources& sources, const std
     auto feed = std::make_unique<SpotFeed>();
     SpotFeed* self = feed.get();
     std::size_t source = 0;
+#ifdef __EMSCRIPTEN__
+    // A page has no threads and no network: files are read at once, and the
+    // network's sources say that they have none.
+    wait = true;
+    const bool network = false;
+#else
+    const bool network = true;
+#endif
     if (!sources.spotFile.empty()) {
         const std::size_t index = source++;
         if (wait) readSpotFile(sources.spotFile, index, *mailbox, self->stop);
@@ -222,11 +230,13 @@ std::unique_ptr<SpotFeed> startSpotSources(const SpotSources& sources, const std
     }
     if (!sources.cluster.empty()) {
         const std::size_t index = source++;
-        self->workers.emplace_back([=] { followCluster(sources, index, *mailbox, *self); });
+        if (network) self->workers.emplace_back([=] { followCluster(sources, index, *mailbox, *self); });
+        else postState(*mailbox, index, "no network");
     }
     if (sources.pskReporter) {
         const std::size_t index = source++;
-        self->workers.emplace_back([=] { followPskReporter(sources, index, *mailbox, *self); });
+        if (network) self->workers.emplace_back([=] { followPskReporter(sources, index, *mailbox, *self); });
+        else postState(*mailbox, index, "no network");
     }
     return feed;
 }

@@ -6,7 +6,7 @@
 #include <mosquitto.h>
 #include <mutex>
 
-#include "spots/PskReport.h"
+#include "spotnet/PskReport.h"
 
 namespace spotnet {
 
@@ -38,7 +38,7 @@ void onMessage(mosquitto*, void* context, const mosquitto_message* message) {
     const Session& session = *static_cast<Session*>(context);
     if (!session.events->message || message == nullptr) return;
     const std::size_t size = message->payloadlen > 0 ? static_cast<std::size_t>(message->payloadlen) : 0;
-    if (size > spots::maxPskMessageBytes) {
+    if (size > spotnet::maxPskMessageBytes) {
         session.events->message({}, true);
         return;
     }

@@ -12,10 +12,13 @@ SessionEnd runClusterSession(const ClusterAddress&, const std::string&, const Cl
 }  // namespace spotnet
 
 #include "spotnet/Mqtt.h"
+#include "spotnet/PskReport.h"
 
 namespace spotnet {
 
 std::vector<std::string> pskReporterTopics() { return {}; }
+
+std::optional<spots::Spot> readPskReport(std::string_view, bool) { return std::nullopt; }
 
 SessionEnd runMqttSession(const ClusterAddress&, const std::vector<std::string>&, const ClusterLimits&, const std::atomic<bool>&,
                           const MqttEvents& events) {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "spots/Band.h"
-#include "spots/PskReport.h"
+#include "spotnet/PskReport.h"
 #include "tests/support/Loopback.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/Scratch.h"
@@ -21,7 +21,7 @@ namespace {
 using testsupport::shellQuoted;
 
 TEST(PskReports, OneMessageIsOneSpot) {
-    const std::optional<spots::Spot> spot = spots::readPskReport(
+    const std::optional<spots::Spot> spot = spotnet::readPskReport(
         R"({"sq":30142870791,"f":144360000,"md":"MSK144","rp":3,"t":1773858840,"sc":"OH8K","sl":"KP24ab","rc":"SM2CEW","rl":"KP15","sa":224,"ra":284,"b":"2m"})");
     ASSERT_TRUE(spot);
     EXPECT_EQ(spot->dx, "OH8K");
@@ -50,11 +50,11 @@ TEST(PskReports, MessagesThatAreNotReportsAreRefused) {
     };
     for (const char* message : refused) {
         SCOPED_TRACE(message);
-        EXPECT_FALSE(spots::readPskReport(message));
+        EXPECT_FALSE(spotnet::readPskReport(message));
     }
-    EXPECT_FALSE(spots::readPskReport(std::string(spots::maxPskMessageBytes + 1, ' ') + R"({"f":50313000,"sc":"A1A","rc":"B1B"})"));
+    EXPECT_FALSE(spotnet::readPskReport(std::string(spotnet::maxPskMessageBytes + 1, ' ') + R"({"f":50313000,"sc":"A1A","rc":"B1B"})"));
     // Squares that are none are left out; the report is kept.
-    const std::optional<spots::Spot> spot = spots::readPskReport(R"({"f":50313000,"sc":"EA7KW","rc":"G4FRE","sl":"ZZ99","rl":7})");
+    const std::optional<spots::Spot> spot = spotnet::readPskReport(R"({"f":50313000,"sc":"EA7KW","rc":"G4FRE","sl":"ZZ99","rl":7})");
     ASSERT_TRUE(spot);
     EXPECT_EQ(spot->dxSquare, "");
     EXPECT_EQ(spot->spotterSquare, "");

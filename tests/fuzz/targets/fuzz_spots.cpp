@@ -9,7 +9,7 @@
 
 #include "geodesy/GridSquare.h"
 #include "spots/LineSplitter.h"
-#include "spots/PskReport.h"
+#include "spotnet/PskReport.h"
 #include "spots/SpotFiles.h"
 #include "spots/SpotLine.h"
 #include "spots/SpotLog.h"
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)spots::spotsGeoJson(log.spots, view);
     (void)spots::spotsKml(log.spots, view);
 
-    if (const std::optional<spots::Spot> report = spots::readPskReport(bytes, options.keepHf)) check(*report);
+    if (const std::optional<spots::Spot> report = spotnet::readPskReport(bytes, options.keepHf)) check(*report);
 
     // The same bytes as they might arrive from a socket: in pieces whose
     // sizes the first byte chooses.

@@ -1,4 +1,4 @@
-#include "spots/PskReport.h"
+#include "spotnet/PskReport.h"
 
 #include <cmath>
 #include <cstdio>
@@ -9,7 +9,10 @@
 #include "spots/Band.h"
 #include "spots/SpotLine.h"
 
-namespace spots {
+namespace spotnet {
+
+using spots::Band;
+using spots::Spot;
 
 namespace {
 
@@ -41,7 +44,7 @@ std::string squareOf(const nlohmann::json& object, const char* key) {
 
 }  // namespace
 
-std::optional<Spot> readPskReport(std::string_view message, bool keepHf) {
+std::optional<spots::Spot> readPskReport(std::string_view message, bool keepHf) {
     if (message.size() > maxPskMessageBytes) return std::nullopt;
     const nlohmann::json object = nlohmann::json::parse(message, nullptr, false);
     if (object.is_discarded() || !object.is_object()) return std::nullopt;
@@ -57,14 +60,14 @@ std::optional<Spot> readPskReport(std::string_view message, bool keepHf) {
     spot.spotter = upper(receiver->get<std::string>());
     if (!isCall(spot.dx) || !isCall(spot.spotter)) return std::nullopt;
     spot.frequencyKhz = hz / 1000.0;
-    const std::optional<Band> band = bandOfKhz(spot.frequencyKhz);
+    const std::optional<Band> band = spots::bandOfKhz(spot.frequencyKhz);
     if (!band || (*band == Band::Hf && !keepHf)) return std::nullopt;
     spot.band = *band;
     spot.dxSquare = squareOf(object, "sl");
     spot.spotterSquare = squareOf(object, "rl");
     if (const auto mode = object.find("md"); mode != object.end() && mode->is_string() && mode->get<std::string>().size() <= 12) {
         spot.mode = upper(mode->get<std::string>());
-        spot.said = propagationWord(spot.mode);
+        spot.said = spots::propagationWord(spot.mode);
     }
     if (const auto report = object.find("rp"); report != object.end() && report->is_number_integer()) {
         const long long db = report->get<long long>();
@@ -92,4 +95,4 @@ std::optional<Spot> readPskReport(std::string_view message, bool keepHf) {
     return spot;
 }
 
-}  // namespace spots
+}  // namespace spotnet

@@ -5,7 +5,8 @@
 //   sc  sender's call          sl  sender's locator
 //   rc  receiver's call        rl  receiver's locator
 //   sa, ra  the ADIF entities; b  the band ("2m")
-// The receiver is the spotter, the sender the station heard.
+// The receiver is the spotter, the sender the station heard. Native only:
+// the browser build, which has no MQTT, compiles NoNetwork.cpp's instead.
 #pragma once
 
 #include <cstddef>
@@ -14,7 +15,7 @@
 
 #include "spots/Spot.h"
 
-namespace spots {
+namespace spotnet {
 
 // A message longer than this is not read.
 constexpr std::size_t maxPskMessageBytes = 4096;
@@ -23,6 +24,6 @@ constexpr std::size_t maxPskMessageBytes = 4096;
 // FSK441 saying meteor scatter); nothing for a message that is not a JSON
 // object with sc, rc and a number f, or is longer than the bound. HF
 // reports are nothing unless keepHf.
-std::optional<Spot> readPskReport(std::string_view message, bool keepHf = false);
+std::optional<spots::Spot> readPskReport(std::string_view message, bool keepHf = false);
 
-}  // namespace spots
+}  // namespace spotnet
