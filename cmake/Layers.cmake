@@ -23,8 +23,10 @@ quorvane_layer(fetch     fetch     USES base)
 # classified, written out.
 quorvane_layer(spots     spots     USES geodesy base)
 # The spot sources on the network: a DX cluster over telnet (POSIX sockets,
-# spotnet/Cluster.cpp), or nothing in the browser build (NoNetwork.cpp).
-quorvane_layer(spotnet   spotnet   USES spots base)
+# spotnet/Cluster.cpp) and PSK Reporter over MQTT (libmosquitto,
+# spotnet/Mqtt.cpp, its messages read in PskReport.cpp), or nothing in the
+# browser build (NoNetwork.cpp).
+quorvane_layer(spotnet   spotnet   USES spots geodesy base)
 quorvane_layer(platform  platform  USES display base)
 quorvane_layer(kernel    kernel    USES spots rotator platform spaceweather formats scatter map geodesy display base)
 quorvane_layer(ui        ui        USES kernel spots rotator platform spaceweather formats scatter map geodesy display base)
