@@ -140,6 +140,18 @@ const OptionSpec table[] = {
      "take TIME (UTC, 2026-05-27T21:00) as the present, for\n"
      "repeatable scripts with --kp or --aurora",
      takeNow},
+    {"--spots", "FILE|-",
+     "cluster or RBN lines (DX de ...) from FILE or standard\n"
+     "input; their count by class on row 20",
+     keep<&Options::spotFile>},
+    {"--adif", "FILE", "the contacts of an ADIF log (.adi or .adx) as spots", keep<&Options::adifFile>},
+    {"--cluster", "HOST:PORT",
+     "a DX cluster or RBN node over telnet, followed in the\n"
+     "background and reconnected when it drops (needs --call)",
+     keep<&Options::cluster>},
+    {"--call", "CALL", "the call sign the cluster is logged into with", keep<&Options::call>},
+    {"--pskreporter", nullptr, "PSK Reporter's reports of the VHF bands over MQTT", set<&Options::pskReporter>},
+    {"--pskreporter-broker", "HOST:PORT", "the MQTT broker of --pskreporter (default its own)", keep<&Options::pskBroker>},
     {"--frame", "N,S,W,E",
      "a map of this frame made from the world atlas (degrees,\n"
      "east positive; W > E crosses 180 degrees)",

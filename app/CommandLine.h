@@ -44,6 +44,12 @@ struct Options {
     bool fresh = false;      // --fresh: start without the remembered settings
     bool useState = false;   // --state: a script run reads and writes them too
     std::string cacheFolder;  // --cache DIR: where the last good K-index is kept
+    std::string spotFile;     // --spots FILE|-: cluster lines
+    std::string adifFile;     // --adif FILE: an ADIF log
+    std::string cluster;      // --cluster HOST:PORT
+    std::string call;         // --call CALL: the cluster's login
+    bool pskReporter = false; // --pskreporter
+    std::string pskBroker;    // --pskreporter-broker HOST:PORT
 };
 
 // One option of the command line.

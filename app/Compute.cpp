@@ -88,9 +88,7 @@ int readArguments(int argc, char** argv, ComputeRequest& request) {
         std::string text;
         if (arg == "--format") {
             if (!value(request.format)) return usageError("--format needs a value");
-            const std::string& format = request.format;
-            if (format != "text" && format != "csv" && format != "geojson" && format != "kml")
-                return valueError("--format takes text, csv, geojson or kml, not \"" + base::printableExcerpt(format) + "\"");
+            if (const std::string refusal = formatRefusal(request.format); !refusal.empty()) return valueError(refusal);
         } else if (arg == "--height") {
             if (!value(text)) return usageError("--height needs a value");
             char* end = nullptr;
@@ -389,6 +387,11 @@ const ComputeCommand* findComputeCommand(int argc, char** argv) {
     for (const ComputeCommand& command : computeCommands)
         if (std::strcmp(argv[1], command.name) == 0) return &command;
     return nullptr;
+}
+
+std::string formatRefusal(const std::string& format) {
+    if (format == "text" || format == "csv" || format == "geojson" || format == "kml") return {};
+    return "--format takes text, csv, geojson or kml, not \"" + base::printableExcerpt(format) + "\"";
 }
 
 int runCompute(int argc, char** argv) {

@@ -8,7 +8,13 @@
 #pragma once
 
 
+#include "app/SpotsCommand.h"
+
 namespace app {
+
+// The message refusing a --format value of the commands without a screen
+// (text, csv, geojson and kml are taken); empty for one of them.
+std::string formatRefusal(const std::string& format);
 
 // Runs fai, loci or au; returns the exit status (0 done, 1 a data file
 // missing or invalid, 2 a usage error, a grid square that is not one, a
@@ -35,6 +41,8 @@ inline constexpr ComputeCommand computeCommands[] = {
     {.name = "fai", .run = runCompute},
     {.name = "loci", .run = runCompute},
     {.name = "au", .run = runCompute},
+    // Spots may come over the network (a cluster, MQTT): the whole program's.
+    {.name = "spots", .run = runSpotsCommand, .needsWholeProgram = true},
 };
 
 // The computation the first argument names; null when it names none.

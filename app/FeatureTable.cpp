@@ -16,6 +16,7 @@
 #include "features/PcxExport.h"
 #include "features/ResultExport.h"
 #include "features/Rotator.h"
+#include "features/SpotPage.h"
 #include "features/UserLocation.h"
 #include "features/LossShading.h"
 
@@ -49,6 +50,7 @@ constexpr kernel::Feature (*entries[])() = {
     features::auroraEntry,
     features::earlierSlotEntry,
     features::laterSlotEntry,
+    features::spotPageEntry,
     features::zoomInEntry,
     features::zoomOutEntry,
     features::panNorthEntry,

@@ -29,7 +29,12 @@ inline constexpr const char* computeBody =
     "  --field, --epoch  as above\n"
     "  --frame, --centre, --span, --region  the map as above, made from the atlas\n"
     "  Without MAP: map.esp when it holds the stations, else a frame around them.\n"
-    "  Exit status 4: nothing found on the frame (the reason on standard error).\n";
+    "  Exit status 4: nothing found on the frame (the reason on standard error).\n"
+    "  quorvane spots FILE|- [--format F] [--from GRID] [--k K] [--hf]\n"
+    "  quorvane spots --cluster HOST:PORT --call CALL | --pskreporter [--until N]\n"
+    "                    cluster or RBN lines or an ADIF log (.adi, .adx): each\n"
+    "                    spot's band, squares, class (AU, FAI, Es, TR, MS) and\n"
+    "                    heading; --from adds the course from GRID\n";
 
 inline constexpr const char* mapsBody =
     "\n"
@@ -58,6 +63,7 @@ inline constexpr const char* helpBody =
     "~/.config/quorvane/quorvane.conf), lines of key = value:\n"
     "  kp = URL|FILE   aurora = URL|FILE   refresh = MINUTES (5 to 1440, default 30)\n"
     "  rotator = MODEL[,PORT]   rotator-offset = DEG (as --rotator, --rotator-offset)\n"
+    "  cluster = HOST:PORT   call = CALL (as --cluster, --call)\n"
     "The command line wins over the file; a script run reads only the command\n"
     "line. Downloads (http and https only) run in the background, with time\n"
     "limits and a size cap; the last good K-index is kept in\n"

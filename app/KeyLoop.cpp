@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/SkyFeed.h"
+#include "app/SpotFeed.h"
 #include "ui/LocationEntry.h"
 
 namespace app {
@@ -12,6 +13,7 @@ void keyLoop(kernel::Program& program) {
     platform::MouseState pointer = program.platform.mouseState();
     for (;;) {
         takeSkyReports(program);
+        takeSpotReports(program);
         ui::followPointerAtMenu(program, pointer);
         const std::string key = kernel::pollKey(program);
         const kernel::Feature* feature = kernel::featureForMenuKey(program.features, key);

@@ -18,6 +18,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Compute.h"
+#include "app/SpotsCommand.h"
 #include "app/Help.h"
 #include "app/MapChoice.h"
 #include "base/Files.h"
@@ -37,6 +38,7 @@
 #include "app/StandardDescriptorsFirst.h"
 #include "rotator/Rotator.h"
 #include "app/SkyFeed.h"
+#include "app/SpotFeed.h"
 #include "app/SavedState.h"
 #include "map/Frames.h"
 #include "map/MapFile.h"
@@ -137,6 +139,23 @@ app::SkyOptions skyOptions(const Options& options, bool readSettings) {
     else if (readSettings || options.useState)
         sky.cacheFolder = app::cacheFolderPath(environmentValue("XDG_CACHE_HOME"), environmentValue("HOME"));
     return sky;
+}
+
+// The spot sources of the run: the command line's, a window's also the
+// settings file's cluster and call (the command line wins).
+app::SpotSources spotSources(const Options& options, const spaceweather::SkySettings* settings) {
+    app::SpotSources sources;
+    sources.spotFile = options.spotFile;
+    sources.adifFile = options.adifFile;
+    sources.cluster = options.cluster;
+    sources.call = options.call;
+    sources.pskReporter = options.pskReporter || !options.pskBroker.empty();
+    if (!options.pskBroker.empty()) sources.pskBroker = options.pskBroker;
+    if (settings != nullptr) {
+        if (sources.cluster.empty()) sources.cluster = settings->cluster;
+        if (sources.call.empty()) sources.call = settings->call;
+    }
+    return sources;
 }
 
 // The remembered settings of a run (app/SavedState.h): a window's always, a
@@ -263,6 +282,13 @@ int runHeadless(const Options& options, const kernel::MapRequest& mapRequest, Re
     program.remembered = remembering.loaded;
     // Read before the first script command is taken: the same screens every run.
     app::startSky(program, skyOptions(options, false), true);
+    const app::SpotSources sources = spotSources(options, nullptr);
+    std::string spotError;
+    if (!app::checkSpotSources(sources, spotError)) {
+        std::fprintf(stderr, "quorvane: %s\n", spotError.c_str());
+        return exitUsage;
+    }
+    const std::unique_ptr<app::SpotFeed> spotFeed = app::startSpots(program, sources, true);
     int status = app::runProgram(program);
     keepSettings(remembering, program, status, nullptr);
     // Without a window the message of a missing or invalid data file is
@@ -381,6 +407,11 @@ int runWindow(platform::Platform& window, Options& options, kernel::MapRequest& 
     program.mapRequest = mapRequest;
     // Downloads run in the background; the window never waits for them.
     const std::unique_ptr<app::SkyFeed> feed = app::startSky(program, sky, false);
+    const app::SpotSources sources = spotSources(options, &sky.settings);
+    std::string spotError;
+    std::unique_ptr<app::SpotFeed> spotFeed;
+    if (app::checkSpotSources(sources, spotError)) spotFeed = app::startSpots(program, sources, false);
+    else std::fprintf(stderr, "quorvane: %s; no spots\n", spotError.c_str());
     const int status = app::runProgram(program);
     keepSettings(remembering, program, status, &window);
     if (status != 0) holdDataFileMessage(window, program.state);

@@ -19,14 +19,22 @@ quorvane_layer(formats   formats   USES display base)
 # The space-weather feeds: readers over bytes, the settings, the downloads.
 quorvane_layer(spaceweather spaceweather USES base)
 quorvane_layer(fetch     fetch     USES base)
+# Reports that a signal was heard (cluster and RBN lines, ADIF logs): read,
+# classified, written out.
+quorvane_layer(spots     spots     USES geodesy base)
+# The spot sources on the network: a DX cluster over telnet (POSIX sockets,
+# spotnet/Cluster.cpp) and PSK Reporter over MQTT (libmosquitto,
+# spotnet/Mqtt.cpp, its messages read in PskReport.cpp), or nothing in the
+# browser build (NoNetwork.cpp).
+quorvane_layer(spotnet   spotnet   USES spots geodesy base)
 quorvane_layer(platform  platform  USES display base)
-quorvane_layer(kernel    kernel    USES rotator platform spaceweather formats scatter map geodesy display base)
-quorvane_layer(ui        ui        USES kernel rotator platform spaceweather formats scatter map geodesy display base)
-quorvane_layer(features  features  USES ui kernel rotator platform formats spaceweather scatter map geodesy display base)
+quorvane_layer(kernel    kernel    USES spots rotator platform spaceweather formats scatter map geodesy display base)
+quorvane_layer(ui        ui        USES kernel spots rotator platform spaceweather formats scatter map geodesy display base)
+quorvane_layer(features  features  USES ui kernel spots rotator platform formats spaceweather scatter map geodesy display base)
 # The front ends: each its event translation and presentation over the
 # platform interface, nothing of the program above it.
 quorvane_layer(headless  platform/headless  USES platform display base)
 quorvane_layer(sdl       platform/sdl       USES platform display base)
 quorvane_layer(web       platform/web       USES platform display base)
 # Start-up, the feature table, the key loop and main: everything.
-quorvane_layer(app       app       USES features ui kernel rotator platform formats fetch spaceweather scatter map geodesy display base headless sdl web)
+quorvane_layer(app       app       USES features ui kernel spotnet spots rotator platform formats fetch spaceweather scatter map geodesy display base headless sdl web)

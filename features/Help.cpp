@@ -12,6 +12,7 @@
 #include "map/Rasterise.h"
 #include "kernel/DataFiles.h"
 #include "display/PrintFormatted.h"
+#include "ui/Page.h"
 
 namespace features {
 
@@ -45,21 +46,6 @@ std::string fitted(std::string name, std::size_t width) {
     if (name.size() > width) name = "..." + name.substr(name.size() - (width - 3));
     return name;
 }
-
-// The screen as it was when the help page came up; put back however the page ends.
-struct ScreenKeeper {
-    display::Screen& screen;
-    display::Screen kept;
-    explicit ScreenKeeper(display::Screen& s) : screen(s), kept(s) {}
-    ~ScreenKeeper() {
-        const std::uint64_t generation = screen.generation;
-        screen = kept;
-        // Newer than the help page, so that a front end shows it again.
-        screen.generation = generation + 1;
-    }
-    ScreenKeeper(const ScreenKeeper&) = delete;
-    ScreenKeeper& operator=(const ScreenKeeper&) = delete;
-};
 
 }  // namespace
 
@@ -162,22 +148,9 @@ void showHelp(kernel::Program& program) {
                   "," + std::to_string(int(map::wrapLongitude(r.right))) + " of " + found(map::atlasFileName);
     }
     const std::string dipFile = found("magdipv2.dat");
-    ScreenKeeper keeper(program.screen());
+    ui::KeptScreen keeper(program.screen());
     drawHelpPage(program, mapFile, dipFile);
-    platform::InputQueue& input = program.platform.input;
-    for (;;) {
-        program.platform.pump();
-        if (input.quitRequested) throw kernel::EndProgram{0};
-        if (!input.keys.empty()) {
-            input.keys.pop_front();
-            return;
-        }
-        if (!input.functionKeys.empty()) {
-            if (input.functionKeys.front() == helpFunctionKey) input.functionKeys.pop_front();
-            return;
-        }
-        if (!program.platform.waitForInput()) throw kernel::EndProgram{0};
-    }
+    ui::waitForPageKey(program, helpFunctionKey);
 }
 
 kernel::Feature helpEntry() {

@@ -22,6 +22,7 @@
 #include "kernel/ProgramState.h"
 #include "kernel/RotatorState.h"
 #include "kernel/Sky.h"
+#include "kernel/SpotBoard.h"
 #include "map/Atlas.h"
 #include "map/Rasterise.h"
 
@@ -79,6 +80,7 @@ struct Program {
     // The K-index and the aurora oval of the space-weather sources; kept
     // over the start-up's reset of the state.
     Sky sky;
+    SpotBoard spots;  // the spot sources' reports; empty without sources
     // Which function keys' handlers are running now (index 1..maxFunctionKey):
     // a key never interrupts its own handler.
     std::array<bool, platform::maxFunctionKey + 1> handlerRunning{};

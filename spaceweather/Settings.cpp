@@ -63,6 +63,10 @@ SettingsRead parseSettings(std::string_view text) {
                 read.settings.rotator = value;
             } else if (key == "rotator-offset") {
                 read.settings.rotatorOffset = value;
+            } else if (key == "cluster") {
+                read.settings.cluster = value;
+            } else if (key == "call") {
+                read.settings.call = value;
             } else if (key == "refresh") {
                 // Whole minutes, or whole seconds with "s" ("20s").
                 const bool seconds = !value.empty() && (value.back() == 's' || value.back() == 'S');

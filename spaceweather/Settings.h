@@ -8,6 +8,8 @@
 //                            "20s": seconds, from 5, for sources on this machine)
 //   rotator = 2,localhost:4533   (the antenna rotator, as --rotator takes it)
 //   rotator-offset = 180         (as --rotator-offset)
+//   cluster = dxc.example.org:7300   (a DX cluster, as --cluster)
+//   call = G4ABC                 (the call it is logged into with, as --call)
 //
 // A line that is not "key = value", an unknown key or a bad value is warned
 // about (each key once, the unknown keys by name only up to
@@ -49,6 +51,9 @@ struct SkySettings {
     // checks the command line's (empty: not set).
     std::string rotator;
     std::string rotatorOffset;
+    // The DX cluster and the call to log in with, as written (empty: not set).
+    std::string cluster;
+    std::string call;
 };
 
 struct SettingsRead {

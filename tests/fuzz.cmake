@@ -17,6 +17,7 @@ set(_fuzz_runs_grid_square 20000)
 set(_fuzz_runs_map_file 550)
 set(_fuzz_runs_pcx 1000)
 set(_fuzz_runs_script 220)
+set(_fuzz_runs_spots 800)
 # Each input a connection to the target's own rotctld.
 set(_fuzz_runs_rotator_replies 300)
 set(QUORVANE_FUZZ_SEED 20261213 CACHE STRING "The seed of the fuzz tests' inputs")

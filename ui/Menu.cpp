@@ -7,6 +7,7 @@
 #include "scatter/FieldModel.h"
 #include "ui/MapView.h"
 #include "ui/SkyView.h"
+#include "ui/SpotView.h"
 
 namespace ui {
 
@@ -37,6 +38,7 @@ void printStatusLine(kernel::Program& program) {
     display::Screen& screen = program.screen();
     if (program.state.fieldModelShown && !kernel::kpReadoutShown(program.sky)) printFieldModelLabel(program);
     printKpReadout(program);
+    printSpotStatus(program);
     display::setTextPosition(screen, 1, 55);
     const kernel::ProgramState& state = program.state;
     const float height = state.scatterGeometry.height;

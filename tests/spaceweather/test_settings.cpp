@@ -32,6 +32,11 @@ TEST(SkySettings, KeysJunkAndUnknownKeys) {
     EXPECT_TRUE(rotator.warnings.empty());
     EXPECT_EQ(rotator.settings.rotator, "2,127.0.0.1:4533");
     EXPECT_EQ(rotator.settings.rotatorOffset, "180");
+    // So are the cluster's.
+    const spaceweather::SettingsRead cluster = spaceweather::parseSettings("cluster = 127.0.0.1:7300\nCall = G4TST\n");
+    EXPECT_TRUE(cluster.warnings.empty());
+    EXPECT_EQ(cluster.settings.cluster, "127.0.0.1:7300");
+    EXPECT_EQ(cluster.settings.call, "G4TST");
 }
 
 // Thousands of unknown keys: the first few named, the rest counted, in one

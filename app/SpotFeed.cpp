@@ -1,0 +1,266 @@
+#include "app/SpotFeed.h"
+
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <fcntl.h>
+#include <functional>
+#include <poll.h>
+#include <unistd.h>
+
+#include "base/Files.h"
+#include "spots/Classify.h"
+#include "spots/LineSplitter.h"
+#include "spotnet/PskReport.h"
+#include "spotnet/Mqtt.h"
+#include "spots/SpotLine.h"
+#include "spots/SpotLog.h"
+#include "ui/SpotView.h"
+
+namespace app {
+
+namespace {
+
+// An ADIF log larger than this is not read (as `quorvane spots` refuses it).
+constexpr std::size_t adifMaxBytes = 64u << 20;
+constexpr int pollMilliseconds = 200;
+
+// One line of a source into a report: a spot, or one more line not read
+// (blank lines and HF spots are neither).
+void takeLine(kernel::SpotReport& report, std::string_view line, bool broken) {
+    if (broken) {
+        ++report.notRead;
+        return;
+    }
+    spots::LineResult result = spots::readSpotLine(line);
+    if (result.verdict == spots::LineVerdict::Spot) report.spots.push_back(std::move(result.spot));
+    else if (result.verdict == spots::LineVerdict::NotSpot) ++report.notRead;
+}
+
+void postState(kernel::SpotMailbox& mailbox, std::size_t source, const std::string& state) {
+    kernel::SpotReport report;
+    report.source = source;
+    report.state = state;
+    kernel::postSpotReport(mailbox, std::move(report));
+}
+
+// Cluster lines from a file or standard input, to its end; each piece read
+// is posted as it comes (a pipe from a live source keeps the board current).
+void readSpotFile(const std::string& name, std::size_t source, kernel::SpotMailbox& mailbox, const std::atomic<bool>& stop) {
+    const bool standardInput = name == "-";
+    const int fd = standardInput ? STDIN_FILENO : ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0 || (!standardInput && !base::isRegularFile(name))) {
+        if (fd >= 0) ::close(fd);
+        postState(mailbox, source, "unreadable");
+        return;
+    }
+    postState(mailbox, source, "reading");
+    spots::LineSplitter splitter;
+    char buffer[16384];
+    bool ended = false;
+    while (!stop && !ended) {
+        pollfd wait{fd, POLLIN, 0};
+        const int ready = ::poll(&wait, 1, pollMilliseconds);
+        if (ready < 0 && errno != EINTR) break;
+        if (ready <= 0) continue;
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        kernel::SpotReport report;
+        report.source = source;
+        const spots::LineSink sink = [&](std::string_view line, bool broken) { takeLine(report, line, broken); };
+        if (got <= 0) {
+            spots::finishLines(splitter, sink);
+            report.state = got == 0 ? "ok" : "unreadable";
+            ended = true;
+        } else {
+            spots::feedLines(splitter, std::string_view(buffer, static_cast<std::size_t>(got)), sink);
+        }
+        if (!report.spots.empty() || report.notRead > 0 || report.state) kernel::postSpotReport(mailbox, std::move(report));
+    }
+    if (!standardInput) ::close(fd);
+}
+
+void readAdifFile(const std::string& name, std::size_t source, kernel::SpotMailbox& mailbox) {
+    std::vector<std::uint8_t> bytes;
+    const base::FileRead read = base::readRegularFile(name, adifMaxBytes + 1, bytes);
+    kernel::SpotReport report;
+    report.source = source;
+    if (read.status != base::ReadStatus::Read || bytes.size() > adifMaxBytes) {
+        report.state = bytes.size() > adifMaxBytes ? "too large" : "unreadable";
+    } else {
+        // Classified again at the key loop, with the K-index of the moment.
+        spots::SpotLog log = spots::readAdif(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), {});
+        report.spots = std::move(log.spots);
+        report.notRead = log.notRead;
+        report.state = "ok";
+    }
+    kernel::postSpotReport(mailbox, std::move(report));
+}
+
+// A source on the network, connection after connection, until stopped:
+// after a failed try the wait grows (spotnet::backoffSeconds); after a
+// connection that came up it starts again from the shortest. `session` runs
+// one connection, posting its states through the function it is given.
+void followWithBackoff(std::size_t source, kernel::SpotMailbox& mailbox, SpotFeed& feed,
+                       const std::function<spotnet::SessionEnd(const std::function<void(const std::string&)>&)>& session) {
+    int failures = 0;
+    while (!feed.stop) {
+        bool cameUp = false;
+        const spotnet::SessionEnd end = session([&](const std::string& state) {
+            if (state == "ok") cameUp = true;
+            postState(mailbox, source, state);
+        });
+        if (end == spotnet::SessionEnd::Stopped || feed.stop) return;
+        failures = cameUp ? 0 : failures + 1;
+        const int seconds = spotnet::backoffSeconds(cameUp ? 0 : failures - 1);
+        postState(mailbox, source, std::string(spotnet::sessionEndText(end)) + ", retry " + std::to_string(seconds) + "s");
+        std::unique_lock<std::mutex> lock(feed.mutex);
+        feed.wake.wait_for(lock, std::chrono::seconds(seconds), [&feed] { return feed.stop.load(); });
+    }
+}
+
+void followCluster(const SpotSources& sources, std::size_t source, kernel::SpotMailbox& mailbox, SpotFeed& feed) {
+    spotnet::ClusterAddress address;
+    std::string error;
+    if (!spotnet::parseClusterAddress(sources.cluster, address, error)) {
+        postState(mailbox, source, "bad address");
+        return;
+    }
+    followWithBackoff(source, mailbox, feed, [&](const std::function<void(const std::string&)>& state) {
+        spotnet::SessionEvents events;
+        events.state = state;
+        events.line = [&](std::string_view line, bool broken) {
+            kernel::SpotReport report;
+            report.source = source;
+            takeLine(report, line, broken);
+            if (!report.spots.empty() || report.notRead > 0) kernel::postSpotReport(mailbox, std::move(report));
+        };
+        return spotnet::runClusterSession(address, sources.call, sources.limits, feed.stop, events);
+    });
+}
+
+// PSK Reporter's reports: a message that is not a report of the bands
+// followed (not JSON, fields missing, HF) is one not read.
+void followPskReporter(const SpotSources& sources, std::size_t source, kernel::SpotMailbox& mailbox, SpotFeed& feed) {
+    spotnet::ClusterAddress broker;
+    std::string error;
+    if (!spotnet::parseClusterAddress(sources.pskBroker, broker, error)) {
+        postState(mailbox, source, "bad address");
+        return;
+    }
+    const std::vector<std::string> topics = spotnet::pskReporterTopics();
+    followWithBackoff(source, mailbox, feed, [&](const std::function<void(const std::string&)>& state) {
+        spotnet::MqttEvents events;
+        events.state = state;
+        events.message = [&](std::string_view payload, bool tooLong) {
+            kernel::SpotReport report;
+            report.source = source;
+            std::optional<spots::Spot> spot = tooLong ? std::nullopt : spotnet::readPskReport(payload);
+            if (spot) report.spots.push_back(std::move(*spot));
+            else ++report.notRead;
+            kernel::postSpotReport(mailbox, std::move(report));
+        };
+        return spotnet::runMqttSession(broker, topics, sources.limits, feed.stop, events);
+    });
+}
+
+}  // namespace
+
+bool checkSpotSources(const SpotSources& sources, std::string& error) {
+    spotnet::ClusterAddress address;
+    if (sources.pskReporter && !spotnet::parseClusterAddress(sources.pskBroker, address, error)) return false;
+    if (sources.cluster.empty()) return true;
+    if (!spotnet::parseClusterAddress(sources.cluster, address, error)) return false;
+    if (sources.call.empty()) {
+        error = "a cluster needs the call to log in with (--call CALL, or call = in quorvane.conf)";
+        return false;
+    }
+    for (char ch : sources.call) {
+        if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '/' && ch != '-') {
+            error = "--call takes a call sign (letters, digits, / and -), not \"" + base::printableExcerpt(sources.call) + "\"";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<std::string> spotSourceNames(const SpotSources& sources) {
+    std::vector<std::string> names;
+    if (!sources.spotFile.empty()) names.push_back("file");
+    if (!sources.adifFile.empty()) names.push_back("adif");
+    if (!sources.cluster.empty()) names.push_back("cluster");
+    if (sources.pskReporter) names.push_back("psk");
+    return names;
+}
+
+SpotFeed::~SpotFeed() {
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        stop = true;
+    }
+    wake.notify_all();
+    for (std::thread& worker : workers)
+        if (worker.joinable()) worker.join();
+}
+
+std::unique_ptr<SpotFeed> startSpotSources(const SpotSources& sources, const std::shared_ptr<kernel::SpotMailbox>& mailbox,
+                                           bool wait) {
+    auto feed = std::make_unique<SpotFeed>();
+    SpotFeed* self = feed.get();
+    std::size_t source = 0;
+#ifdef __EMSCRIPTEN__
+    // A page has no threads and no network: files are read at once, and the
+    // network's sources say that they have none.
+    wait = true;
+    const bool network = false;
+#else
+    const bool network = true;
+#endif
+    if (!sources.spotFile.empty()) {
+        const std::size_t index = source++;
+        if (wait) readSpotFile(sources.spotFile, index, *mailbox, self->stop);
+        else self->workers.emplace_back([=] { readSpotFile(sources.spotFile, index, *mailbox, self->stop); });
+    }
+    if (!sources.adifFile.empty()) {
+        const std::size_t index = source++;
+        if (wait) readAdifFile(sources.adifFile, index, *mailbox);
+        else self->workers.emplace_back([=] { readAdifFile(sources.adifFile, index, *mailbox); });
+    }
+    if (!sources.cluster.empty()) {
+        const std::size_t index = source++;
+        if (network) self->workers.emplace_back([=] { followCluster(sources, index, *mailbox, *self); });
+        else postState(*mailbox, index, "no network");
+    }
+    if (sources.pskReporter) {
+        const std::size_t index = source++;
+        if (network) self->workers.emplace_back([=] { followPskReporter(sources, index, *mailbox, *self); });
+        else postState(*mailbox, index, "no network");
+    }
+    return feed;
+}
+
+std::unique_ptr<SpotFeed> startSpots(kernel::Program& program, const SpotSources& sources, bool wait) {
+    if (!sources.any()) return nullptr;
+    kernel::SpotBoard& board = program.spots;
+    board.sourceNames = spotSourceNames(sources);
+    board.sourceStates.assign(board.sourceNames.size(), std::string());
+    board.mailbox = std::make_shared<kernel::SpotMailbox>();
+    return startSpotSources(sources, board.mailbox, wait);
+}
+
+void takeSpotReports(kernel::Program& program) {
+    kernel::SpotBoard& board = program.spots;
+    if (!board.mailbox) return;
+    std::vector<kernel::SpotReport> reports = kernel::takeSpotReports(*board.mailbox);
+    std::optional<int> kIndex;
+    if (program.sky.kp) kIndex = static_cast<int>(std::lround(program.sky.kp->kp));
+    for (kernel::SpotReport& report : reports) {
+        for (spots::Spot& spot : report.spots) spots::classify(spot, kIndex);
+        kernel::takeSpotReport(board, std::move(report));
+    }
+    if (kernel::spotStatus(board) != board.shownStatus) ui::printSpotStatus(program);
+}
+
+}  // namespace app

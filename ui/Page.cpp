@@ -1,0 +1,22 @@
+#include "ui/Page.h"
+
+namespace ui {
+
+void waitForPageKey(kernel::Program& program, int ownFunctionKey) {
+    platform::InputQueue& input = program.platform.input;
+    for (;;) {
+        program.platform.pump();
+        if (input.quitRequested) throw kernel::EndProgram{0};
+        if (!input.keys.empty()) {
+            input.keys.pop_front();
+            return;
+        }
+        if (!input.functionKeys.empty()) {
+            if (ownFunctionKey != 0 && input.functionKeys.front() == ownFunctionKey) input.functionKeys.pop_front();
+            return;
+        }
+        if (!program.platform.waitForInput()) throw kernel::EndProgram{0};
+    }
+}
+
+}  // namespace ui

@@ -1,0 +1,34 @@
+// A page shown over the whole screen (the help page, the spot page): the
+// screen kept and put back however the page ends, and the wait for the key
+// that ends it.
+#pragma once
+
+#include <cstdint>
+
+#include "display/Screen.h"
+#include "kernel/Program.h"
+
+namespace ui {
+
+// The screen as it was when a page came up; put back when this ends.
+struct KeptScreen {
+    display::Screen& screen;
+    display::Screen kept;
+    explicit KeptScreen(display::Screen& s) : screen(s), kept(s) {}
+    ~KeptScreen() {
+        const std::uint64_t generation = screen.generation;
+        screen = kept;
+        // Newer than the page, so that a front end shows it again.
+        screen.generation = generation + 1;
+    }
+    KeptScreen(const KeptScreen&) = delete;
+    KeptScreen& operator=(const KeptScreen&) = delete;
+};
+
+// Waits until a key is pressed: a typed key is taken and ends the page; a
+// function key ends it and is then acted on as usual, except
+// `ownFunctionKey` (the page's own, 0 for none), which only ends it. A
+// request to quit ends the program.
+void waitForPageKey(kernel::Program& program, int ownFunctionKey);
+
+}  // namespace ui

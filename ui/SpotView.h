@@ -1,0 +1,18 @@
+// The spots on the screen: their state on the status row.
+#pragma once
+
+#include "kernel/Program.h"
+
+namespace ui {
+
+// Where the spot sources' state stands: row 20, between a message's
+// start and the live and keyboard marks (columns 71 to 80), 40 columns wide.
+constexpr int spotStatusRow = 20;
+constexpr int spotStatusColumn = 31;
+constexpr std::size_t spotStatusWidth = 40;
+
+// "Spots 12, 3 AU, cluster ok", cut to its width; nothing without sources.
+// The cursor and the colours are left as they were.
+void printSpotStatus(kernel::Program& program);
+
+}  // namespace ui
