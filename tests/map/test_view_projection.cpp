@@ -6,7 +6,9 @@
 #include <numbers>
 
 #include "display/Screen.h"
+#include "map/Atlas.h"
 #include "map/Frames.h"
+#include "map/Rasterise.h"
 #include "map/ViewProjection.h"
 
 namespace {
@@ -195,6 +197,62 @@ TEST(ViewProjection, ZoomHalvesAndDoublesTheRadiusWithinItsRange) {
     EXPECT_EQ(map::zoomedRadius(5000, false), 10000);
     EXPECT_EQ(map::zoomedRadius(600, true), 500);
     EXPECT_EQ(map::zoomedRadius(15000, false), 20000);
+}
+
+}  // namespace
+
+namespace {
+
+map::ViewProjection viewAbout(double latitudeDeg, double longitudeDeg, double radiusKm) {
+    return map::azimuthalProjection(map::MapFrame{}, latitudeDeg, longitudeDeg, radiusKm);
+}
+
+// The colour of most of the 5 x 5 pixels about a position (a grid line may cross it).
+std::uint8_t rasterAt(const map::Raster& raster, const map::ViewProjection& view, double latDeg, double lonDeg) {
+    const auto p = map::pixelOfPosition(view, latDeg, lonDeg);
+    EXPECT_TRUE(p);
+    if (!p) return 255;
+    int counts[16] = {};
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx)
+            ++counts[raster.at(p->x - view.frame.viewLeft + dx, p->y - view.frame.viewTop + dy) & 15];
+    for (int c = 0; c < 16; ++c)
+        if (counts[c] >= 13) return static_cast<std::uint8_t>(c);
+    return 254;
+}
+
+// The world atlas on the disc about JN45: land and sea where they are, the
+// rim and the spokes in the grid colour, nothing outside the rim; on the whole
+// Earth no ring torn across the disc at the antipode (the open ocean about it
+// stays sea).
+TEST(AzimuthalPicture, AtlasOnTheDiscAboutJn45) {
+    map::Atlas atlas;
+    std::string error;
+    ASSERT_TRUE(map::readAtlasFile(QUORVANE_DATA_DIR "/world.atlas", atlas, error)) << error;
+    const map::ViewProjection view = viewAbout(45.5, 9.0, 1000);
+    const map::Raster raster = map::renderAzimuthal(atlas, view);
+    EXPECT_EQ(rasterAt(raster, view, 45.0, 9.5), map::landColour);   // the Po plain
+    EXPECT_EQ(rasterAt(raster, view, 48.2, 11.0), map::landColour);  // Bavaria
+    EXPECT_EQ(rasterAt(raster, view, 42.0, 5.0), map::seaColour);    // the Gulf of Lion
+    EXPECT_EQ(rasterAt(raster, view, 43.0, 8.5), map::seaColour);    // the Ligurian Sea
+    const map::Disc disc = map::discOf(view);
+    EXPECT_EQ(raster.at(disc.centreX - 20 + static_cast<int>(disc.radiusX), 138 - 14), map::gridColour);  // the rim at 90
+    EXPECT_EQ(raster.at(0, 0), map::seaColour);     // the view's corner, outside the disc
+    EXPECT_EQ(raster.at(599, 248), map::seaColour);
+
+    const map::ViewProjection whole = viewAbout(45.5, 9.0, map::azimuthalMaxRadiusKm);
+    const map::Raster earth = map::renderAzimuthal(atlas, whole);
+    EXPECT_EQ(rasterAt(earth, whole, 23.0, 12.0), map::landColour);  // the Sahara
+    EXPECT_EQ(rasterAt(earth, whole, 62.0, 100.0), map::landColour);  // Siberia
+    // The Pacific half-way to the antipode (45.5 S, 171 W) and near it.
+    EXPECT_EQ(rasterAt(earth, whole, -30.0, -140.0), map::seaColour);
+    EXPECT_EQ(rasterAt(earth, whole, 10.0, -150.0), map::seaColour);
+    int land = 0;
+    for (const std::uint8_t c : earth.pixels) land += c == map::landColour;
+    // Land is about 29 % of the Earth; on the disc (equal distances, not
+    // areas) it comes out between a tenth and a half of the disc's pixels.
+    EXPECT_GT(land, 0.1 * 3.14159 * 124 * 170);
+    EXPECT_LT(land, 0.5 * 3.14159 * 124 * 170);
 }
 
 }  // namespace
