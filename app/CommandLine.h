@@ -42,6 +42,10 @@ struct Options {
     bool fresh = false;      // --fresh: start without the remembered settings
     bool useState = false;   // --state: a script run reads and writes them too
     std::string cacheFolder;  // --cache DIR: where the last good K-index is kept
+    // --azimuthal [GRID] [--radius KM]: start in the azimuthal view, about
+    // GRID or the user's remembered location.
+    bool azimuthal = false;
+    std::string azimuthalCentre, radius;
 };
 
 // One option of the command line.
@@ -56,6 +60,9 @@ struct OptionSpec {
     // A refused value is said in one line; otherwise the usage follows it.
     bool refusalAlone = true;
     const char* alias = nullptr;  // another spelling it is also known by
+    // The value may be left out (valueName then reads "[NAME]"): the next
+    // argument is taken for it when it looks like one (looksLikeValue).
+    bool (*looksLikeValue)(const std::string& argument) = nullptr;
 };
 
 // In the order of --help.

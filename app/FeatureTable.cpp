@@ -52,6 +52,7 @@ constexpr kernel::Feature (*entries[])() = {
     features::panEastEntry,
     features::homeEntry,
     features::saveFrameEntry,
+    features::switchViewEntry,
     features::fullScreenEntry,
 };
 

@@ -6,6 +6,7 @@
 
 #include "geodesy/Constants.h"
 #include "geodesy/GridSquare.h"
+#include "map/Frames.h"
 
 namespace map {
 
@@ -25,12 +26,6 @@ constexpr double antipodeKm = pi * earthKm;
 // The rim's pixels lie exactly at the radius; worked back from their
 // positions they come out a few bits either side of it, and stay on the view.
 constexpr double rimToleranceKm = 1e-9;
-
-double wrapLongitude(double lonDeg) {
-    double l = std::remainder(lonDeg, 360.0);
-    if (l == -180.0) l = 180.0;
-    return l;
-}
 
 }  // namespace
 
@@ -72,7 +67,8 @@ Disc discOf(const ViewProjection& view) {
     return d;
 }
 
-BearingRange bearingRangeOfPixel(const ViewProjection& view, int x, int y) {
+namespace {
+BearingRange bearingRangeAt(const ViewProjection& view, double x, double y) {
     const Disc d = discOf(view);
     const double eastKm = (x - d.centreX) * d.kmPerColumn;
     const double northKm = (d.centreY - y) * d.kmPerRow;
@@ -82,10 +78,17 @@ BearingRange bearingRangeOfPixel(const ViewProjection& view, int x, int y) {
     if (r.bearingDeg < 0) r.bearingDeg += 360.0;
     return r;
 }
+}  // namespace
+
+BearingRange bearingRangeOfPixel(const ViewProjection& view, int x, int y) { return bearingRangeAt(view, x, y); }
 
 std::optional<ViewPosition> positionOfPixel(const ViewProjection& view, int x, int y) {
     if (view.kind == ViewKind::Frame) return viewPixelToGeo(view.frame, x, y);
-    const BearingRange br = bearingRangeOfPixel(view, x, y);
+    return positionAtScreenPoint(view, x, y);
+}
+
+std::optional<ViewPosition> positionAtScreenPoint(const ViewProjection& view, double x, double y) {
+    const BearingRange br = bearingRangeAt(view, x, y);
     if (br.distanceKm > view.radiusKm || br.distanceKm > antipodeKm) return std::nullopt;
     const double c = br.distanceKm / earthKm;
     const double theta = br.bearingDeg * toRad;

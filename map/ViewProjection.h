@@ -69,6 +69,9 @@ struct ScreenPoint {
 // off the rectangle is moved onto its edge). Azimuthal: none outside the disc
 // or beyond the antipode.
 std::optional<ViewPosition> positionOfPixel(const ViewProjection& view, int x, int y);
+// The same anywhere on the azimuthal disc (a pixel's corner is half a pixel
+// either way of its centre); none off it.
+std::optional<ViewPosition> positionAtScreenPoint(const ViewProjection& view, double x, double y);
 // Where the view draws a position (map form, degrees), before rounding to a
 // pixel: the frame's world window arithmetic (display/Screen.cpp), or the
 // azimuthal disc. None where the position is not on the view (azimuthal:
