@@ -4,15 +4,20 @@
 // arrows, and the command line's --azimuthal and --radius with bad input.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <cstdlib>
 #include <set>
 #include <string>
 
+#include "../support/Golden.h"
 #include "../support/IndependentField.h"
 #include "../support/IndependentFootprint.h"
 #include "../support/ScriptRun.h"
 #include "app/MapChoice.h"
+#include "features/Rotator.h"
+#include "rotator/Rotator.h"
 #include "map/Atlas.h"
 #include "map/Frames.h"
 #include "map/ViewProjection.h"
@@ -273,6 +278,62 @@ TEST(AzimuthalView, CommandLineRefusesBadCentresAndRadii) {
         EXPECT_EQ(ok, std::string(c.error).empty()) << error;
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
     }
+}
+
+// The view about JN45 with F3's working area and the rotator's beam
+// (Hamlib's dummy, model 1, turned to 30 degrees): the beam is a straight
+// line from the centre along its bearing, F3's partner loci lie on the disc,
+// and the screen is the golden picture azimuthal_jn45_f3_beam.png.
+TEST(AzimuthalView, ScreenshotAboutJn45WithF3AndTheRotatorBeam) {
+    testsupport::RunOptions options = exactOptions();
+    options.before = [](kernel::Program& program) {
+        program.rotator.configured = true;
+        program.rotator.request.model = 1;
+    };
+    display::Screen screen;
+    bool reached = false;
+    std::vector<std::pair<std::size_t, std::uint8_t>> beam;
+    options.after = [&](kernel::Program& program) {
+        // The dummy turns at a few degrees a second: polled as the key loop
+        // does until it stands at 30 degrees, its beam drawn there.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(180);
+        while (std::chrono::steady_clock::now() < deadline) {
+            features::rotatorIdle(program);
+            if (program.rotator.positionKnown &&
+                rotator::bearingOf(program.rotator.position.azimuth, program.rotator.azimuthOffset) == 30.0f) {
+                reached = true;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        screen = program.screen();
+        beam = program.rotator.beamUnder;
+    };
+    const RunResult run = runScript("key k\nkey F7\ntype JN45\nenter\nkey v\nkey F3\ntype JN45\nenter\nkey r\ntype 30\nenter\n",
+                                    dataDir, options);
+    ASSERT_EQ(run.status, 0);
+    ASSERT_TRUE(reached) << "the dummy rotator never stood at 30 degrees";
+    ASSERT_TRUE(kernel::azimuthalShown(run.state));
+    const map::Disc disc = map::discOf(run.state.azimuthal);
+    // Every beam pixel within a pixel of the ray from the centre at 30
+    // degrees (the screen's pixels are higher than wide: the ray's direction
+    // on the screen follows the disc's scales).
+    ASSERT_GT(beam.size(), 30u);
+    const double b = 30 * pi / 180;
+    const double dx = std::sin(b) / disc.kmPerColumn, dy = -std::cos(b) / disc.kmPerRow;
+    const double length = std::hypot(dx, dy);
+    for (const auto& [index, under] : beam) {
+        const int x = static_cast<int>(index % display::screenWidthPx), y = static_cast<int>(index / display::screenWidthPx);
+        const double ex = x - disc.centreX, ey = y - disc.centreY;
+        EXPECT_LE(std::fabs(ex * dy - ey * dx) / length, 1.0) << "beam pixel " << x << ", " << y << " off the ray";
+        EXPECT_GE(ex * dx + ey * dy, -1.0) << "beam pixel " << x << ", " << y << " behind the centre";
+    }
+    // F3's partner loci: blue on the disc's land north of the station.
+    std::size_t loci = 0;
+    for (int y = 14; y < disc.centreY; ++y)
+        for (int x = 20; x <= 619; ++x) loci += screen.pixel(x, y) == 1;
+    EXPECT_GT(loci, 500u);
+    EXPECT_EQ(testsupport::compareWithGolden(screen, "azimuthal_jn45_f3_beam.png"), "");
 }
 
 }  // namespace
