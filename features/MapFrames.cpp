@@ -344,8 +344,9 @@ kernel::Feature homeEntry() {
 kernel::Feature switchViewEntry() {
     return {
         .menuLetters = "Vv",
-        .helpKey = "V",
-        .helpText = "azimuthal view about your location",
+        // One line of the help page for V and W, as for + and -: the page is full.
+        .helpKey = "V W",
+        .helpText = "azimuthal view; W: save as NAME.esp",
         .handler = switchView,
         .usageKeys = "V",
         .usageText = "switch between the map and the azimuthal view about your location (F7)",
@@ -355,8 +356,6 @@ kernel::Feature switchViewEntry() {
 kernel::Feature saveFrameEntry() {
     return {
         .menuLetters = "Ww",
-        .helpKey = "W",
-        .helpText = "write this map as NAME.esp",
         .handler = saveFrame,
         .usageKeys = "W",
         .usageText = "write this map as NAME.esp",

@@ -1,6 +1,7 @@
 #include "scatter/AreaSearch.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -431,6 +432,75 @@ StationReaches stationReaches(const scatter::StationRecord& station0, const scat
 
 namespace {
 
+// The two stations as the exact searches take them: their sites (west
+// radians), unit vectors and the cosine of the horizon angle. Reach: the
+// ground within the horizon angle of a station; two reaches overlap when the
+// stations are less than two horizon angles apart.
+struct StationPair {
+    geodesy::GeoPoint site0WestRad, site1WestRad;
+    Unit u0, u1;
+    double cosHorizonAngle = 1;
+    bool reachesOverlap = false;
+};
+
+StationPair stationPairOf(const scatter::StationRecord& station0, const scatter::StationRecord& station1,
+                          const ScatterGeometry& geometry) {
+    StationPair pair;
+    pair.site0WestRad = geodesy::westRadianOf({station0.latitude, station0.longitude});
+    pair.site1WestRad = geodesy::westRadianOf({station1.latitude, station1.longitude});
+    pair.u0 = unitOf(station0.latitude, station0.longitude);
+    pair.u1 = unitOf(station1.latitude, station1.longitude);
+    const double horizonAngleRad = geometry.maxPathLength / double(twiceEarthRadiusKm);
+    pair.cosHorizonAngle = std::cos(horizonAngleRad);
+    const double cosApart = pair.u0.x * pair.u1.x + pair.u0.y * pair.u1.y + pair.u0.z * pair.u1.z;
+    pair.reachesOverlap = cosApart >= std::cos(std::min(2 * horizonAngleRad, exactPi));
+    return pair;
+}
+
+// The exact searches' rule for one pixel: marked when the condition is met
+// anywhere in its footprint, its centre's sum within the limit or the sums
+// changing sign between its centre and corners. The corners (`cornerSums`,
+// NaN where there is none) are looked at only where the sum could reach
+// zero within half a pixel, judged from the largest change to the
+// neighbouring centres. The mark's deviation is the smallest |sum| found.
+struct PixelVerdict {
+    bool marked = false;
+    float smallestDeg = 0;
+};
+template <typename CornerSums>
+PixelVerdict judgePixel(float centreDeg, float changeDeg, CornerSums cornerSums) {
+    PixelVerdict verdict;
+    verdict.smallestDeg = std::fabs(centreDeg);
+    bool negative = centreDeg < 0, positive = centreDeg > 0;
+    if (verdict.smallestDeg < markDelta || verdict.smallestDeg <= 1.5f * changeDeg) {
+        for (const float cornerDeg : cornerSums()) {
+            if (std::isnan(cornerDeg)) continue;
+            verdict.smallestDeg = std::min(verdict.smallestDeg, std::fabs(cornerDeg));
+            negative = negative || cornerDeg < 0;
+            positive = positive || cornerDeg > 0;
+        }
+    }
+    verdict.marked = std::fabs(centreDeg) < markDelta || (negative && positive);
+    return verdict;
+}
+
+// The largest change of the sum from pixel (c, r)'s centre to its four
+// neighbours' (row-major sums of a columns x rows view, NaN where none).
+float neighbourChange(const std::vector<float>& sums, int columns, int rows, int c, int r) {
+    const auto at = [columns](int cc, int rr) {
+        return static_cast<std::size_t>(rr) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(cc);
+    };
+    const float centreDeg = sums[at(c, r)];
+    float changeDeg = 0;
+    for (const auto& [dc, dr] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+        const int nc = c + dc, nr = r + dr;
+        if (nc < 0 || nc >= columns || nr < 0 || nr >= rows) continue;
+        const float neighbourDeg = sums[at(nc, nr)];
+        if (!std::isnan(neighbourDeg)) changeDeg = std::max(changeDeg, std::fabs(neighbourDeg - centreDeg));
+    }
+    return changeDeg;
+}
+
 // The pixels of the view within both stations' reaches (the ground within
 // the horizon angle of each, whose cosine is `cosHorizonAngle`), column by
 // column from east to west (as the table scan runs): each column that has
@@ -573,30 +643,15 @@ public:
             const std::size_t i = at(c, r);
             const float centreDeg = centreDeltaDeg_[i];
             if (std::isnan(centreDeg) || !centreInRange_[i]) continue;
-            float smallestDeg = std::fabs(centreDeg);
-            bool negative = centreDeg < 0, positive = centreDeg > 0;
-            float changeDeg = 0;
-            for (const auto& [dc, dr] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
-                const int nc = c + dc, nr = r + dr;
-                if (nc < 0 || nc >= columns_ || nr < 0 || nr >= rows_) continue;
-                const float neighbourDeg = centreDeltaDeg_[at(nc, nr)];
-                if (!std::isnan(neighbourDeg)) changeDeg = std::max(changeDeg, std::fabs(neighbourDeg - centreDeg));
-            }
-            if (smallestDeg < markDelta || smallestDeg <= 1.5f * changeDeg) {
-                for (const auto& [j, k] :
-                     {std::pair{c, r}, std::pair{c + 1, r}, std::pair{c, r + 1}, std::pair{c + 1, r + 1}}) {
-                    const float cornerDeg = cornerDeviation(j, k);
-                    if (std::isnan(cornerDeg)) continue;
-                    smallestDeg = std::min(smallestDeg, std::fabs(cornerDeg));
-                    negative = negative || cornerDeg < 0;
-                    positive = positive || cornerDeg > 0;
-                }
-            }
-            if (std::fabs(centreDeg) < markDelta || (negative && positive)) {
+            const PixelVerdict verdict = judgePixel(centreDeg, neighbourChange(centreDeltaDeg_, columns_, rows_, c, r), [&] {
+                return std::array<float, 4>{cornerDeviation(c, r), cornerDeviation(c + 1, r),
+                                            cornerDeviation(c, r + 1), cornerDeviation(c + 1, r + 1)};
+            });
+            if (verdict.marked) {
                 success_ = true;
                 const map::ViewPosition p = map::viewPixelToGeo(frame_, frame_.viewLeft + c, frame_.viewTop + r);
-                events_.mark(ScatterMark{static_cast<float>(p.longitude), static_cast<float>(p.latitude), smallestDeg,
-                                         frame_.viewLeft + c, frame_.viewTop + r});
+                events_.mark(ScatterMark{static_cast<float>(p.longitude), static_cast<float>(p.latitude),
+                                         verdict.smallestDeg, frame_.viewLeft + c, frame_.viewTop + r});
             }
         }
     }
@@ -657,20 +712,14 @@ private:
 bool searchExact(const scatter::StationRecord& station0, const scatter::StationRecord& station1,
                  const ScatterGeometry& geometry, const map::MapFrame& frame, const FieldModel& field,
                  const AreaSearchEvents& events) {
-    const geodesy::GeoPoint site0WestRad = geodesy::westRadianOf({station0.latitude, station0.longitude});
-    const geodesy::GeoPoint site1WestRad = geodesy::westRadianOf({station1.latitude, station1.longitude});
-    const Unit u0 = unitOf(station0.latitude, station0.longitude);
-    const Unit u1 = unitOf(station1.latitude, station1.longitude);
-
-    // Reach: the ground within the horizon angle of a station. Two reaches
-    // overlap when the stations are less than two horizon angles apart.
-    const double horizonAngleRad = geometry.maxPathLength / double(twiceEarthRadiusKm);
-    const double cosHorizonAngle = std::cos(horizonAngleRad);
-    const double cosApart = u0.x * u1.x + u0.y * u1.y + u0.z * u1.z;
-    if (!(cosApart >= std::cos(std::min(2 * horizonAngleRad, exactPi)))) {
+    const StationPair pair = stationPairOf(station0, station1, geometry);
+    if (!pair.reachesOverlap) {
         events.noSolution();
         return false;
     }
+    const geodesy::GeoPoint site0WestRad = pair.site0WestRad, site1WestRad = pair.site1WestRad;
+    const Unit u0 = pair.u0, u1 = pair.u1;
+    const double cosHorizonAngle = pair.cosHorizonAngle;
 
     const int columns = frame.viewRight - frame.viewLeft + 1;
     const int rows = frame.viewBottom - frame.viewTop + 1;
@@ -706,17 +755,14 @@ bool searchExact(const scatter::StationRecord& station0, const scatter::StationR
 bool searchDisc(const scatter::StationRecord& station0, const scatter::StationRecord& station1,
                 const ScatterGeometry& geometry, const map::ViewProjection& view, const FieldModel& field,
                 const AreaSearchEvents& events) {
-    const geodesy::GeoPoint site0WestRad = geodesy::westRadianOf({station0.latitude, station0.longitude});
-    const geodesy::GeoPoint site1WestRad = geodesy::westRadianOf({station1.latitude, station1.longitude});
-    const Unit u0 = unitOf(station0.latitude, station0.longitude);
-    const Unit u1 = unitOf(station1.latitude, station1.longitude);
-    const double horizonAngleRad = geometry.maxPathLength / double(twiceEarthRadiusKm);
-    const double cosHorizonAngle = std::cos(horizonAngleRad);
-    const double cosApart = u0.x * u1.x + u0.y * u1.y + u0.z * u1.z;
-    if (!(cosApart >= std::cos(std::min(2 * horizonAngleRad, exactPi)))) {
+    const StationPair pair = stationPairOf(station0, station1, geometry);
+    if (!pair.reachesOverlap) {
         events.noSolution();
         return false;
     }
+    const geodesy::GeoPoint site0WestRad = pair.site0WestRad, site1WestRad = pair.site1WestRad;
+    const Unit u0 = pair.u0, u1 = pair.u1;
+    const double cosHorizonAngle = pair.cosHorizonAngle;
     constexpr float nan = std::numeric_limits<float>::quiet_NaN();
     const map::MapFrame& f = view.frame;
     const int columns = f.viewRight - f.viewLeft + 1, rows = f.viewBottom - f.viewTop + 1;
@@ -759,33 +805,23 @@ bool searchDisc(const scatter::StationRecord& station0, const scatter::StationRe
         for (const int r : rowsOfColumn) {
             const float centre = centreDeg[at(c, r)];
             if (std::isnan(centre) || !inRange[at(c, r)]) continue;
-            float smallest = std::fabs(centre);
-            bool negative = centre < 0, positive = centre > 0;
-            float change = 0;
-            for (const auto& [dc, dr] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
-                const int nc = c + dc, nr = r + dr;
-                if (nc < 0 || nc >= columns || nr < 0 || nr >= rows) continue;
-                const float neighbour = centreDeg[at(nc, nr)];
-                if (!std::isnan(neighbour)) change = std::max(change, std::fabs(neighbour - centre));
-            }
-            if (smallest < markDelta || smallest <= 1.5f * change) {
+            // The corners half a pixel either way on the disc (none beyond its rim).
+            const PixelVerdict verdict = judgePixel(centre, neighbourChange(centreDeg, columns, rows, c, r), [&] {
+                std::array<float, 4> sums{};
+                std::size_t k = 0;
                 for (const auto& [dx, dy] : {std::pair{-0.5, -0.5}, std::pair{0.5, -0.5}, std::pair{-0.5, 0.5},
                                              std::pair{0.5, 0.5}}) {
                     const std::optional<map::ViewPosition> corner =
                         map::positionAtScreenPoint(view, f.viewLeft + c + dx, f.viewTop + r + dy);
-                    if (!corner) continue;
-                    const float cornerDeg = deviationThere(corner->latitude, corner->longitude).delta;
-                    if (std::isnan(cornerDeg)) continue;
-                    smallest = std::min(smallest, std::fabs(cornerDeg));
-                    negative = negative || cornerDeg < 0;
-                    positive = positive || cornerDeg > 0;
+                    sums[k++] = corner ? deviationThere(corner->latitude, corner->longitude).delta : nan;
                 }
-            }
-            if (std::fabs(centre) < markDelta || (negative && positive)) {
+                return sums;
+            });
+            if (verdict.marked) {
                 success = true;
                 const map::ViewPosition& p = where[at(c, r)];
-                events.mark(ScatterMark{static_cast<float>(p.longitude), static_cast<float>(p.latitude), smallest,
-                                        f.viewLeft + c, f.viewTop + r});
+                events.mark(ScatterMark{static_cast<float>(p.longitude), static_cast<float>(p.latitude),
+                                        verdict.smallestDeg, f.viewLeft + c, f.viewTop + r});
             }
         }
     };
