@@ -717,14 +717,11 @@ bool searchExact(const scatter::StationRecord& station0, const scatter::StationR
         events.noSolution();
         return false;
     }
-    const geodesy::GeoPoint site0WestRad = pair.site0WestRad, site1WestRad = pair.site1WestRad;
-    const Unit u0 = pair.u0, u1 = pair.u1;
-    const double cosHorizonAngle = pair.cosHorizonAngle;
 
     const int columns = frame.viewRight - frame.viewLeft + 1;
     const int rows = frame.viewBottom - frame.viewTop + 1;
-    const ReachedPixels reached = pixelsInBothReaches(frame, columns, rows, u0, u1, cosHorizonAngle);
-    ExactScan scan(site0WestRad, site1WestRad, geometry, frame, field, events, columns, rows);
+    const ReachedPixels reached = pixelsInBothReaches(frame, columns, rows, pair.u0, pair.u1, pair.cosHorizonAngle);
+    ExactScan scan(pair.site0WestRad, pair.site1WestRad, geometry, frame, field, events, columns, rows);
 
     // Column by column; a column is marked once its western neighbour is
     // known too.
@@ -760,9 +757,6 @@ bool searchDisc(const scatter::StationRecord& station0, const scatter::StationRe
         events.noSolution();
         return false;
     }
-    const geodesy::GeoPoint site0WestRad = pair.site0WestRad, site1WestRad = pair.site1WestRad;
-    const Unit u0 = pair.u0, u1 = pair.u1;
-    const double cosHorizonAngle = pair.cosHorizonAngle;
     constexpr float nan = std::numeric_limits<float>::quiet_NaN();
     const map::MapFrame& f = view.frame;
     const int columns = f.viewRight - f.viewLeft + 1, rows = f.viewBottom - f.viewTop + 1;
@@ -777,8 +771,8 @@ bool searchDisc(const scatter::StationRecord& station0, const scatter::StationRe
             const std::optional<map::ViewPosition> p = map::positionOfPixel(view, f.viewLeft + c, f.viewTop + r);
             if (!p) continue;
             const Unit u = unitOf(p->latitude, p->longitude);
-            if (u.x * u0.x + u.y * u0.y + u.z * u0.z >= cosHorizonAngle &&
-                u.x * u1.x + u.y * u1.y + u.z * u1.z >= cosHorizonAngle) {
+            if (u.x * pair.u0.x + u.y * pair.u0.y + u.z * pair.u0.z >= pair.cosHorizonAngle &&
+                u.x * pair.u1.x + u.y * pair.u1.y + u.z * pair.u1.z >= pair.cosHorizonAngle) {
                 where[at(c, r)] = *p;
                 hits.push_back(r);
             }
@@ -796,7 +790,7 @@ bool searchDisc(const scatter::StationRecord& station0, const scatter::StationRe
                               : fieldDirectionAt(field, static_cast<float>(latitudeDeg),
                                                  static_cast<float>(longitudeDeg), heightKm);
         candidate.ground = {static_cast<float>(latitudeDeg * degToRad), static_cast<float>(-longitudeDeg * degToRad)};
-        return deviationAt(candidate, site0WestRad, site1WestRad, heightKm);
+        return deviationAt(candidate, pair.site0WestRad, pair.site1WestRad, heightKm);
     };
     std::vector<float> centreDeg(where.size(), nan);
     std::vector<char> inRange(where.size(), 0);

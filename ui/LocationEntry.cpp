@@ -112,9 +112,8 @@ PointerAt pointerAt(const kernel::Program& program, int x, int y) {
 // to the pick, not to the result).
 void printReadout(kernel::Program& program, const PointerAt& at) {
     const map::MapFrame& frame = program.state.mapFrame;
-    // South of the equator the latitude needs a place for its sign (on the
-    // azimuthal disc always).
-    const bool southern = at.azimuthal || std::min(frame.topLatitude, frame.bottomLatitude) < 0;
+    // South of the equator the latitude needs a place for its sign.
+    const bool southern = std::min(frame.topLatitude, frame.bottomLatitude) < 0;
     const auto print = [&](display::Screen& screen) {
         display::setTextPosition(screen, 1, 1);
         if (at.azimuthal) {
@@ -494,7 +493,8 @@ void trackLocation(kernel::Program& program, float& latitude, float& longitude, 
         const platform::MouseState mouse = readPointer(program, latitude, longitude, gridSquare);
         if (pixelX != nullptr) *pixelX = mouse.x;
         if (pixelY != nullptr) *pixelY = mouse.y;
-        if (mouse.left && !pointerAt(program, mouse.x, mouse.y).onView) {
+        const bool offView = !pointerAt(program, mouse.x, mouse.y).onView;
+        if (mouse.left && offView) {
             // A click off the azimuthal disc names nothing.
             waitForLeftRelease(program);
         } else if (mouse.left) {
@@ -507,7 +507,8 @@ void trackLocation(kernel::Program& program, float& latitude, float& longitude, 
             return;
         }
         const std::string key = kernel::pollKey(program);
-        if (key.size() == 1 && key[0] == platform::escapeKey) break;  // the point under the pointer, as if clicked
+        // The point under the pointer, as if clicked (off the azimuthal disc there is none).
+        if (key.size() == 1 && key[0] == platform::escapeKey && !offView) break;
         if (onKey) onKey(key);
         kernel::waitStep(program);
     }

@@ -244,6 +244,18 @@ TEST(AzimuthalView, VSwitchesViewsAndZoomChangesTheRadius) {
     EXPECT_NE(arrow.row(21).find("V goes back"), std::string::npos) << arrow.row(21);
 }
 
+// V switches views at the menu only: during a pick it is a typed letter (the
+// pick turns into a typed entry), the view stays, and F10 ends the pick.
+TEST(AzimuthalView, VDuringAPickIsTypedAndF10EndsThePick) {
+    const testsupport::RunOptions options = azimuthalOptions("JN45", 2000, true);
+    const RunResult run = runScript("key F1\nmove 400 80\nkey v\nkey F10\n", dataDir, options);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(kernel::azimuthalShown(run.state));
+    EXPECT_EQ(run.state.azimuthal.radiusKm, 2000.0);
+    EXPECT_TRUE(run.state.entryText.empty());
+    EXPECT_EQ(run.text(24, 2, 21), "F2: FAI Path Analysis") << "back at the menu";
+}
+
 // A location near a pole makes no view: one line, the map stays.
 TEST(AzimuthalView, VAboutAPoleIsRefused) {
     const RunResult run = runScript("key v\ntype AR09\nenter\n", dataDir, exactOptions());
