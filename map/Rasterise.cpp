@@ -446,11 +446,16 @@ Raster renderAzimuthal(const Atlas& atlas, const ViewProjection& view) {
     drawOutlines(raster, copies[0], atlas.region, atlas.land, landBoxes);
     drawOutlines(raster, copies[0], atlas.region, atlas.lakes, lakeBoxes);
 
-    // Nothing beyond the rim (or, on the whole Earth, beyond the antipode).
-    for (int row = 0; row < mapHeight; ++row)
-        for (int column = 0; column < mapWidth; ++column)
-            if (!positionOfPixel(view, column + view.frame.viewLeft, row + view.frame.viewTop))
-                raster.set(column, row, seaColour);
+    // Nothing beyond the rim (or, on the whole Earth, beyond the antipode):
+    // the pixels positionOfPixel shows none at, found by their distance alone.
+    const double shownKm = std::min(view.radiusKm, antipodeKm);
+    for (int row = 0; row < mapHeight; ++row) {
+        const double northKm = (az.disc.centreY - view.frame.viewTop - row) * az.disc.kmPerRow;
+        for (int column = 0; column < mapWidth; ++column) {
+            const double eastKm = (column + view.frame.viewLeft - az.disc.centreX) * az.disc.kmPerColumn;
+            if (std::hypot(eastKm, northKm) > shownKm) raster.set(column, row, seaColour);
+        }
+    }
 
     // Range rings (dotted), bearing spokes every 30 degrees (dotted), the rim
     // (solid), bearings at the rim and distances along the spoke at 0.
