@@ -422,7 +422,9 @@ Raster renderMap(const Atlas& atlas, const MapRect& rect) {
 
 double ringSpacingKm(double radiusKm) { return radiusKm <= 2500.0 ? 500.0 : 1000.0; }
 
-Raster renderAzimuthal(const Atlas& atlas, const ViewProjection& view) {
+// Made once a view, on a key: kept small (minsize) for the browser page's
+// size, which the frame's rasteriser does not share.
+[[clang::minsize]] Raster renderAzimuthal(const Atlas& atlas, const ViewProjection& view) {
     Raster raster;
     AzimuthalRaster az;
     az.view = view;

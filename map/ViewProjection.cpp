@@ -8,6 +8,12 @@
 #include "geodesy/GridSquare.h"
 #include "map/Frames.h"
 
+// The view's arithmetic runs per drawn point and pixel of the azimuthal view
+// only: compiled for size (the browser page's budget), which costs it little.
+#ifdef __clang__
+#pragma clang attribute push(__attribute__((minsize)), apply_to = function)
+#endif
+
 namespace map {
 
 namespace {
@@ -165,3 +171,7 @@ double zoomedRadius(double radiusKm, bool in) {
 }
 
 }  // namespace map
+
+#ifdef __clang__
+#pragma clang attribute pop
+#endif

@@ -749,7 +749,8 @@ bool searchExact(const scatter::StationRecord& station0, const scatter::StationR
 // either way on the disc). Column by column from the view's right edge; a
 // column's marks go out once the column after it is evaluated. The range
 // limit is the exact model's true horizon, the table's maxPathLength / 2.
-bool searchDisc(const scatter::StationRecord& station0, const scatter::StationRecord& station1,
+// (minsize: the browser page's size; its time goes to the field model.)
+[[clang::minsize]] bool searchDisc(const scatter::StationRecord& station0, const scatter::StationRecord& station1,
                 const ScatterGeometry& geometry, const map::ViewProjection& view, const FieldModel& field,
                 const AreaSearchEvents& events) {
     const StationPair pair = stationPairOf(station0, station1, geometry);
