@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include <cctype>
 #include <cstdlib>
 
 #include "base/Files.h"
@@ -96,6 +97,19 @@ bool set(Options& options, const std::string&, std::string&) {
     return true;
 }
 
+// --azimuthal's grid square: 4 or 6 characters, the third and fourth digits
+// (so that a map's name after it stays the map's).
+bool looksLikeGridSquare(const std::string& text) {
+    return (text.size() == 4 || text.size() == 6) && std::isdigit(static_cast<unsigned char>(text[2])) &&
+           std::isdigit(static_cast<unsigned char>(text[3]));
+}
+
+bool takeAzimuthal(Options& options, const std::string& text, std::string&) {
+    options.azimuthal = true;
+    options.azimuthalCentre = text;
+    return true;
+}
+
 const OptionSpec table[] = {
     {"--script", "FILE", "run without a window, input from the script FILE", keep<&Options::script>},
     {"--no-mouse", nullptr, "headless: start without a mouse (keyboard mode)", set<&Options::noMouse>},
@@ -160,6 +174,12 @@ const OptionSpec table[] = {
      "--center"},
     {"--span", "DEGREES", "with --centre: the frame's width, 2 to 360 (default 40)", keep<&Options::span>},
     {"--region", "NAME", "a named region made from the atlas (also as MAP)", keep<&Options::region>},
+    {"--azimuthal", "[GRID]",
+     "start in the azimuthal view about GRID (default your\n"
+     "location, F7); V switches between it and the map",
+     takeAzimuthal, true, nullptr, looksLikeGridSquare},
+    {"--radius", "KM", "with --azimuthal: the view's radius, 500 to 20000 km (default 5000)",
+     keep<&Options::radius>},
     {"--in-pictures", nullptr,
      "work in the Pictures folder (home when none) and name\n"
      "saved pictures by their full path (the menu entry's way)",
@@ -226,7 +246,9 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
             continue;
         }
         std::string value;
-        if (option->valueName != nullptr) {
+        if (option->looksLikeValue != nullptr) {
+            if (k + 1 < argc && option->looksLikeValue(argv[k + 1])) value = argv[++k];
+        } else if (option->valueName != nullptr) {
             if (k + 1 >= argc) {
                 error = base::printableExcerpt(arg) + " needs a value";
                 return false;

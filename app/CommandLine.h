@@ -50,6 +50,10 @@ struct Options {
     std::string call;         // --call CALL: the cluster's login
     bool pskReporter = false; // --pskreporter
     std::string pskBroker;    // --pskreporter-broker HOST:PORT
+    // --azimuthal [GRID] [--radius KM]: start in the azimuthal view, about
+    // GRID or the user's remembered location.
+    bool azimuthal = false;
+    std::string azimuthalCentre, radius;
 };
 
 // One option of the command line.
@@ -64,6 +68,9 @@ struct OptionSpec {
     // A refused value is said in one line; otherwise the usage follows it.
     bool refusalAlone = true;
     const char* alias = nullptr;  // another spelling it is also known by
+    // The value may be left out (valueName then reads "[NAME]"): the next
+    // argument is taken for it when it looks like one (looksLikeValue).
+    bool (*looksLikeValue)(const std::string& argument) = nullptr;
 };
 
 // In the order of --help.

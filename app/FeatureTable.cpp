@@ -59,6 +59,7 @@ constexpr kernel::Feature (*entries[])() = {
     features::panEastEntry,
     features::homeEntry,
     features::saveFrameEntry,
+    features::switchViewEntry,
     features::fullScreenEntry,
 };
 

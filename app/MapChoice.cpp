@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -9,7 +10,9 @@
 #include "base/Folders.h"
 #include "kernel/DataFiles.h"
 #include "map/Atlas.h"
+#include "geodesy/GridSquare.h"
 #include "map/Frames.h"
+#include "map/ViewProjection.h"
 #include "map/MapFile.h"
 
 namespace app {
@@ -81,6 +84,37 @@ bool resolveMapChoice(MapChoice& choice, kernel::MapRequest& request, std::strin
     if (!map::readAtlasFile(path, *atlas, error)) return false;
     request.atlas = std::move(atlas);
     request.fromAtlas = true;
+    return true;
+}
+
+bool resolveAzimuthal(bool azimuthal, const std::string& centre, const std::string& radius,
+                      kernel::MapRequest& request, std::string& error) {
+    if (!azimuthal) {
+        if (!radius.empty()) error = "--radius goes with --azimuthal";
+        return error.empty();
+    }
+    request.azimuthal.given = true;
+    if (!radius.empty()) {
+        char* end = nullptr;
+        const double km = std::strtod(radius.c_str(), &end);
+        if (end == radius.c_str() || *end != '\0' || !(km >= map::azimuthalMinRadiusKm && km <= map::azimuthalMaxRadiusKm)) {
+            error = "--radius takes km from 500 to 20000, not \"" + base::printableExcerpt(radius) + "\"";
+            return false;
+        }
+        request.azimuthal.radiusKm = km;
+    }
+    if (centre.empty()) return true;
+    if (!geodesy::isGridSquare(centre) ||
+        !map::gridCentre(centre, request.azimuthal.latitudeDeg, request.azimuthal.longitudeDeg)) {
+        error = "--azimuthal: \"" + base::printableExcerpt(centre) + "\" is not a grid square (like FN31, PM95 or IO91WM)";
+        return false;
+    }
+    request.azimuthal.centreGiven = true;
+    const std::string wrong = map::checkAzimuthal(request.azimuthal.latitudeDeg, request.azimuthal.radiusKm);
+    if (!wrong.empty()) {
+        error = "--azimuthal: " + wrong;
+        return false;
+    }
     return true;
 }
 

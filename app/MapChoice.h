@@ -26,4 +26,11 @@ std::string knownMaps();
 // map name is no error here (the program says so on its screen).
 bool resolveMapChoice(MapChoice& choice, kernel::MapRequest& request, std::string& error);
 
+// --azimuthal [GRID] and --radius KM into the request: the grid square's
+// centre and the radius checked (map::checkAzimuthal). False with a one-line
+// message for a centre that is not a grid square, a pole, a radius that is
+// not a number of km from 500 to 20000, or --radius without --azimuthal.
+bool resolveAzimuthal(bool azimuthal, const std::string& centre, const std::string& radius,
+                      kernel::MapRequest& request, std::string& error);
+
 }  // namespace app

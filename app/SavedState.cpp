@@ -1,5 +1,6 @@
 #include "app/SavedState.h"
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 
@@ -72,6 +73,12 @@ void applyRemembered(kernel::Program& program) {
     // Without a mouse every entry is typed, whatever was remembered.
     if (saved.keyboardEntry && state.mousePresent) state.keyboardEntry = *saved.keyboardEntry;
     if (saved.liveMode) state.liveMode = *saved.liveMode;
+    // The azimuthal view about the remembered location, unless the command
+    // line asked for one itself.
+    if (saved.azimuthalRadiusKm && !program.mapRequest.azimuthal.given && saved.latitude && saved.longitude) {
+        program.mapRequest.azimuthal.given = true;
+        program.mapRequest.azimuthal.radiusKm = *saved.azimuthalRadiusKm;
+    }
 }
 
 base::SavedSettings settingsToRemember(const kernel::Program& program, base::SavedSettings previous) {
@@ -89,6 +96,9 @@ base::SavedSettings settingsToRemember(const kernel::Program& program, base::Sav
     // Without a mouse the typed entry was no choice: the remembered one stays.
     if (state.mousePresent) s.keyboardEntry = state.keyboardEntry;
     s.liveMode = state.liveMode;
+    // The azimuthal view shown at the end comes back at the next start.
+    if (kernel::azimuthalShown(state)) s.azimuthalRadiusKm = static_cast<int>(std::lround(state.azimuthal.radiusKm));
+    else s.azimuthalRadiusKm.reset();
     return s;
 }
 

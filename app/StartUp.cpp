@@ -1,5 +1,7 @@
 #include "app/StartUp.h"
 
+#include <cstdio>
+
 #include <cmath>
 #include <ctime>
 #include <string>
@@ -153,6 +155,30 @@ void loadDipTable(kernel::Program& program) {
     }
 }
 
+namespace {
+
+// --azimuthal: the view about its grid square, or the remembered location;
+// without either, or about a pole, one line on standard error and the map.
+void startAzimuthal(kernel::Program& program) {
+    const kernel::AzimuthalStart& start = program.mapRequest.azimuthal;
+    if (!start.given) return;
+    const kernel::ProgramState& state = program.state;
+    double latitude = start.latitudeDeg, longitude = start.longitudeDeg;
+    if (!start.centreGiven) {
+        if (state.userLocation.latitude == 0 && state.userLocation.longitude == 0) {
+            std::fprintf(stderr, "quorvane: --azimuthal: no grid square given and your location (F7) is not set; the map instead\n");
+            return;
+        }
+        latitude = state.userLocation.latitude;
+        longitude = state.userLocation.longitude;
+    }
+    std::string error = map::checkAzimuthal(latitude, start.radiusKm);
+    if (error.empty() && ui::useAzimuthalView(program, latitude, longitude, start.radiusKm, error)) return;
+    std::fprintf(stderr, "quorvane: --azimuthal: %s; the map instead\n", error.c_str());
+}
+
+}  // namespace
+
 void startUp(kernel::Program& program) {
     kernel::ProgramState& state = program.state;
     state = kernel::ProgramState{};
@@ -179,6 +205,7 @@ void startUp(kernel::Program& program) {
     state.startFromAtlas = state.mapFromAtlas;
     state.startFieldModel = state.fieldModel;
     state.startFieldModelShown = state.fieldModelShown;
+    startAzimuthal(program);
     display::setGraphicsMode(program.screen());
     ui::drawMap(program, display::PutMode::Copy);
     ui::setMapView(program);

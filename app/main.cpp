@@ -227,6 +227,7 @@ void takeRememberedMap(Remembering& remembering, Options& options, kernel::MapRe
         return;
     }
     options.mapName = choice.mapName;
+    remembered.azimuthal = request.azimuthal;
     request = remembered;
     remembering.map = asSaved;
     remembering.mapFromState = true;
@@ -443,7 +444,8 @@ int main(int argc, char** argv) {
     Remembering remembering = startRemembering(options, !options.script.empty());
     remembering.map = choiceToRemember(options);
     kernel::MapRequest mapRequest;
-    if (!resolveMap(options, mapRequest, error)) {
+    if (!resolveMap(options, mapRequest, error) ||
+        !app::resolveAzimuthal(options.azimuthal, options.azimuthalCentre, options.radius, mapRequest, error)) {
         std::fprintf(stderr, "quorvane: %s\n", error.c_str());
         return exitUsage;
     }

@@ -120,6 +120,9 @@ SavedSettingsRead parseSavedSettings(std::string_view text) {
             if (!width || !height) return damaged("window takes a width and a height in pixels");
             s.windowWidth = width;
             s.windowHeight = height;
+        } else if (key == "azimuthal") {
+            s.azimuthalRadiusKm = whole(value, 500, 20000);
+            if (!s.azimuthalRadiusKm) return damaged("azimuthal takes a radius of 500 to 20000 km");
         }
         // Any other key: a later version's, skipped.
     }
@@ -148,6 +151,7 @@ std::string formatSavedSettings(const SavedSettings& s) {
     if (printableName(s.region)) line("region", s.region);
     if (s.windowWidth && s.windowHeight)
         line("window", std::to_string(*s.windowWidth) + " " + std::to_string(*s.windowHeight));
+    if (s.azimuthalRadiusKm) line("azimuthal", std::to_string(*s.azimuthalRadiusKm));
     return text;
 }
 

@@ -13,6 +13,7 @@
 //   span = 40
 //   region = europe
 //   window = 1024 768         the window's size in pixels
+//   azimuthal = 5000          the azimuthal view (V) about the location, its radius in km
 //
 // Every key is optional. Unknown keys are skipped (a newer version may write
 // more); a line that is not "key = value", a key given twice or a value out
@@ -33,6 +34,7 @@ struct SavedSettings {
     std::optional<bool> liveMode;
     std::string map, frame, centre, span, region;  // empty: not saved
     std::optional<int> windowWidth, windowHeight;   // both or neither
+    std::optional<int> azimuthalRadiusKm;           // 500 to 20000: the azimuthal view was shown
 };
 
 struct SavedSettingsRead {

@@ -1,7 +1,9 @@
 // Maps made from the world atlas: reading data/world.atlas, making the map
 // of a frame (the whole world, a continent, one grid square: what start-up,
 // zoom and pan do), and exact F2 on a frame made from it (Japan, PM95-PM53)
-// and across 180 degrees (the Pacific, RH91-AH16).
+// and across 180 degrees (the Pacific, RH91-AH16); the azimuthal view about
+// JN45 made at 1,000 km, 5,000 km and the whole Earth, and exact F2 on the
+// view about PM95 (1,000 km) against the frame of the same area.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include "map/Frames.h"
 #include "map/MapEncode.h"
 #include "map/Rasterise.h"
+#include "map/ViewProjection.h"
 #include "platform/headless/ScriptPlatform.h"
 #include "ui/ScatterDrawing.h"
 
@@ -58,14 +61,32 @@ BENCHMARK(BM_MakeFrameContinent)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MakeFrameAcross180)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MakeFrameCity)->Unit(benchmark::kMillisecond);
 
+// The azimuthal view's picture as V and zoom make it.
+void makeAzimuthal(benchmark::State& state, double radiusKm) {
+    const map::Atlas& a = atlas();
+    const map::ViewProjection view = map::azimuthalProjection(map::MapFrame{}, 45.5, 9.0, radiusKm);
+    for (auto _ : state) {
+        const map::MapPicture picture = map::pictureOfRaster(map::renderAzimuthal(a, view));
+        benchmark::DoNotOptimize(picture.upperImage.bytes.data());
+    }
+}
+void BM_MakeAzimuthal1000km(benchmark::State& state) { makeAzimuthal(state, 1000); }
+void BM_MakeAzimuthal5000km(benchmark::State& state) { makeAzimuthal(state, 5000); }
+void BM_MakeAzimuthalWholeEarth(benchmark::State& state) { makeAzimuthal(state, 20000); }
+BENCHMARK(BM_MakeAzimuthal1000km)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MakeAzimuthal5000km)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MakeAzimuthalWholeEarth)->Unit(benchmark::kMillisecond);
+
 struct Loaded {
     platform::ScriptPlatform io{{}, {}};
     kernel::Program program{io};
 
-    explicit Loaded(const char* region) {
+    explicit Loaded(const char* region) : Loaded(map::findRegion(region)->rect, region) {}
+    Loaded(const map::MapRect& rect, const char* name, const kernel::AzimuthalStart& azimuthal = {}) {
         program.mapRequest.fromAtlas = true;
-        program.mapRequest.rect = map::findRegion(region)->rect;
-        program.mapRequest.name = region;
+        program.mapRequest.rect = rect;
+        program.mapRequest.name = name;
+        program.mapRequest.azimuthal = azimuthal;
         program.mapRequest.atlas = std::make_shared<map::Atlas>(atlas());
         program.fieldRequest.kindGiven = true;
         program.fieldRequest.kind = scatter::FieldModelKind::Exact;
@@ -85,8 +106,7 @@ struct Loaded {
     }
 };
 
-void exactF2(benchmark::State& benchState, const char* region, const char* first, const char* second) {
-    Loaded loaded(region);
+void exactF2(benchmark::State& benchState, Loaded& loaded, const char* first, const char* second) {
     loaded.setStation(0, first);
     loaded.setStation(1, second);
     for (auto _ : benchState) {
@@ -94,9 +114,31 @@ void exactF2(benchmark::State& benchState, const char* region, const char* first
         benchmark::DoNotOptimize(ui::searchScatterArea(loaded.program));
     }
 }
+void exactF2(benchmark::State& benchState, const char* region, const char* first, const char* second) {
+    Loaded loaded(region);
+    exactF2(benchState, loaded, first, second);
+}
 void BM_FaiAreaSearchExactJapan(benchmark::State& state) { exactF2(state, "japan", "PM95", "PM53"); }
 void BM_FaiAreaSearchExactPacific(benchmark::State& state) { exactF2(state, "pacific", "RH91", "AH16"); }
 BENCHMARK(BM_FaiAreaSearchExactJapan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FaiAreaSearchExactPacific)->Unit(benchmark::kMillisecond);
+
+// The disc of 1,000 km about PM95 spans about 18 degrees of latitude and 24
+// of longitude: the frame of the same area beside it.
+void BM_FaiAreaSearchExactAzimuthalPm95(benchmark::State& state) {
+    kernel::AzimuthalStart azimuthal;
+    azimuthal.given = azimuthal.centreGiven = true;
+    azimuthal.latitudeDeg = 35.5;
+    azimuthal.longitudeDeg = 139.0;
+    azimuthal.radiusKm = 1000;
+    Loaded loaded({44, 26, 126, 152}, "FRAME", azimuthal);
+    exactF2(state, loaded, "PM95", "PM53");
+}
+void BM_FaiAreaSearchExactSameAreaFramePm95(benchmark::State& state) {
+    Loaded loaded({44, 26, 126, 152}, "FRAME");
+    exactF2(state, loaded, "PM95", "PM53");
+}
+BENCHMARK(BM_FaiAreaSearchExactAzimuthalPm95)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FaiAreaSearchExactSameAreaFramePm95)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -381,14 +381,29 @@ void setViewport(Screen& screen, int x1, int y1, int x2, int y2) {
 void resetViewport(Screen& screen) { screen.viewport = Viewport{}; }
 
 void setWorldWindow(Screen& screen, double x1, double y1, double x2, double y2) {
-    screen.world = {true, std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+    screen.world = {true, std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), 0, WorldProjection{}};
 }
 
 void resetWorldWindow(Screen& screen) { screen.world = WorldWindow{}; }
 
 void setWorldPeriod(Screen& screen, double period) { screen.world.period = screen.world.set ? period : 0; }
 
+void setWorldProjection(Screen& screen, const WorldProjection& projection) {
+    if (screen.world.set) screen.world.projection = projection;
+}
+
 namespace {
+
+bool projected(const Screen& screen) { return screen.world.set && screen.world.projection.toScreen != nullptr; }
+
+// A world point through the window's projection, rounded to a whole pixel.
+bool projectedPixel(const Screen& screen, double x, double y, double& px, double& py) {
+    const WorldProjection& p = screen.world.projection;
+    if (!p.toScreen(p.context, x, y, px, py) || !std::isfinite(px) || !std::isfinite(py)) return false;
+    px = nearestWhole(px);
+    py = nearestWhole(py);
+    return true;
+}
 
 bool periodic(const Screen& screen) { return screen.world.set && screen.world.period > 0; }
 
@@ -404,6 +419,13 @@ double windowMiddle(const Screen& screen) { return (screen.world.left + screen.w
 }  // namespace
 
 void drawPixel(Screen& screen, double x, double y, int colour) {
+    if (projected(screen)) {
+        double px = 0, py = 0;
+        if (!projectedPixel(screen, x, y, px, py) || !clipOf(screen).holds(px, py)) return;
+        screen.pixels[pixelIndex(static_cast<int>(px), static_cast<int>(py))] = static_cast<std::uint8_t>(colour & colourMask);
+        ++screen.generation;
+        return;
+    }
     if (periodic(screen)) x = copyNear(screen, x, windowMiddle(screen));
     const double px = toPixelX(screen, x), py = toPixelY(screen, y);
     if (!clipOf(screen).holds(px, py)) return;
@@ -441,7 +463,9 @@ std::uint64_t bitsOf(double v) {
 }
 
 bool sameWindow(const WorldWindow& a, const WorldWindow& b) {
-    return a.set == b.set && bitsOf(a.period) == bitsOf(b.period) && bitsOf(a.left) == bitsOf(b.left) &&
+    return a.set == b.set && a.projection.toScreen == b.projection.toScreen &&
+           a.projection.context == b.projection.context && bitsOf(a.period) == bitsOf(b.period) &&
+           bitsOf(a.left) == bitsOf(b.left) &&
            bitsOf(a.bottom) == bitsOf(b.bottom) &&
            bitsOf(a.right) == bitsOf(b.right) &&
            bitsOf(a.top) == bitsOf(b.top);
@@ -455,6 +479,13 @@ bool sameViewport(const Viewport& a, const Viewport& b) {
 
 void drawLine(Screen& screen, double x1, double y1, double x2, double y2, int colour) {
     thread_local LineEnd last;
+    if (projected(screen)) {
+        double px1 = 0, py1 = 0, px2 = 0, py2 = 0;
+        if (!projectedPixel(screen, x1, y1, px1, py1) || !projectedPixel(screen, x2, y2, px2, py2)) return;
+        if (std::hypot(px2 - px1, py2 - py1) > screen.world.projection.maxLinePx) return;
+        drawScreenLine(screen, px1, py1, px2, py2, colour);
+        return;
+    }
     double px1 = 0, py1 = 0;
     if (periodic(screen)) {
         // A polyline goes on from the copy its last line ended at, unless that
@@ -496,7 +527,7 @@ void drawLine(Screen& screen, double x1, double y1, double x2, double y2, int co
 
 void drawPolyline(Screen& screen, const double* x, const double* y, std::size_t count, int colour) {
     if (count == 0) return;
-    if (periodic(screen)) {
+    if (periodic(screen) || projected(screen)) {
         // Each line's copy follows from the last: drawn one by one.
         drawPixel(screen, x[0], y[0], colour);
         for (std::size_t i = 1; i < count; ++i) drawLine(screen, x[i - 1], y[i - 1], x[i], y[i], colour);
@@ -575,8 +606,15 @@ void drawBox(Screen& screen, double x1, double y1, double x2, double y2, int col
 // derived from the unrounded horizontal one; a radius of 0 is one pixel.
 void drawCircle(Screen& screen, double x, double y, double r, int colour) {
     if (periodic(screen)) x = copyNear(screen, x, windowMiddle(screen));
-    const double cx = toPixelX(screen, x), cy = toPixelY(screen, y);
-    const double rx = std::fabs(r * scaleX(screen));
+    double cx = 0, cy = 0, rx = 0;
+    if (projected(screen)) {
+        if (!projectedPixel(screen, x, y, cx, cy)) return;
+        rx = std::fabs(r * screen.world.projection.worldUnitPx);
+    } else {
+        cx = toPixelX(screen, x);
+        cy = toPixelY(screen, y);
+        rx = std::fabs(r * scaleX(screen));
+    }
     const double ry = rx * circleAspect;
     if (!std::isfinite(cx) || !std::isfinite(cy) || !(rx <= maxCircleRadiusPx)) return;
     const double a = std::nearbyint(rx), b = std::nearbyint(ry);
@@ -646,6 +684,11 @@ void putImage(Screen& screen, int x, int y, std::span<const std::uint8_t> image,
 }
 
 PixelAt pixelOf(const Screen& screen, double x, double y) {
+    if (projected(screen)) {
+        double px = 0, py = 0;
+        if (!projectedPixel(screen, x, y, px, py)) return {-1, -1};
+        return {static_cast<int>(px), static_cast<int>(py)};
+    }
     return {static_cast<int>(toPixelX(screen, x)), static_cast<int>(toPixelY(screen, y))};
 }
 

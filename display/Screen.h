@@ -55,6 +55,19 @@ struct Viewport {
     int x1 = 0, y1 = 0, x2 = screenWidthPx - 1, y2 = screenHeightPx - 1;
 };
 
+// A view that is no linear window (the map's azimuthal view): world x, y
+// (longitude, latitude) go through `toScreen` to continuous screen pixels,
+// which says false where a position is not on the view. A circle's radius in
+// world x units is `worldUnitPx` pixels across; a line whose ends lie more
+// than `maxLinePx` apart on the screen is not drawn (it would cross the
+// view's tear). Lines and points are otherwise drawn as without it.
+struct WorldProjection {
+    bool (*toScreen)(const void* context, double x, double y, double& px, double& py) = nullptr;
+    const void* context = nullptr;
+    double worldUnitPx = 0;
+    double maxLinePx = 0;
+};
+
 struct WorldWindow {
     bool set = false;
     double left = 0, bottom = 0, right = 0, top = 0;  // left < right, bottom < top
@@ -62,6 +75,7 @@ struct WorldWindow {
     // degrees of longitude, period 360. Each point is drawn at its copy
     // nearest the window's middle; a line's end at the copy nearest its start.
     double period = 0;
+    WorldProjection projection;  // none: the linear window
 };
 
 struct Screen {
@@ -107,6 +121,8 @@ void setWorldWindow(Screen& screen, double x1, double y1, double x2, double y2);
 void resetWorldWindow(Screen& screen);
 // Sets the period of x of the world window set now (setWorldWindow sets none).
 void setWorldPeriod(Screen& screen, double period);
+// Sets the projection of the world window set now (setWorldWindow sets none).
+void setWorldProjection(Screen& screen, const WorldProjection& projection);
 
 // Coordinates are world units while a world window is set, else pixels
 // relative to the viewport's top-left corner. Everything is clipped to the viewport.
@@ -123,6 +139,7 @@ void drawCircle(Screen& screen, double x, double y, double r, int colour);
 struct PixelAt {
     int x = 0, y = 0;
 };
+// (-1, -1) where the window's projection shows no position.
 PixelAt pixelOf(const Screen& screen, double x, double y);
 
 // Screen pixel coordinates, inclusive corners, not clipped by the viewport.

@@ -130,7 +130,14 @@ ExactAuScan startExactAuScan(kernel::Program& program, const AuStation& station)
 bool scanIsoclineExact(kernel::Program& program, const AuStation& station, ExactAuScan& scan, float dip, float step,
                        int locusColour) {
     kernel::ProgramState& state = program.state;
-    return endedBy(scatter::sweepIsoclineExact(station, scan, dip, step, ui::fieldModelOf(state), state.mapFrame,
+    // The azimuthal view: the isocline once round the globe, from the
+    // meridian opposite the view's centre.
+    map::MapFrame sweepFrame = state.mapFrame;
+    if (kernel::azimuthalShown(state)) {
+        sweepFrame.leftLongitude = static_cast<float>(state.azimuthal.centreLongitudeDeg - 180.0);
+        sweepFrame.rightLongitude = static_cast<float>(state.azimuthal.centreLongitudeDeg + 180.0);
+    }
+    return endedBy(scatter::sweepIsoclineExact(station, scan, dip, step, ui::fieldModelOf(state), sweepFrame,
                                                state.scatterGeometry, drawingEvents(program, locusColour)));
 }
 

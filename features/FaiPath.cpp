@@ -87,7 +87,7 @@ void scattererLoop(kernel::Program& program, const std::vector<scatter::ScatterM
         // where it does not, a point of that pixel where the condition
         // holds, so that a click on a mark gives its lines (both models).
         const scatter::PixelScatterer at =
-            scatter::scattererAtClick(state.mapFrame, pixelX, pixelY, latitude, longitude, marks, state.stations[0],
+            scatter::scattererAtClick(kernel::viewOf(state), pixelX, pixelY, latitude, longitude, marks, state.stations[0],
                                       state.stations[1], state.scatterGeometry, ui::fieldModelOf(state));
         latitude = static_cast<float>(at.latitude);
         longitude = static_cast<float>(at.longitude);

@@ -14,6 +14,7 @@
 #include "map/Frames.h"
 #include "map/MapEncode.h"
 #include "map/MapFile.h"
+#include "map/ViewProjection.h"
 #include "ui/AtlasMap.h"
 #include "ui/LocationEntry.h"
 #include "ui/MapView.h"
@@ -70,7 +71,23 @@ void zoomPoint(kernel::Program& program, double& latitude, double& longitude) {
     longitude = (state.mapRect.left + state.mapRect.right) / 2.0;
 }
 
+[[noreturn]] void showAzimuthal(kernel::Program& program, double latitude, double longitude, double radiusKm) {
+    const std::string wrong = map::checkAzimuthal(latitude, radiusKm);
+    if (!wrong.empty()) refuse(program, "No azimuthal view: " + wrong + ".");
+    std::string error;
+    if (!ui::useAzimuthalView(program, latitude, longitude, radiusKm, error)) refuse(program, error);
+    ui::readPointerOnNewFrame(program);
+    clearMap(program);
+}
+
 [[noreturn]] void zoom(kernel::Program& program, bool in) {
+    const kernel::ProgramState& state = program.state;
+    if (kernel::azimuthalShown(state)) {
+        const double radius = map::zoomedRadius(state.azimuthal.radiusKm, in);
+        if (radius == state.azimuthal.radiusKm)
+            refuse(program, in ? "The view is as close as it goes (500 km)." : "The view shows the whole Earth already.");
+        showAzimuthal(program, state.azimuthal.centreLatitudeDeg, state.azimuthal.centreLongitudeDeg, radius);
+    }
     double latitude = 0, longitude = 0;
     zoomPoint(program, latitude, longitude);
     map::MapRect rect = program.state.mapRect;
@@ -81,6 +98,8 @@ void zoomPoint(kernel::Program& program, double& latitude, double& longitude) {
 }
 
 [[noreturn]] void pan(kernel::Program& program, int columns, int rows) {
+    if (kernel::azimuthalShown(program.state))
+        refuse(program, "The azimuthal view stays about your location: V goes back to the map.");
     map::MapRect rect = program.state.mapRect;
     if (!map::panFrame(rect, columns, rows)) refuse(program, "The map cannot move further that way.");
     showFrame(program, rect);
@@ -177,6 +196,7 @@ void panSouth(kernel::Program& program) { pan(program, 0, 1); }
 
 void goHome(kernel::Program& program) {
     kernel::ProgramState& state = program.state;
+    ui::leaveAzimuthalView(program);
     state.mapRect = state.startRect;
     state.mapFrame = state.startFrame;
     state.mapPicture = state.startPicture;
@@ -186,6 +206,27 @@ void goHome(kernel::Program& program) {
     ui::setMapView(program);
     ui::readPointerOnNewFrame(program);
     clearMap(program);
+}
+
+void switchView(kernel::Program& program) {
+    kernel::ProgramState& state = program.state;
+    if (kernel::azimuthalShown(state)) {
+        ui::leaveAzimuthalView(program);
+        ui::readPointerOnNewFrame(program);
+        clearMap(program);
+    }
+    if (state.userLocation.latitude == 0 && state.userLocation.longitude == 0) {
+        // Asked for as F7 asks: the view is about the user's own location.
+        state.analysisRunning = true;
+        const ui::EntryResult entry = ui::askLocation(program, ui::EntryFor::UserLocation);
+        if (entry.cancelled) ui::cancelEntry(program);
+        state.entryText = entry.gridSquare;
+        state.userLocation = entry.mapForm;
+        ui::clearPromptRows(program);
+    }
+    // The radius the view had last, else 5,000 km.
+    const double radius = state.azimuthal.radiusKm > 0 ? state.azimuthal.radiusKm : map::azimuthalDefaultRadiusKm;
+    showAzimuthal(program, state.userLocation.latitude, state.userLocation.longitude, radius);
 }
 
 void saveFrame(kernel::Program& program) {
@@ -300,11 +341,21 @@ kernel::Feature homeEntry() {
     };
 }
 
+kernel::Feature switchViewEntry() {
+    return {
+        .menuLetters = "Vv",
+        // One line of the help page for V and W, as for + and -: the page is full.
+        .helpKey = "V W",
+        .helpText = "azimuthal view; W: save as NAME.esp",
+        .handler = switchView,
+        .usageKeys = "V",
+        .usageText = "switch between the map and the azimuthal view about your location (F7)",
+    };
+}
+
 kernel::Feature saveFrameEntry() {
     return {
         .menuLetters = "Ww",
-        .helpKey = "W",
-        .helpText = "write this map as NAME.esp",
         .handler = saveFrame,
         .usageKeys = "W",
         .usageText = "write this map as NAME.esp",

@@ -14,6 +14,11 @@ namespace features {
 [[noreturn]] void panNorth(kernel::Program& program);
 [[noreturn]] void panSouth(kernel::Program& program);
 [[noreturn]] void goHome(kernel::Program& program);   // Home: the start frame and its map
+// V: the azimuthal view about the user's location (asked for when not set),
+// at the radius it had last (5,000 km at first), or back to the frame. In the
+// azimuthal view zoom halves or doubles the radius (500 to 20,000 km) and the
+// arrows are refused with a message.
+[[noreturn]] void switchView(kernel::Program& program);
 // W: asks for a name and writes the frame's map as NAME.esp in the working
 // folder, then names its full path and the command that opens it. A name
 // starting with -, or a bundled map's, a region's or a map's of another data
@@ -24,6 +29,7 @@ namespace features {
 [[noreturn]] void saveFrame(kernel::Program& program);
 
 // The entries of the program's feature table (app/FeatureTable.cpp).
+kernel::Feature switchViewEntry();  // V
 kernel::Feature zoomInEntry();  // + (= and Page Up too)
 kernel::Feature zoomOutEntry();  // - (Page Down too)
 kernel::Feature panNorthEntry();  // the up arrow; its line stands for all four

@@ -53,6 +53,15 @@ struct FieldRequest {
     bool lossShading = false;
 };
 
+// --azimuthal [GRID] [--radius KM]: the run starts in the azimuthal view,
+// about GRID's centre or (none given) the user's remembered location.
+struct AzimuthalStart {
+    bool given = false;
+    bool centreGiven = false;
+    double latitudeDeg = 0, longitudeDeg = 0;  // map form
+    double radiusKm = map::azimuthalDefaultRadiusKm;
+};
+
 // A map made from the world atlas instead of read from a map file: --frame,
 // --centre, or a region's name with no map file of that name. The command
 // line reads the atlas before the run, so that a missing or damaged one is
@@ -62,6 +71,7 @@ struct MapRequest {
     map::MapRect rect;
     std::string name;  // the region's name or "FRAME", upper-cased: the data file named in messages
     std::shared_ptr<const map::Atlas> atlas;
+    AzimuthalStart azimuthal;
 };
 
 struct Program {

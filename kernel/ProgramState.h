@@ -16,6 +16,7 @@
 #include "map/Atlas.h"
 #include "map/MapFile.h"
 #include "map/Rasterise.h"
+#include "map/ViewProjection.h"
 #include "scatter/DipTable.h"
 #include "scatter/FieldGeometry.h"
 #include "scatter/FieldModel.h"
@@ -50,6 +51,12 @@ struct ProgramState {
     std::string entryText;                     // last grid square typed or picked by F1, F3, F4, F7
     map::MapFrame mapFrame;
     map::MapPicture mapPicture;
+    // The azimuthal view about a centre (V, --azimuthal) while its kind is
+    // Azimuthal (its frame member gives only the view rectangle); the frame's
+    // own view while it is Frame. framePicture: the frame's picture, kept
+    // while the azimuthal view is shown (mapPicture holds the disc's).
+    map::ViewProjection azimuthal;
+    map::MapPicture framePicture;
     // The frame in whole degrees, and the start's frame, picture and field
     // model, to which Home goes back after zoom and pan.
     map::MapRect mapRect;
@@ -80,5 +87,12 @@ struct ProgramState {
     std::string exportBaseName;                // E's and Ctrl+S's file name: what the last analysis drew ("EN61MMloci")
     std::string mapSaveFailure;                // why a map W or savemap was asked to save was not saved
 };
+
+// Whether the azimuthal view is shown.
+inline bool azimuthalShown(const ProgramState& state) { return state.azimuthal.kind == map::ViewKind::Azimuthal; }
+// The view shown: the azimuthal one, or the frame's.
+inline map::ViewProjection viewOf(const ProgramState& state) {
+    return azimuthalShown(state) ? state.azimuthal : map::frameProjection(state.mapFrame);
+}
 
 }  // namespace kernel

@@ -110,14 +110,16 @@ std::string parseSpan(const std::string& text, double& spanDegrees) {
     return {};
 }
 
-std::string frameAroundGrid(const std::string& grid, double spanDegrees, MapRect& rect) {
+namespace {
+// The south-west corner and size (degrees) of a field, square or subsquare;
+// false when `grid` is none.
+bool gridCell(const std::string& grid, double& lon, double& lat, double& width, double& height) {
     const std::string g = folded(grid);
-    auto bad = [&] {
-        return "--centre: \"" + base::printableExcerpt(grid) + "\" is not a grid square (like FN31, PM95 or IO91WM)";
-    };
-    if (!geodesy::isGridFieldOrSquare(g)) return bad();
-    double lon = -180 + 20.0 * (g[0] - 'a'), lat = -90 + 10.0 * (g[1] - 'a');
-    double width = 20, height = 10;
+    if (!geodesy::isGridFieldOrSquare(g)) return false;
+    lon = -180 + 20.0 * (g[0] - 'a');
+    lat = -90 + 10.0 * (g[1] - 'a');
+    width = 20;
+    height = 10;
     if (g.size() >= 4) {
         lon += 2.0 * (g[2] - '0');
         lat += 1.0 * (g[3] - '0');
@@ -130,6 +132,22 @@ std::string frameAroundGrid(const std::string& grid, double spanDegrees, MapRect
         width = 2.0 / 24;
         height = 1.0 / 24;
     }
+    return true;
+}
+}  // namespace
+
+bool gridCentre(const std::string& grid, double& latitudeDeg, double& longitudeDeg) {
+    double lon = 0, lat = 0, width = 0, height = 0;
+    if (!gridCell(grid, lon, lat, width, height)) return false;
+    latitudeDeg = lat + height / 2;
+    longitudeDeg = lon + width / 2;
+    return true;
+}
+
+std::string frameAroundGrid(const std::string& grid, double spanDegrees, MapRect& rect) {
+    double lon = 0, lat = 0, width = 0, height = 0;
+    if (!gridCell(grid, lon, lat, width, height))
+        return "--centre: \"" + base::printableExcerpt(grid) + "\" is not a grid square (like FN31, PM95 or IO91WM)";
     if (!(spanDegrees >= narrowestFrame && spanDegrees <= widestFrame))
         return "--span: the width lies within 2..360 degrees";
     const int w = std::clamp(roundHalfUp(spanDegrees), narrowestFrame, widestFrame);

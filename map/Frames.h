@@ -59,6 +59,10 @@ MapFrame frameOfRect(const MapRect& rect);
 // The rectangle of a frame record (whole degrees as the map file has them).
 MapRect rectOfFrame(const MapFrame& frame);
 
+// The centre (map form, degrees) of a grid field, square or subsquare (2, 4
+// or 6 characters, either case); false when `grid` is none.
+bool gridCentre(const std::string& grid, double& latitudeDeg, double& longitudeDeg);
+
 // Longitude brought into -180..180 (180 stays 180).
 double wrapLongitude(double longitude);
 

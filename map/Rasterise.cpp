@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
+#include <string>
+
+#include "geodesy/Constants.h"
 
 namespace map {
 
@@ -28,6 +32,20 @@ constexpr std::array<std::array<std::uint8_t, 5>, 18> fieldGlyphs = {{
     {6, 5, 6, 4, 4},  // P
     {2, 5, 5, 6, 3},  // Q
     {6, 5, 6, 5, 5},  // R
+}};
+
+// 3 x 5 glyphs of the digits 0 to 9 (the azimuthal view's bearings and distances).
+constexpr std::array<std::array<std::uint8_t, 5>, 10> digitGlyphs = {{
+    {7, 5, 5, 5, 7},  // 0
+    {2, 6, 2, 2, 7},  // 1
+    {6, 1, 2, 4, 7},  // 2
+    {6, 1, 2, 1, 6},  // 3
+    {5, 5, 7, 1, 1},  // 4
+    {7, 4, 6, 1, 6},  // 5
+    {3, 4, 7, 5, 7},  // 6
+    {7, 1, 2, 2, 2},  // 7
+    {7, 5, 7, 5, 7},  // 8
+    {7, 5, 7, 1, 6},  // 9
 }};
 
 int floorDiv(int a, int b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
@@ -63,21 +81,87 @@ void drawSegment(Raster& raster, PixelPoint a, PixelPoint b, std::uint8_t colour
     }
 }
 
-// A copy of the atlas drawn `shift` degrees east (0, or 360 across 180 degrees).
-struct Placed {
-    const Projection& projection;
-    double shift = 0;
-    PixelPoint operator()(const Point& p) const {
-        if (shift == 0) return projection(p);
-        return {projection.x(double(p.x) / unitsPerDegree + shift), projection.y(double(p.y) / unitsPerDegree)};
+// The atlas on the azimuthal disc, in raster pixels (the screen's less the
+// view's top-left corner). Positions beyond the rim keep their bearing but are
+// held at `capKm`, a little beyond the rim and short of the antipode, where the
+// view tears: a ring or line passing near the antipode goes round outside the
+// disc (where nothing is kept) instead of across it.
+struct AzimuthalRaster {
+    ViewProjection view;
+    Disc disc;
+    double capKm = 0;
+    double farKm = 0;    // edges between positions this far can pass near the antipode
+    double jumpPx = 0;   // ... and do where their ends lie this far apart on the raster
+    PixelPoint atDistance(double bearingDeg, double distanceKm) const {
+        const double b = bearingDeg * std::numbers::pi / 180.0;
+        return {disc.centreX - view.frame.viewLeft + distanceKm * std::sin(b) / disc.kmPerColumn,
+                disc.centreY - view.frame.viewTop - distanceKm * std::cos(b) / disc.kmPerRow};
+    }
+    BearingRange of(const Point& p) const {
+        BearingRange br = bearingRangeTo(view, double(p.y) / unitsPerDegree, double(p.x) / unitsPerDegree);
+        br.distanceKm = std::min(br.distanceKm, capKm);
+        return br;
+    }
+    bool jumps(const BearingRange& a, const BearingRange& b) const {
+        if (a.distanceKm < farKm || b.distanceKm < farKm) return false;
+        const PixelPoint pa = atDistance(a.bearingDeg, a.distanceKm), pb = atDistance(b.bearingDeg, b.distanceKm);
+        return std::hypot(pa.x - pb.x, pa.y - pb.y) > jumpPx;
+    }
+    // From a out to the cap, round it the shorter way, in to b (b not added).
+    void detour(const BearingRange& a, const BearingRange& b, std::vector<PixelPoint>& out) const {
+        out.push_back(atDistance(a.bearingDeg, capKm));
+        double turn = std::remainder(b.bearingDeg - a.bearingDeg, 360.0);
+        const int steps = std::max(1, static_cast<int>(std::ceil(std::fabs(turn) / 5.0)));
+        for (int k = 1; k < steps; ++k) out.push_back(atDistance(a.bearingDeg + turn * k / steps, capKm));
+        out.push_back(atDistance(b.bearingDeg, capKm));
     }
 };
 
-std::vector<PixelPoint> project(const Placed& place, const Line& line) {
+// A copy of the atlas drawn `shift` degrees east (0, or 360 across 180
+// degrees); or, with `azimuthal`, the atlas on the azimuthal disc.
+struct Placed {
+    const Projection& projection;
+    double shift = 0;
+    const AzimuthalRaster* azimuthal = nullptr;
+    PixelPoint operator()(const Point& p) const;
+};
+
+PixelPoint Placed::operator()(const Point& p) const {
+    if (azimuthal) {
+        const BearingRange br = azimuthal->of(p);
+        return azimuthal->atDistance(br.bearingDeg, br.distanceKm);
+    }
+    if (shift == 0) return projection(p);
+    return {projection.x(double(p.x) / unitsPerDegree + shift), projection.y(double(p.y) / unitsPerDegree)};
+}
+
+// The line's points on the raster; on the azimuthal disc with detours round
+// the antipode (also from the last point back to the first of a ring).
+std::vector<PixelPoint> project(const Placed& place, const Line& line, bool closed = false) {
     std::vector<PixelPoint> out;
     out.reserve(line.size());
-    for (const Point& p : line) out.push_back(place(p));
+    if (!place.azimuthal) {
+        for (const Point& p : line) out.push_back(place(p));
+        return out;
+    }
+    const AzimuthalRaster& az = *place.azimuthal;
+    BearingRange last{};
+    for (std::size_t k = 0; k < line.size(); ++k) {
+        const BearingRange br = az.of(line[k]);
+        if (k > 0 && az.jumps(last, br)) az.detour(last, br, out);
+        out.push_back(az.atDistance(br.bearingDeg, br.distanceKm));
+        last = br;
+    }
+    if (closed && line.size() > 1) {
+        const BearingRange first = az.of(line.front());
+        if (az.jumps(last, first)) az.detour(last, first, out);
+    }
     return out;
+}
+
+// Whether the edge from a to b tears across the azimuthal disc.
+bool tears(const Placed& place, const Point& a, const Point& b) {
+    return place.azimuthal && place.azimuthal->jumps(place.azimuthal->of(a), place.azimuthal->of(b));
 }
 
 // Whether a line's bounding box comes near the map: lines and rings wholly
@@ -85,6 +169,7 @@ std::vector<PixelPoint> project(const Placed& place, const Line& line) {
 // even number of crossings off the map to every row, which leaves the
 // parity on the map as it is; one wholly above or below adds none).
 bool reachesMap(const Placed& place, const Box& box) {
+    if (place.azimuthal) return true;
     const PixelPoint low = place({box.west, box.north}), high = place({box.east, box.south});
     constexpr double margin = 3;
     return high.x >= -margin && low.x <= mapWidth + margin && high.y >= -margin && low.y <= mapHeight + margin;
@@ -119,7 +204,7 @@ void drawOutlines(Raster& raster, const Placed& projection, const Region& region
         for (std::size_t k = 0; k < ring.size(); ++k) {
             const Point& a = ring[k];
             const Point& b = ring[(k + 1) % ring.size()];
-            if (isCutEdge(region, a, b)) {
+            if (isCutEdge(region, a, b) || tears(projection, a, b)) {
                 flush();
                 continue;
             }
@@ -145,7 +230,7 @@ void fillRings(Raster& raster, const std::vector<Placed>& copies, const std::vec
     for (const Placed& place : copies)
         for (std::size_t r = 0; r < rings.size(); ++r) {
             if (!reachesMap(place, boxes[r])) continue;
-            const std::vector<PixelPoint> points = project(place, rings[r]);
+            const std::vector<PixelPoint> points = project(place, rings[r], true);
             const std::size_t n = points.size();
             for (std::size_t k = 0; k < n; ++k) {
                 const PixelPoint& a = points[k];
@@ -290,8 +375,11 @@ void drawPolyline(Raster& raster, const std::vector<PixelPoint>& line, std::uint
 
 void drawLabel(Raster& raster, int column, int row, const std::string& text, std::uint8_t colour) {
     for (char letter : text) {
-        if (letter >= 'A' && letter <= 'R') {
-            const auto& glyph = fieldGlyphs[static_cast<std::size_t>(letter - 'A')];
+        const std::array<std::uint8_t, 5>* found = nullptr;
+        if (letter >= 'A' && letter <= 'R') found = &fieldGlyphs[static_cast<std::size_t>(letter - 'A')];
+        if (letter >= '0' && letter <= '9') found = &digitGlyphs[static_cast<std::size_t>(letter - '0')];
+        if (found) {
+            const auto& glyph = *found;
             for (int r = 0; r < 5; ++r)
                 for (int c = 0; c < 3; ++c)
                     if (glyph[static_cast<std::size_t>(r)] & (4 >> c)) raster.set(column + c, row + r, colour);
@@ -329,6 +417,83 @@ Raster renderMap(const Atlas& atlas, const MapRect& rect) {
         drawOutlines(raster, place, atlas.region, atlas.lakes, lakeBoxes);
     }
     drawGrid(raster, projection, rect);
+    return raster;
+}
+
+double ringSpacingKm(double radiusKm) { return radiusKm <= 2500.0 ? 500.0 : 1000.0; }
+
+// Made once a view, on a key: kept small (minsize) for the browser page's
+// size, which the frame's rasteriser does not share.
+[[clang::minsize]] Raster renderAzimuthal(const Atlas& atlas, const ViewProjection& view) {
+    Raster raster;
+    AzimuthalRaster az;
+    az.view = view;
+    az.disc = discOf(view);
+    const double antipodeKm = std::numbers::pi * geodesy::earthRadiusKm;
+    az.capKm = std::min(view.radiusKm * 1.1, antipodeKm - 1.0);
+    az.farKm = antipodeKm - 2000.0;
+    az.jumpPx = az.disc.radiusX / 4;
+    const Projection unused{};
+    const std::vector<Placed> copies{Placed{unused, 0, &az}};
+    std::vector<Box> landScratch, lakeScratch;
+    const std::vector<Box>& landBoxes = boxesFor(atlas.land, atlas.boxes.land, landScratch);
+    const std::vector<Box>& lakeBoxes = boxesFor(atlas.lakes, atlas.boxes.lakes, lakeScratch);
+    fillRings(raster, copies, atlas.land, landBoxes, landColour);
+    fillRings(raster, copies, atlas.lakes, lakeBoxes, seaColour);
+    for (const Line& line : atlas.subdivisions)
+        drawPolyline(raster, project(copies[0], line), subdivisionColour, LineStyle::Dotted);
+    for (const Line& line : atlas.borders) drawPolyline(raster, project(copies[0], line), borderColour, LineStyle::Solid);
+    // Coasts and shores less the cut edges (along 180 degrees, where two
+    // rings meet, and the poles).
+    drawOutlines(raster, copies[0], atlas.region, atlas.land, landBoxes);
+    drawOutlines(raster, copies[0], atlas.region, atlas.lakes, lakeBoxes);
+
+    // Nothing beyond the rim (or, on the whole Earth, beyond the antipode):
+    // the pixels positionOfPixel shows none at, found by their distance alone.
+    const double shownKm = std::min(view.radiusKm, antipodeKm);
+    for (int row = 0; row < mapHeight; ++row) {
+        const double northKm = (az.disc.centreY - view.frame.viewTop - row) * az.disc.kmPerRow;
+        for (int column = 0; column < mapWidth; ++column) {
+            const double eastKm = (column + view.frame.viewLeft - az.disc.centreX) * az.disc.kmPerColumn;
+            if (std::hypot(eastKm, northKm) > shownKm) raster.set(column, row, seaColour);
+        }
+    }
+
+    // Range rings (dotted), bearing spokes every 30 degrees (dotted), the rim
+    // (solid), bearings at the rim and distances along the spoke at 0.
+    // Grid squares are left out: their lines would curve and crowd the disc,
+    // and the read-out names the square under the pointer.
+    auto circle = [&](double km) {
+        std::vector<PixelPoint> line;
+        for (int b = 0; b < 360; ++b) line.push_back(az.atDistance(b, km));
+        return line;
+    };
+    const double rimKm = std::min(view.radiusKm, antipodeKm);
+    const double spacing = ringSpacingKm(view.radiusKm);
+    const double rowsApart = spacing / az.disc.kmPerRow;
+    int ringNumber = 0;
+    for (double km = spacing; km < rimKm - spacing / 4; km += spacing) {
+        ++ringNumber;
+        drawPolyline(raster, circle(km), gridColour, LineStyle::Dotted, true);
+        // Labels far enough apart to read: every ring, or every second or fifth.
+        const int every = rowsApart >= 8 ? 1 : (rowsApart >= 4 ? 2 : 5);
+        if (ringNumber % every != 0) continue;
+        const PixelPoint at = az.atDistance(0, km);
+        drawLabel(raster, static_cast<int>(std::nearbyint(at.x)) + 2, static_cast<int>(std::nearbyint(at.y)) - 6,
+                  std::to_string(static_cast<int>(km)), gridColour);
+    }
+    drawPolyline(raster, circle(rimKm), gridColour, LineStyle::Solid, true);
+    for (int b = 0; b < 360; b += 30) {
+        const PixelPoint rim = az.atDistance(b, rimKm);
+        drawPolyline(raster, {az.atDistance(b, 0), rim}, gridColour, LineStyle::Dotted);
+        const std::string label = std::to_string(b);
+        const int width = static_cast<int>(label.size()) * 4 - 1;
+        // Outside the rim, centred on the spoke's end.
+        const double b_rad = b * std::numbers::pi / 180.0;
+        const double x = rim.x + std::sin(b_rad) * (width / 2.0 + 3), y = rim.y - std::cos(b_rad) * 6;
+        drawLabel(raster, static_cast<int>(std::nearbyint(x - width / 2.0)), static_cast<int>(std::nearbyint(y - 2)),
+                  label, gridColour);
+    }
     return raster;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "map/Atlas.h"
+#include "map/ViewProjection.h"
 
 namespace map {
 
@@ -95,6 +96,14 @@ void drawLabel(Raster& raster, int column, int row, const std::string& text, std
 // everything would make. On a frame across 180 degrees the atlas is drawn a
 // second time, 360 degrees further east.
 Raster renderMap(const Atlas& atlas, const MapRect& rect);
+
+// The azimuthal view's picture (map/ViewProjection.h): the atlas on the disc,
+// nothing beyond its rim, range rings, bearing spokes every 30 degrees with
+// their bearings outside the rim and distances (km) along the spoke at 0, in
+// the grid colour; the digits in the letters' 3 x 5 font.
+Raster renderAzimuthal(const Atlas& atlas, const ViewProjection& view);
+// The range rings' spacing: 500 km up to a radius of 2,500 km, else 1,000 km.
+double ringSpacingKm(double radiusKm);
 
 // Liang-Barsky: the part t0..t1 (within 0..1) of the segment from (x, y)
 // along (dx, dy) that lies inside the rectangle; false when none does.

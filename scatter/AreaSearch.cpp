@@ -1,6 +1,7 @@
 #include "scatter/AreaSearch.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -444,6 +445,75 @@ StationReaches stationReaches(const scatter::StationRecord& station0, const scat
 
 namespace {
 
+// The two stations as the exact searches take them: their sites (west
+// radians), unit vectors and the cosine of the horizon angle. Reach: the
+// ground within the horizon angle of a station; two reaches overlap when the
+// stations are less than two horizon angles apart.
+struct StationPair {
+    geodesy::GeoPoint site0WestRad, site1WestRad;
+    Unit u0, u1;
+    double cosHorizonAngle = 1;
+    bool reachesOverlap = false;
+};
+
+StationPair stationPairOf(const scatter::StationRecord& station0, const scatter::StationRecord& station1,
+                          const ScatterGeometry& geometry) {
+    StationPair pair;
+    pair.site0WestRad = geodesy::westRadianOf({station0.latitude, station0.longitude});
+    pair.site1WestRad = geodesy::westRadianOf({station1.latitude, station1.longitude});
+    pair.u0 = unitOf(station0.latitude, station0.longitude);
+    pair.u1 = unitOf(station1.latitude, station1.longitude);
+    const double horizonAngleRad = geometry.maxPathLength / double(twiceEarthRadiusKm);
+    pair.cosHorizonAngle = std::cos(horizonAngleRad);
+    const double cosApart = pair.u0.x * pair.u1.x + pair.u0.y * pair.u1.y + pair.u0.z * pair.u1.z;
+    pair.reachesOverlap = cosApart >= std::cos(std::min(2 * horizonAngleRad, exactPi));
+    return pair;
+}
+
+// The exact searches' rule for one pixel: marked when the condition is met
+// anywhere in its footprint, its centre's sum within the limit or the sums
+// changing sign between its centre and corners. The corners (`cornerSums`,
+// NaN where there is none) are looked at only where the sum could reach
+// zero within half a pixel, judged from the largest change to the
+// neighbouring centres. The mark's deviation is the smallest |sum| found.
+struct PixelVerdict {
+    bool marked = false;
+    float smallestDeg = 0;
+};
+template <typename CornerSums>
+PixelVerdict judgePixel(float centreDeg, float changeDeg, CornerSums cornerSums) {
+    PixelVerdict verdict;
+    verdict.smallestDeg = std::fabs(centreDeg);
+    bool negative = centreDeg < 0, positive = centreDeg > 0;
+    if (verdict.smallestDeg < markDelta || verdict.smallestDeg <= 1.5f * changeDeg) {
+        for (const float cornerDeg : cornerSums()) {
+            if (std::isnan(cornerDeg)) continue;
+            verdict.smallestDeg = std::min(verdict.smallestDeg, std::fabs(cornerDeg));
+            negative = negative || cornerDeg < 0;
+            positive = positive || cornerDeg > 0;
+        }
+    }
+    verdict.marked = std::fabs(centreDeg) < markDelta || (negative && positive);
+    return verdict;
+}
+
+// The largest change of the sum from pixel (c, r)'s centre to its four
+// neighbours' (row-major sums of a columns x rows view, NaN where none).
+float neighbourChange(const std::vector<float>& sums, int columns, int rows, int c, int r) {
+    const auto at = [columns](int cc, int rr) {
+        return static_cast<std::size_t>(rr) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(cc);
+    };
+    const float centreDeg = sums[at(c, r)];
+    float changeDeg = 0;
+    for (const auto& [dc, dr] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+        const int nc = c + dc, nr = r + dr;
+        if (nc < 0 || nc >= columns || nr < 0 || nr >= rows) continue;
+        const float neighbourDeg = sums[at(nc, nr)];
+        if (!std::isnan(neighbourDeg)) changeDeg = std::max(changeDeg, std::fabs(neighbourDeg - centreDeg));
+    }
+    return changeDeg;
+}
+
 // The pixels of the view within both stations' reaches (the ground within
 // the horizon angle of each, whose cosine is `cosHorizonAngle`), column by
 // column from east to west (as the table scan runs): each column that has
@@ -720,25 +790,16 @@ private:
 bool searchExact(const scatter::StationRecord& station0, const scatter::StationRecord& station1,
                  const ScatterGeometry& geometry, const map::MapFrame& frame, const FieldModel& field,
                  const AreaSearchEvents& events) {
-    const geodesy::GeoPoint site0WestRad = geodesy::westRadianOf({station0.latitude, station0.longitude});
-    const geodesy::GeoPoint site1WestRad = geodesy::westRadianOf({station1.latitude, station1.longitude});
-    const Unit u0 = unitOf(station0.latitude, station0.longitude);
-    const Unit u1 = unitOf(station1.latitude, station1.longitude);
-
-    // Reach: the ground within the horizon angle of a station. Two reaches
-    // overlap when the stations are less than two horizon angles apart.
-    const double horizonAngleRad = geometry.maxPathLength / double(twiceEarthRadiusKm);
-    const double cosHorizonAngle = std::cos(horizonAngleRad);
-    const double cosApart = u0.x * u1.x + u0.y * u1.y + u0.z * u1.z;
-    if (!(cosApart >= std::cos(std::min(2 * horizonAngleRad, exactPi)))) {
+    const StationPair pair = stationPairOf(station0, station1, geometry);
+    if (!pair.reachesOverlap) {
         events.noSolution();
         return false;
     }
 
     const int columns = frame.viewRight - frame.viewLeft + 1;
     const int rows = frame.viewBottom - frame.viewTop + 1;
-    const ReachedPixels reached = pixelsInBothReaches(frame, columns, rows, u0, u1, cosHorizonAngle);
-    ExactScan scan(site0WestRad, site1WestRad, geometry, frame, field, events, columns, rows);
+    const ReachedPixels reached = pixelsInBothReaches(frame, columns, rows, pair.u0, pair.u1, pair.cosHorizonAngle);
+    ExactScan scan(pair.site0WestRad, pair.site1WestRad, geometry, frame, field, events, columns, rows);
 
     // Column by column; a column is marked once its western neighbour is
     // known too.
@@ -759,13 +820,141 @@ bool searchExact(const scatter::StationRecord& station0, const scatter::StationR
     return scan.success();
 }
 
+// The search on the azimuthal view: every pixel of the disc whose position
+// lies within both stations' reaches, evaluated where the view shows it with
+// the model's field there, marked as the exact frame search marks: the
+// condition met anywhere in the pixel's footprint (its corners half a pixel
+// either way on the disc). Column by column from the view's right edge; a
+// column's marks go out once the column after it is evaluated. The range
+// limit is the exact model's true horizon, the table's maxPathLength / 2.
+// (minsize: the browser page's size; its time goes to the field model.)
+[[clang::minsize]] bool searchDisc(const scatter::StationRecord& station0, const scatter::StationRecord& station1,
+                const ScatterGeometry& geometry, const map::ViewProjection& view, const FieldModel& field,
+                const AreaSearchEvents& events) {
+    const StationPair pair = stationPairOf(station0, station1, geometry);
+    if (!pair.reachesOverlap) {
+        events.noSolution();
+        return false;
+    }
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    const map::MapFrame& f = view.frame;
+    const int columns = f.viewRight - f.viewLeft + 1, rows = f.viewBottom - f.viewTop + 1;
+    auto at = [columns](int c, int r) { return static_cast<std::size_t>(r) * columns + static_cast<std::size_t>(c); };
+    // The pixels reached, by column from the right.
+    std::vector<map::ViewPosition> where(static_cast<std::size_t>(columns) * rows);
+    std::vector<int> scanColumns;
+    std::vector<std::vector<int>> columnRows;
+    for (int c = columns - 1; c >= 0; --c) {
+        std::vector<int> hits;
+        for (int r = 0; r < rows; ++r) {
+            const std::optional<map::ViewPosition> p = map::positionOfPixel(view, f.viewLeft + c, f.viewTop + r);
+            if (!p) continue;
+            const Unit u = unitOf(p->latitude, p->longitude);
+            if (u.x * pair.u0.x + u.y * pair.u0.y + u.z * pair.u0.z >= pair.cosHorizonAngle &&
+                u.x * pair.u1.x + u.y * pair.u1.y + u.z * pair.u1.z >= pair.cosHorizonAngle) {
+                where[at(c, r)] = *p;
+                hits.push_back(r);
+            }
+        }
+        if (!hits.empty()) {
+            scanColumns.push_back(c);
+            columnRows.push_back(std::move(hits));
+        }
+    }
+    const auto deviationThere = [&](double latitudeDeg, double longitudeDeg) {
+        const float heightKm = geometry.height;
+        ScatterPoint candidate;
+        candidate.field = field.kind == FieldModelKind::Exact
+                              ? exactFieldDirection(exactParallel(field, latitudeDeg, heightKm), longitudeDeg)
+                              : fieldDirectionAt(field, static_cast<float>(latitudeDeg),
+                                                 static_cast<float>(longitudeDeg), heightKm);
+        candidate.ground = {static_cast<float>(latitudeDeg * degToRad), static_cast<float>(-longitudeDeg * degToRad)};
+        return deviationAt(candidate, pair.site0WestRad, pair.site1WestRad, heightKm);
+    };
+    std::vector<float> centreDeg(where.size(), nan);
+    std::vector<char> inRange(where.size(), 0);
+    bool success = false;
+    const auto markColumn = [&](int c, const std::vector<int>& rowsOfColumn) {
+        for (const int r : rowsOfColumn) {
+            const float centre = centreDeg[at(c, r)];
+            if (std::isnan(centre) || !inRange[at(c, r)]) continue;
+            // The corners half a pixel either way on the disc (none beyond its rim).
+            const PixelVerdict verdict = judgePixel(centre, neighbourChange(centreDeg, columns, rows, c, r), [&] {
+                std::array<float, 4> sums{};
+                std::size_t k = 0;
+                for (const auto& [dx, dy] : {std::pair{-0.5, -0.5}, std::pair{0.5, -0.5}, std::pair{-0.5, 0.5},
+                                             std::pair{0.5, 0.5}}) {
+                    const std::optional<map::ViewPosition> corner =
+                        map::positionAtScreenPoint(view, f.viewLeft + c + dx, f.viewTop + r + dy);
+                    sums[k++] = corner ? deviationThere(corner->latitude, corner->longitude).delta : nan;
+                }
+                return sums;
+            });
+            if (verdict.marked) {
+                success = true;
+                const map::ViewPosition& p = where[at(c, r)];
+                events.mark(ScatterMark{static_cast<float>(p.longitude), static_cast<float>(p.latitude),
+                                        verdict.smallestDeg, f.viewLeft + c, f.viewTop + r});
+            }
+        }
+    };
+    const double n = double(scanColumns.size());
+    for (std::size_t k = 0; k < scanColumns.size(); ++k) {
+        events.progress(progressPercent(static_cast<int>(k), n));
+        const int c = scanColumns[k];
+        for (const int r : columnRows[k]) {
+            const map::ViewPosition& p = where[at(c, r)];
+            const Deviation deviation = deviationThere(p.latitude, p.longitude);
+            // The limits read afresh: F8 may change them mid-search.
+            const float limitKm = field.kind == FieldModelKind::Exact
+                                      ? geometry.horizonSlantRange
+                                      : static_cast<float>(geometry.maxPathLength / 2.0);
+            centreDeg[at(c, r)] = deviation.delta;
+            inRange[at(c, r)] = deviation.angle0.slantRange < limitKm && deviation.angle1.slantRange < limitKm;
+            if (!events.goOn()) return success;
+        }
+        if (k > 0) markColumn(scanColumns[k - 1], columnRows[k - 1]);
+    }
+    if (!scanColumns.empty()) {
+        markColumn(scanColumns.back(), columnRows.back());
+        events.progress(100.0f);
+    }
+    return success;
+}
+
 }  // namespace
+
+bool searchScatterArea(const scatter::StationRecord& station0, const scatter::StationRecord& station1,
+                       const ScatterGeometry& geometry, const map::ViewProjection& view, const FieldModel& field,
+                       const AreaSearchEvents& events) {
+    if (view.kind == map::ViewKind::Frame) return searchScatterArea(station0, station1, geometry, view.frame, field, events);
+    return searchDisc(station0, station1, geometry, view, field, events);
+}
 
 bool searchScatterArea(const scatter::StationRecord& station0, const scatter::StationRecord& station1,
                        const ScatterGeometry& geometry, const map::MapFrame& frame, const FieldModel& field,
                        const AreaSearchEvents& events) {
     if (field.kind == FieldModelKind::Exact) return searchExact(station0, station1, geometry, frame, field, events);
     return searchTable(station0, station1, geometry, frame, field, events);
+}
+
+PixelScatterer scattererAtClick(const map::ViewProjection& view, int x, int y, float pointerLatitude,
+                                float pointerLongitude, const std::vector<ScatterMark>& marks,
+                                const scatter::StationRecord& station0, const scatter::StationRecord& station1,
+                                const ScatterGeometry& geometry, const FieldModel& field) {
+    if (view.kind == map::ViewKind::Frame)
+        return scattererAtClick(view.frame, x, y, pointerLatitude, pointerLongitude, marks, station0, station1,
+                                geometry, field);
+    const auto mark = std::find_if(marks.begin(), marks.end(),
+                                   [x, y](const ScatterMark& m) { return m.screenX == x && m.screenY == y; });
+    PixelScatterer at;
+    at.latitude = mark != marks.end() ? mark->y : pointerLatitude;
+    at.longitude = mark != marks.end() ? mark->x : pointerLongitude;
+    at.view = viewScatterer(static_cast<float>(at.latitude), static_cast<float>(at.longitude), station0, station1,
+                            geometry, field);
+    // A marked pixel reflects as the search judged it.
+    if (mark != marks.end()) at.view.reflects = true;
+    return at;
 }
 
 }  // namespace scatter

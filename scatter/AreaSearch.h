@@ -9,6 +9,7 @@
 
 #include "scatter/StationRecord.h"
 #include "map/MapFrame.h"
+#include "map/ViewProjection.h"
 #include "scatter/FieldModel.h"
 #include "scatter/ScatterGeometry.h"
 
@@ -78,6 +79,14 @@ struct AreaSearchEvents {
 // its end (with at least one column scanned).
 bool searchScatterArea(const scatter::StationRecord& station0, const scatter::StationRecord& station1,
                        const ScatterGeometry& geometry, const map::MapFrame& frame, const FieldModel& field,
+                       const AreaSearchEvents& events);
+
+// The search on the view shown: the frame's as above; on the azimuthal view
+// every pixel of the disc within both stations' reaches, taken where the view
+// shows it, marked by the exact search's rule (its footprint's corners half a
+// pixel either way on the disc) with either model's field and range limit.
+bool searchScatterArea(const scatter::StationRecord& station0, const scatter::StationRecord& station1,
+                       const ScatterGeometry& geometry, const map::ViewProjection& view, const FieldModel& field,
                        const AreaSearchEvents& events);
 
 // Why a search may find nothing: the stations' distance on the ground and
@@ -181,6 +190,14 @@ PixelScatterer viewScattererInPixel(const map::MapFrame& frame, int x, int y, co
 // An unmarked pixel where step 1 finds nothing gives a point that does not
 // reflect, as before.
 PixelScatterer scattererAtClick(const map::MapFrame& frame, int x, int y, float pointerLatitude,
+                                float pointerLongitude, const std::vector<ScatterMark>& marks,
+                                const scatter::StationRecord& station0, const scatter::StationRecord& station1,
+                                const ScatterGeometry& geometry, const FieldModel& field);
+
+// The same on the view shown: the frame's as above; on the azimuthal view a
+// click on a marked pixel gives the mark's own point (reflecting, as the
+// search judged it), elsewhere the point the read-out names.
+PixelScatterer scattererAtClick(const map::ViewProjection& view, int x, int y, float pointerLatitude,
                                 float pointerLongitude, const std::vector<ScatterMark>& marks,
                                 const scatter::StationRecord& station0, const scatter::StationRecord& station1,
                                 const ScatterGeometry& geometry, const FieldModel& field);

@@ -35,4 +35,31 @@ void useAtlasFrame(kernel::Program& program, const map::MapRect& rect) {
     setMapView(program);
 }
 
+bool useAzimuthalView(kernel::Program& program, double latitudeDeg, double longitudeDeg, double radiusKm,
+                      std::string& error) {
+    kernel::ProgramState& state = program.state;
+    if (!ensureAtlas(program, error)) return false;
+    if (!kernel::azimuthalShown(state)) state.framePicture = state.mapPicture;
+    state.azimuthal = map::azimuthalProjection(state.mapFrame, latitudeDeg, longitudeDeg, radiusKm);
+    state.mapPicture = map::pictureOfRaster(map::renderAzimuthal(*state.atlas, state.azimuthal));
+    if (!program.fieldRequest.kindGiven) {
+        state.fieldModel = scatter::FieldModelKind::Exact;
+        state.fieldModelShown = true;
+    }
+    setMapView(program);
+    return true;
+}
+
+void leaveAzimuthalView(kernel::Program& program) {
+    kernel::ProgramState& state = program.state;
+    if (!kernel::azimuthalShown(state)) return;
+    state.azimuthal.kind = map::ViewKind::Frame;
+    state.mapPicture = state.framePicture;
+    state.framePicture = map::MapPicture{};
+    if (state.mapFromAtlas && !program.fieldRequest.kindGiven)
+        state.fieldModel =
+            dipTableCoversFrame(state.mapRect) ? scatter::FieldModelKind::Table : scatter::FieldModelKind::Exact;
+    setMapView(program);
+}
+
 }  // namespace ui

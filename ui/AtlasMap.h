@@ -19,6 +19,17 @@ bool ensureAtlas(kernel::Program& program, std::string& error);
 // lies inside the table's area, the exact model elsewhere.
 void useAtlasFrame(kernel::Program& program, const map::MapRect& rect);
 
+// Makes the azimuthal view about (latitudeDeg, longitudeDeg), map form, with
+// its rim `radiusKm` away, from the atlas in the state (read first) and shows
+// it (picture, view): the frame's picture is kept for leaving it. The values
+// must pass map::checkAzimuthal. False with a one-line reason when the atlas
+// cannot be read. The field model is the exact one unless the command line
+// chose one (the disc reaches beyond the dip table's area).
+bool useAzimuthalView(kernel::Program& program, double latitudeDeg, double longitudeDeg, double radiusKm,
+                      std::string& error);
+// Back to the frame's own view and picture.
+void leaveAzimuthalView(kernel::Program& program);
+
 // Where the dip table has values: 10 N to 65 N, 135 W to 55 W.
 bool dipTableCoversFrame(const map::MapRect& rect);
 

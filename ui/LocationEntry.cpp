@@ -11,6 +11,7 @@
 #include "geodesy/GridSquare.h"
 #include "geodesy/SphericalGeometry.h"
 #include "map/Frames.h"
+#include "map/ViewProjection.h"
 #include "ui/MapView.h"
 #include "display/PrintFormatted.h"
 #include "kernel/ErrorHandler.h"
@@ -54,14 +55,37 @@ std::string upperCased(std::string text) {
 
 // How the read-out on row 1 begins.
 constexpr std::string_view readoutStart = "Lat.:";
+// The azimuthal view's read-out, with the bearing and distance from its
+// centre, in the frame read-out's 40 columns (the field model's label follows).
+constexpr std::size_t azimuthalReadoutWidth = 40;
 
 // Where the pointer is: its position (map form) and grid square.
 struct PointerAt {
     float latitude = 0, longitude = 0;
     std::string gridSquare;
+    // The azimuthal view: off the disc there is no position (no read-out,
+    // no click); on it, the bearing and distance from its centre.
+    bool onView = true;
+    bool azimuthal = false;
+    double bearingDeg = 0, distanceKm = 0;
 };
 
 PointerAt pointerAt(const kernel::Program& program, int x, int y) {
+    if (kernel::azimuthalShown(program.state)) {
+        const map::ViewProjection& view = program.state.azimuthal;
+        PointerAt at;
+        at.azimuthal = true;
+        const std::optional<map::PixelPosition> position = map::readOutOf(view, x, y);
+        at.onView = position.has_value();
+        if (!position) return at;
+        at.latitude = position->point.latitude;
+        at.longitude = position->point.longitude;
+        at.gridSquare = position->gridSquare;
+        const map::BearingRange fromCentre = map::bearingRangeOfPixel(view, x, y);
+        at.bearingDeg = fromCentre.bearingDeg;
+        at.distanceKm = fromCentre.distanceKm;
+        return at;
+    }
     const map::MapFrame& frame = program.state.mapFrame;
     const map::PixelPosition position = map::pixelToGeo(x, y, frame);
     PointerAt at{position.point.latitude, position.point.longitude, position.gridSquare};
@@ -92,6 +116,22 @@ void printReadout(kernel::Program& program, const PointerAt& at) {
     const bool southern = std::min(frame.topLatitude, frame.bottomLatitude) < 0;
     const auto print = [&](display::Screen& screen) {
         display::setTextPosition(screen, 1, 1);
+        if (at.azimuthal) {
+            // Off the disc: no read-out (the last one is blanked).
+            if (!at.onView) {
+                display::printText(screen, std::string(azimuthalReadoutWidth, ' '));
+                return;
+            }
+            // Columns 1 to 40 as the frame's read-out: latitude, longitude,
+            // square, then the bearing and distance from the centre.
+            const std::string format = std::string("###.##") + display::degreeSign + " ####.##" +
+                                       display::degreeSign + " \\    \\ ###" + display::degreeSign + " #####km";
+            display::printFormatted(screen, format,
+                                    {double(at.latitude), double(at.longitude), at.gridSquare,
+                                     std::round(at.bearingDeg) == 360 ? 0.0 : at.bearingDeg, at.distanceKm},
+                                    false);
+            return;
+        }
         const std::string format = std::string(readoutStart) + (southern ? " ###.###" : " ##.###") + display::degreeSign +
                                    " Long.: ####.###" + display::degreeSign + " \\    \\";
         display::printFormatted(screen, format, {double(at.latitude), double(at.longitude), at.gridSquare}, false);
@@ -198,7 +238,8 @@ void readPointerOnNewFrame(kernel::Program& program) {
     if (!program.state.mousePresent) return;
     // Only a read-out that is shown: one the analyses blanked stays blank
     // until the pointer moves.
-    if (display::textRow(program.screen(), 1).rfind(readoutStart, 0) != 0) return;
+    if (!kernel::azimuthalShown(program.state) && display::textRow(program.screen(), 1).rfind(readoutStart, 0) != 0)
+        return;
     const platform::MouseState mouse = program.platform.mouseState();
     if (overMapView(program.state.mapFrame, mouse)) printMenuReadout(program);
 }
@@ -215,8 +256,9 @@ void waitForLeftRelease(kernel::Program& program) {
 // by the usual arithmetic even when their characters are unusual.
 // The user's own location (F7) may lie off the map: only what cannot be a grid
 // square is refused there.
-std::string refusalFor(const map::MapFrame& frame, EntryFor who, const std::string& text,
+std::string refusalFor(const map::ViewProjection& view, EntryFor who, const std::string& text,
                        const geodesy::GeoPoint& radian) {
+    const map::MapFrame& frame = view.frame;
     if (text.size() != 4 && text.size() != 6) return {};
     const double latitude = static_cast<float>(radian.latitude * geodesy::radToDeg);
     const double longitude = static_cast<float>(radian.longitude * geodesy::radToDeg);
@@ -226,7 +268,9 @@ std::string refusalFor(const map::MapFrame& frame, EntryFor who, const std::stri
         return lon >= std::min(frame.leftLongitude, frame.rightLongitude) &&
                lon <= std::max(frame.leftLongitude, frame.rightLongitude);
     };
-    const bool inside = latitude >= std::min(frame.topLatitude, frame.bottomLatitude) &&
+    // The azimuthal view: on the disc.
+    const bool inside = view.kind == map::ViewKind::Azimuthal ? map::screenPointOf(view, latitude, longitude).has_value() :
+                        latitude >= std::min(frame.topLatitude, frame.bottomLatitude) &&
                         latitude <= std::max(frame.topLatitude, frame.bottomLatitude) &&
                         (acrossMap(longitude) || acrossMap(longitude + 360));
     if (inside) return {};
@@ -256,7 +300,7 @@ TypedSquare readTypedSquare(kernel::Program& program, EntryFor who, const std::s
     square.codes = program.state.gridSquareCodes;
     square.radian = geodesy::gridSquareToGeo(square.completed, square.codes,
                                              [&program](int number) { kernel::handleError(program, number); });
-    square.refusal = refusalFor(program.state.mapFrame, who, square.asTyped, square.radian);
+    square.refusal = refusalFor(kernel::viewOf(program.state), who, square.asTyped, square.radian);
     return square;
 }
 
@@ -394,13 +438,18 @@ void pickLocation(kernel::Program& program, float& latitude, float& longitude, s
         latitude = at.latitude;
         longitude = at.longitude;
         gridSquare = at.gridSquare;
-        if (live) {
+        if (live && !at.onView) {
+            kernel::removeLiveResult(program);
+        } else if (live) {
             if (mouse.left || mouse.right) kernel::removeLiveResult(program);  // the pick goes on as without live mode
             else if (!program.live.shown || program.live.x != mouse.x || program.live.y != mouse.y)
                 showLiveResult(program, preview, mouse.x, mouse.y);
         }
         printReadout(program, at);
-        if (mouse.left) {
+        if (mouse.left && !at.onView) {
+            // A click off the azimuthal disc picks nothing.
+            waitForLeftRelease(program);
+        } else if (mouse.left) {
             if (program.state.pointerShown) kernel::mouseHide(program);
             ui::drawMarker(program, latitude, longitude, display::markerColour);
             kernel::mouseShow(program);
@@ -430,7 +479,7 @@ void pickLocation(kernel::Program& program, float& latitude, float& longitude, s
         }
         // A handler that ran there (F6, F8, F9) took the live result away
         // and returned: it is drawn again at once, for the height as it is now.
-        if (live && !program.live.shown) showLiveResult(program, preview, mouse.x, mouse.y);
+        if (live && at.onView && !program.live.shown) showLiveResult(program, preview, mouse.x, mouse.y);
         kernel::waitForInput(program);
     }
     kernel::removeLiveResult(program);
@@ -444,7 +493,11 @@ void trackLocation(kernel::Program& program, float& latitude, float& longitude, 
         const platform::MouseState mouse = readPointer(program, latitude, longitude, gridSquare);
         if (pixelX != nullptr) *pixelX = mouse.x;
         if (pixelY != nullptr) *pixelY = mouse.y;
-        if (mouse.left) {
+        const bool offView = !pointerAt(program, mouse.x, mouse.y).onView;
+        if (mouse.left && offView) {
+            // A click off the azimuthal disc names nothing.
+            waitForLeftRelease(program);
+        } else if (mouse.left) {
             if (program.state.pointerShown) kernel::mouseHide(program);
             kernel::mouseShow(program);
             break;
@@ -454,7 +507,8 @@ void trackLocation(kernel::Program& program, float& latitude, float& longitude, 
             return;
         }
         const std::string key = kernel::pollKey(program);
-        if (key.size() == 1 && key[0] == platform::escapeKey) break;  // the point under the pointer, as if clicked
+        // The point under the pointer, as if clicked (off the azimuthal disc there is none).
+        if (key.size() == 1 && key[0] == platform::escapeKey && !offView) break;
         if (onKey) onKey(key);
         kernel::waitStep(program);
     }

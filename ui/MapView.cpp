@@ -11,12 +11,31 @@ namespace {
 constexpr int upperImageTop = 14;
 constexpr int lowerImageTop = 229;
 constexpr double markerRadiusDeg = 0.3;
+// The azimuthal view draws the marker's circle 3 pixels across, whatever the radius.
+constexpr double azimuthalMarkerPxPerDeg = 10.0;
+
+// Positions (x longitude, y latitude) onto the azimuthal disc.
+bool azimuthalToScreen(const void* context, double x, double y, double& px, double& py) {
+    const auto at = map::screenPointOf(*static_cast<const map::ViewProjection*>(context), y, x);
+    if (!at) return false;
+    px = at->x;
+    py = at->y;
+    return true;
+}
 }  // namespace
 
 void setMapView(kernel::Program& program) {
     const map::MapFrame& frame = program.state.mapFrame;
     display::Screen& screen = program.screen();
     display::setViewport(screen, frame.viewLeft, frame.viewTop, frame.viewRight, frame.viewBottom);
+    if (kernel::azimuthalShown(program.state)) {
+        // Lines drawn across more than a quarter of the disc would cross the
+        // tear at the antipode: the analyses' steps are far shorter.
+        display::setWorldWindow(screen, -180, 90, 180, -90);
+        display::setWorldProjection(screen, {azimuthalToScreen, &program.state.azimuthal, azimuthalMarkerPxPerDeg,
+                                             map::discOf(program.state.azimuthal).radiusX / 4});
+        return;
+    }
     display::setWorldWindow(screen, frame.leftLongitude, frame.topLatitude, frame.rightLongitude,
                              frame.bottomLatitude);
     // A map across 180 degrees draws every position at its copy on the map.

@@ -144,8 +144,8 @@ bool searchScatterArea(kernel::Program& program, std::vector<scatter::ScatterMar
         kernel::stepBoundary(program);
         return program.state.analysisRunning;
     };
-    return scatter::searchScatterArea(state.stations[0], state.stations[1], state.scatterGeometry, state.mapFrame,
-                                      fieldModelOf(state), events);
+    return scatter::searchScatterArea(state.stations[0], state.stations[1], state.scatterGeometry,
+                                      kernel::viewOf(state), fieldModelOf(state), events);
 }
 
 }  // namespace ui

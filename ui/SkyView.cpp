@@ -1,5 +1,7 @@
 #include "ui/SkyView.h"
 
+#include "map/ViewProjection.h"
+
 #include <memory>
 #include <string>
 
@@ -63,6 +65,7 @@ void drawAuroraOverlay(kernel::Program& program) {
     const std::unique_ptr<display::Screen> bare = bareMap(program);
     display::Screen& screen = program.screen();
     const map::MapFrame& frame = program.state.mapFrame;
+    const map::ViewProjection view = kernel::viewOf(program.state);
     for (int y = frame.viewTop; y <= frame.viewBottom; ++y) {
         for (int x = frame.viewLeft; x <= frame.viewRight; ++x) {
             const bool high = (x + y) % 2 == 0;
@@ -70,8 +73,10 @@ void drawAuroraOverlay(kernel::Program& program) {
             if (!high && !low) continue;
             const std::size_t at = static_cast<std::size_t>(y) * display::screenWidthPx + static_cast<std::size_t>(x);
             if (screen.pixels[at] != bare->pixels[at]) continue;  // a mark of an analysis
-            const map::ViewPosition where = map::viewPixelToGeo(frame, x, y);
-            const int percent = spaceweather::auroraProbabilityAt(*sky.aurora, where.latitude, where.longitude);
+            // Off the azimuthal disc there is no position.
+            const std::optional<map::ViewPosition> where = map::positionOfPixel(view, x, y);
+            if (!where) continue;
+            const int percent = spaceweather::auroraProbabilityAt(*sky.aurora, where->latitude, where->longitude);
             int colour = -1;
             if (percent >= auroraHighPercent && high) colour = auroraHighColour;
             else if (percent >= auroraLowPercent && low) colour = auroraLowColour;

@@ -1,7 +1,8 @@
 // The page around the program: the canvas and its scaling, the keyboard and
 // mouse, the beep, downloads, and the choices made in the URL
 // (quorvane.html?map=europe&field=exact; a region made from the world atlas:
-// ?map=japan, ?frame=N,S,W,E, ?centre=GRID&span=DEGREES). The program's side is in
+// ?map=japan, ?frame=N,S,W,E, ?centre=GRID&span=DEGREES; the azimuthal view:
+// ?azimuthal=GRID&radius=KM). The program's side is in
 // platform/web/WebPlatform.cpp; it calls the functions of Module.qv.
 (function () {
   'use strict';
@@ -38,7 +39,7 @@
     const regions = tables.regions;
     const regionNames = regions.map((r) => r[0]);
     const args = [];
-    let mapName = '', fieldModel = '', frame = '', centre = '', span = '';
+    let mapName = '', fieldModel = '', frame = '', centre = '', span = '', azimuthal = '', radius = '';
     // A frame as the program takes it: N,S,W,E in degrees, north of south,
     // on the globe, W and E apart (W > E crosses 180 degrees).
     const goodFrame = (text) => {
@@ -69,6 +70,15 @@
         const text = value.trim();
         if (/^\d+(\.\d+)?$/.test(text) && Number(text) >= 2 && Number(text) <= 360) span = text;
         else { span = ''; showNotice('No span ' + shown(value) + ' (2 to 360 degrees): the default span is used.'); }
+      } else if (key === 'azimuthal') {
+        // A grid square of 4 or 6 characters, as --azimuthal takes it.
+        const text = value.trim();
+        if (/^[A-Ra-r]{2}\d\d([A-Xa-x]{2})?$/.test(text)) azimuthal = text;
+        else { azimuthal = ''; showNotice('No grid square ' + shown(value) + ' for the azimuthal view: the map is shown.'); }
+      } else if (key === 'radius') {
+        const text = value.trim();
+        if (/^\d+$/.test(text) && Number(text) >= 500 && Number(text) <= 20000) radius = text;
+        else { radius = ''; showNotice('No radius ' + shown(value) + ' (500 to 20000 km): the default radius is used.'); }
       } else if (key === 'field') {
         const model = value.trim().toLowerCase();
         if (model === 'wmm') fieldModel = 'exact';
@@ -87,16 +97,17 @@
     if (frame !== '') args.push('--frame', frame);
     else if (centre !== '') { args.push('--centre', centre); if (span !== '') args.push('--span', span); }
     else if (mapName !== '') args.push(mapName);
+    if (azimuthal !== '') { args.push('--azimuthal', azimuthal); if (radius !== '') args.push('--radius', radius); }
 
     // The selectors load the page again with the new choice in the URL; a
     // new field model keeps the map shown, frame or grid square included.
     const choose = (key, value) => {
       if (value === '#shown') return;  // the map shown already
       const next = new URLSearchParams();
-      const choice = { map: mapName, frame, centre, span, field: fieldModel };
+      const choice = { map: mapName, frame, centre, span, field: fieldModel, azimuthal, radius };
       if (key === 'map') { choice.frame = ''; choice.centre = ''; choice.span = ''; }
       choice[key] = value;
-      for (const name of ['map', 'frame', 'centre', 'span', 'field']) if (choice[name]) next.set(name, choice[name]);
+      for (const name of ['map', 'frame', 'centre', 'span', 'field', 'azimuthal', 'radius']) if (choice[name]) next.set(name, choice[name]);
       const query = next.toString();
       window.location.search = query === '' ? '' : '?' + query;
     };

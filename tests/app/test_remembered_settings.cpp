@@ -37,6 +37,9 @@ TEST(SavedSettingsText, SoundAndDamagedTexts) {
          true, head + "location = 41.7249985 -72.7083359\nheight = 120\nfield = exact\nentry = keyboard\n"
                       "live = on\nmap = /home/me/maps/my map.esp\nwindow = 1024 768\n"},
         {"an atlas frame", "centre = JO62\nspan = 40\n", true, head + "centre = JO62\nspan = 40\n"},
+        {"the azimuthal view", "azimuthal = 2500\n", true, head + "azimuthal = 2500\n"},
+        {"azimuthal radius too small", "azimuthal = 400\n", false, "azimuthal takes a radius of 500 to 20000 km"},
+        {"azimuthal radius not a number", "azimuthal = far\n", false, "azimuthal takes"},
         {"spaces, tabs and CR around", "  height\t=  90 \r\nfield=table\r\n", true,
          head + "height = 90\nfield = table\n"},
         {"an unknown key is skipped", "colour = blue\nheight = 100\n", true, head + "height = 100\n"},
@@ -181,6 +184,26 @@ TEST_F(Remembered, TheNextRunStartsWhereTheLastEnded) {
               "# Quorvane's remembered settings, written when it ends; safe to delete.\n"
               "height = 90\nfield = table\nentry = mouse\nlive = off\n")
         << "no location";
+}
+
+// The azimuthal view shown at the end is shown at the next start, about the
+// remembered location at its radius; V back to the map forgets it.
+TEST_F(Remembered, TheAzimuthalViewComesBack) {
+    // The view is made from the world atlas.
+    fs::create_symlink(fs::path(QUORVANE_DATA_DIR) / "world.atlas", dir / "world.atlas");
+    ASSERT_EQ(run("key k\nkey F7\ntype JN45\nenter\nkey v\nkey -\n", "--state").status, 0);
+    EXPECT_NE(stateText().find("azimuthal = 10000\n"), std::string::npos) << stateText();
+    const auto first = testsupport::readPng(dir / "screen.png");
+    ASSERT_EQ(run("steps 1\n", "--state").status, 0);
+    // The same disc on the map (the user's marker aside).
+    const auto second = testsupport::readPng(dir / "screen.png");
+    int differ = 0;
+    for (int y = 14; y <= 262; ++y)
+        for (int x = 20; x <= 619; ++x) differ += first.rgbAt(x, y) != second.rgbAt(x, y);
+    EXPECT_LT(differ, 30);
+    EXPECT_NE(stateText().find("azimuthal = 10000\n"), std::string::npos) << stateText();
+    ASSERT_EQ(run("key v\n", "--state").status, 0);
+    EXPECT_EQ(stateText().find("azimuthal"), std::string::npos) << stateText();
 }
 
 TEST_F(Remembered, ADamagedFileIsIgnoredWithOneLine) {

@@ -637,3 +637,43 @@ TEST(Font, PrintableAsciiAndTheDegreeSignHaveGlyphs) {
 
 }  // namespace
 }  // namespace display
+
+// A world window with a projection (the azimuthal view's): points, lines,
+// circles and pixelOf go through it; a position it does not show is not
+// drawn, nor a line longer on the screen than its limit.
+namespace {
+// x, y on the screen at (100 + 2x, 50 + y); nothing where x < 0.
+bool testProjection(const void*, double x, double y, double& px, double& py) {
+    if (x < 0) return false;
+    px = 100 + 2 * x;
+    py = 50 + y;
+    return true;
+}
+}  // namespace
+
+TEST(ScreenProjection, DrawingGoesThroughTheProjection) {
+    display::Screen screen;
+    display::setWorldWindow(screen, -180, 90, 180, -90);
+    display::setWorldProjection(screen, {testProjection, nullptr, 10.0, 40.0});
+    display::drawPixel(screen, 10, 5, 4);
+    EXPECT_EQ(screen.pixel(120, 55), 4);
+    display::drawPixel(screen, -1, 5, 4);  // not shown: nothing drawn anywhere
+    int drawn = 0;
+    for (const std::uint8_t p : screen.pixels) drawn += p != 0;
+    EXPECT_EQ(drawn, 1);
+    display::drawLine(screen, 0, 0, 10, 0, 2);  // 20 pixels long on the screen
+    for (int x = 100; x <= 120; ++x) EXPECT_EQ(screen.pixel(x, 50), 2) << x;
+    display::drawLine(screen, 0, 10, 30, 10, 2);  // 60 pixels: across the tear, left out
+    EXPECT_EQ(screen.pixel(130, 60), 0);
+    display::drawLine(screen, -5, 20, 5, 20, 2);  // one end not shown
+    EXPECT_EQ(screen.pixel(110, 70), 0);
+    const display::PixelAt at = display::pixelOf(screen, 3.4, 7.6);
+    EXPECT_EQ(at.x, 107);
+    EXPECT_EQ(at.y, 58);
+    EXPECT_EQ(display::pixelOf(screen, -3, 7).x, -1);
+    display::drawCircle(screen, 50, 50, 0.3, 6);  // 3 pixels across
+    EXPECT_EQ(screen.pixel(203, 100), 6);
+    // A new window takes the projection away.
+    display::setWorldWindow(screen, 0, 0, 639, 349);
+    EXPECT_EQ(screen.world.projection.toScreen, nullptr);
+}

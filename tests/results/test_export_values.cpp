@@ -18,7 +18,10 @@
 #include <vector>
 
 #include "../support/ProgramRun.h"
+#include "../support/PngFile.h"
 #include "../support/ScriptRun.h"
+#include "app/MapChoice.h"
+#include "map/ViewProjection.h"
 
 namespace {
 
@@ -156,6 +159,47 @@ TEST(ExportValues, GeoJsonStationsLieInTheirGridSquaresLongitudeFirst) {
         ++found;
     }
     EXPECT_EQ(found, 2) << out.text;
+    std::filesystem::remove_all(dir);
+}
+
+// Exports from the azimuthal view: the marks' positions are geographic, where
+// the view shows their pixels (pixel_x, pixel_y); the captioned picture shows
+// the disc with its rings. Read back by Python's csv module.
+TEST(ExportValues, FromTheAzimuthalViewPositionsAreGeographic) {
+    const auto dir = testsupport::makeBundledDataDir("export-values-azimuthal");
+    testsupport::RunOptions options;
+    options.mouse = false;
+    std::string error;
+    ASSERT_TRUE(app::resolveAzimuthal(true, "JN45", "1000", options.map, error)) << error;
+    const RunResult run = testsupport::runScript(
+        "key F2\ntype JN45\nenter\ntype JO62\nenter\nexport out.csv\nexport out.png\n", dir, options);
+    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.state.exportFailure, "");
+    ASSERT_TRUE(kernel::azimuthalShown(run.state));
+    const Output out = runCommand(
+        "python3 -c 'import csv,sys\n"
+        "for r in csv.DictReader(open(sys.argv[1])):\n"
+        "  if r[\"kind\"] == \"fai_mark\": print(r[\"latitude_deg\"], r[\"longitude_deg\"], r[\"pixel_x\"], r[\"pixel_y\"])' " +
+        testsupport::shellQuoted((dir / "out.csv").string()) + " 2>&1");
+    ASSERT_EQ(out.status, 0) << out.text;
+    std::istringstream lines(out.text);
+    double lat = 0, lon = 0;
+    int x = 0, y = 0, marks = 0;
+    while (lines >> lat >> lon >> x >> y) {
+        ++marks;
+        const auto p = map::positionOfPixel(run.state.azimuthal, x, y);
+        ASSERT_TRUE(p) << x << ", " << y;
+        EXPECT_NEAR(lat, p->latitude, 1e-4);
+        EXPECT_NEAR(lon, p->longitude, 1e-4);
+    }
+    EXPECT_GT(marks, 40) << out.text.substr(0, 400);
+    // The picture: the map stretched to 4:3 with its caption; the rim's
+    // grid colour (light blue) on the row through the centre.
+    const auto picture = testsupport::readPng(dir / "out.png");
+    int rim = 0;
+    const int centreRow = (138 - 14) * 480 / 350;
+    for (int x2 = 0; x2 < 640; ++x2) rim += picture.rgbAt(x2, centreRow) == 0x5555ff;
+    EXPECT_GT(rim, 1);
     std::filesystem::remove_all(dir);
 }
 

@@ -11,6 +11,7 @@
 
 #include "IndependentField.h"
 #include "map/MapFrame.h"
+#include "map/ViewProjection.h"
 #include "scatter/StationRecord.h"
 
 namespace testsupport {
@@ -27,6 +28,26 @@ inline std::optional<std::vector<double>> independentFootprint(const map::MapFra
     std::vector<double> sums;
     for (const auto& [a, b] : {std::pair{0, 0}, std::pair{-1, -1}, std::pair{1, -1}, std::pair{-1, 1}, std::pair{1, 1}}) {
         const auto d = independentDeviation(p.latitude + b * dLat, p.longitude + a * dLon, s0, s1);
+        if (!d) return std::nullopt;
+        sums.push_back(*d);
+    }
+    return sums;
+}
+
+// The same on any view: the pixel's centre and its corners half a pixel
+// either way, where the view shows them (a corner beyond the azimuthal rim is
+// left out, as the search leaves it out); empty where the table ends or the
+// centre lies off the view.
+inline std::optional<std::vector<double>> independentFootprint(const map::ViewProjection& view, int x, int y,
+                                                               const scatter::StationRecord& s0,
+                                                               const scatter::StationRecord& s1) {
+    std::vector<double> sums;
+    for (const auto& [a, b] : {std::pair{0.0, 0.0}, std::pair{-0.5, -0.5}, std::pair{0.5, -0.5}, std::pair{-0.5, 0.5},
+                               std::pair{0.5, 0.5}}) {
+        const auto p = map::positionAtScreenPoint(view, x + a, y + b);
+        if (!p && sums.empty()) return std::nullopt;
+        if (!p) continue;
+        const auto d = independentDeviation(p->latitude, p->longitude, s0, s1);
         if (!d) return std::nullopt;
         sums.push_back(*d);
     }

@@ -691,11 +691,17 @@ async function runCase(browser, c, downloads) {
     }
     const region = await runCase(browser, { name: 'region', query: '?map=new-zealand', args: ['new-zealand'], steps: [{ check: 'region' }] });
     await region.page.close();
+    // The azimuthal view from the address, zoomed out with -, and V back to the map.
+    const azimuthal = await runCase(browser, {
+      name: 'azimuthal', query: '?azimuthal=JN45&radius=2000', args: ['--azimuthal', 'JN45', '--radius', '2000'],
+      steps: [{ check: 'azimuthal' }, { key: '-' }, { check: 'azimuthal-zoomed' }, { key: 'v' }, { check: 'azimuthal-map' }],
+    });
+    await azimuthal.page.close();
 
     // Bad URLs: the default map and a one-line notice, nothing else.
     const defaultStart = runHeadless('default', [], []);
     const many = Array.from({ length: 20000 }, (_, k) => (k % 2 ? 'map=no' + k : 'p' + k + '=1')).join('&');
-    const bad = ['?' + many, '?map=nowhere', '?frame=10,20,0,10', '?centre=ZZ99', '?frame=1,2,3', '?map=..%2F..%2Fetc%2Fpasswd', '?field=sideways', '?junk=1&map=%00%FF%FE&map=', '?' + 'x'.repeat(5000),
+    const bad = ['?' + many, '?map=nowhere', '?frame=10,20,0,10', '?centre=ZZ99', '?azimuthal=ZZ99', '?radius=9', '?frame=1,2,3', '?map=..%2F..%2Fetc%2Fpasswd', '?field=sideways', '?junk=1&map=%00%FF%FE&map=', '?' + 'x'.repeat(5000),
                  '?map=' + encodeURIComponent('<img src=x onerror=alert(1)>')];
     for (const query of bad) {
       const { page } = await openPage(browser, query);
