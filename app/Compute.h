@@ -7,6 +7,7 @@
 // to standard output.
 #pragma once
 
+#include <string>
 
 #include "app/SpotsCommand.h"
 

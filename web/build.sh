@@ -54,9 +54,12 @@ cmake --build "$out/em" -j2
 cp "$out/em/quorvane.html" "$out/quorvane.html.new"
 mv "$out/quorvane.html.new" "$out/quorvane.html"
 
+# A budget, not a limit of any browser: the program, its page and every
+# bundled map and atlas in one file (3.26 MB with the spot readers and the
+# azimuthal view); a jump past it means something large came in unseen.
 size=$(wc -c <"$out/quorvane.html")
 echo "web/build.sh: $out/quorvane.html ($size bytes)"
-if [ "$size" -ge 3145728 ]; then
-  echo "web/build.sh: the page has grown past 3 MB" >&2
+if [ "$size" -ge 4194304 ]; then
+  echo "web/build.sh: the page has grown past 4 MB" >&2
   exit 1
 fi

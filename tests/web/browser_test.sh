@@ -39,8 +39,8 @@ else
 fi
 # The page carries the program, the maps, the dip table and the world atlas in one file.
 page_bytes=$(stat -c %s "$web_build/quorvane.html")
-if [ "$page_bytes" -ge 3000000 ]; then echo "FAIL: quorvane.html is $page_bytes bytes (goal under 3 MB)"; exit 1; fi
-echo "ok: quorvane.html is $page_bytes bytes (goal under 3 MB)"
+if [ "$page_bytes" -ge 4000000 ]; then echo "FAIL: quorvane.html is $page_bytes bytes (goal under 4 MB)"; exit 1; fi
+echo "ok: quorvane.html is $page_bytes bytes (goal under 4 MB)"
 
 # puppeteer-core as the lock file pins it; installed again only when the lock changes.
 npm_dir="$work/npm"
