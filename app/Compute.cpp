@@ -362,7 +362,18 @@ int runPairs(const ComputeRequest& request, const kernel::MapRequest& mapRequest
             continue;
         }
         ++pairs;
-        const Computed computed = compute(request, grids, mapRequest, dataFolders);
+        // Without a map named, each pair is framed as its single run frames
+        // it: the default map when it holds both stations, else a frame
+        // around them.
+        kernel::MapRequest pairMap = mapRequest;
+        const MapChoice& choice = request.choice;
+        if (choice.mapName.empty() && choice.frame.empty() && choice.centre.empty() && choice.region.empty()) {
+            MapChoice framed = choice;
+            framed.frame = selfFrame(grids, dataFolders);
+            std::string error;
+            if (!framed.frame.empty() && !resolveMapChoice(framed, pairMap, error)) return valueError(error);
+        }
+        const Computed computed = compute(request, grids, pairMap, dataFolders);
         // A data file missing or invalid fails every pair alike: the batch ends.
         if (computed.status != 0) return computed.status;
         if (const int status = writeOut(formats::keyedResult(results, grids[0] + " " + grids[1], computed.record)))

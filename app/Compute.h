@@ -22,8 +22,8 @@ std::string formatRefusal(const std::string& format);
 // height other than 90, 100, 110 or 120 km or a frame that is not one, 3 when
 // standard output was closed at start or could not be written, 4 when the
 // analysis found nothing on the frame). Without a map named, stations the
-// default map does not hold are given a frame around them (one run; a
-// --pairs batch keeps the map it was given). A reader of standard output
+// default map does not hold are given a frame around them (in a --pairs
+// batch, pair by pair). A reader of standard output
 // that leaves early (`| head`) ends it as SIGPIPE does, without a message.
 int runCompute(int argc, char** argv);
 

@@ -147,6 +147,16 @@ TEST(PairBatch, EachPairGivesWhatItsSingleRunGivesInEveryForm) {
     EXPECT_NE(standardOutput(dir, "fai --pairs pairs.txt").find("\nmark "), std::string::npos);
 }
 
+// A run whose standard output goes to a file named in `arguments`; its
+// notices on standard error (a pair framed for itself) stay out of it.
+int intoFile(const fs::path& dir, const std::string& arguments) {
+    ProgramRun run;
+    run.dir = dir;
+    run.arguments = arguments;
+    run.capture = ProgramRun::Capture::Output;
+    return testsupport::runProgram(run).status;
+}
+
 // Python's readers take the GeoJSON, the CSV and the KML of a batch, each
 // pair with as many features, rows or placemarks as its single run.
 TEST(PairBatch, IndependentReadersFindEachPairsFeatures) {
@@ -163,7 +173,10 @@ ns = {'k': 'http://www.opengis.net/kml/2.2'}
 doc = et.parse('b.kml').getroot().find('k:Document', ns)
 marks = {f.find('k:name', ns).text: len(f.findall('.//k:Placemark', ns)) for f in doc.findall('k:Folder', ns)}
 for i, pair in enumerate(pairs):
-    single = json.load(open('s%d.geojson' % i))
+    try:
+        single = json.load(open('s%d.geojson' % i))
+    except ValueError as e:
+        sys.exit('%s: s%d.geojson (%d bytes) is not JSON: %s' % (pair, i, len(open('s%d.geojson' % i).read()), e))
     single_rows = list(csv.DictReader(open('s%d.csv' % i, newline='')))
     single_marks = len(et.parse('s%d.kml' % i).getroot().findall('.//k:Placemark', ns))
     if got[pair] != len(single['features']) or rows[pair] != len(single_rows) or marks.get(pair) != single_marks:
@@ -173,14 +186,9 @@ print('ok', sum(got.values()))
 )PY";
     writeFile(dir / "check.py", check);
     for (const char* format : {"geojson", "csv", "kml"}) {
-        ASSERT_EQ(testsupport::runProgramIn(dir, "fai --pairs pairs.txt --format " + std::string(format) + " >b." + format)
-                      .status,
-                  0);
+        ASSERT_EQ(intoFile(dir, "fai --pairs pairs.txt --format " + std::string(format) + " >b." + format), 0);
         for (std::size_t i = 0; i < pairs.size(); ++i) {
-            ASSERT_EQ(testsupport::runProgramIn(dir, "fai " + pairs[i] + " --format " + format + " >s" + std::to_string(i) +
-                                                         "." + format)
-                          .status,
-                      0);
+            ASSERT_EQ(intoFile(dir, "fai " + pairs[i] + " --format " + format + " >s" + std::to_string(i) + "." + format), 0);
         }
     }
     const testsupport::ProcessOutcome outcome =
