@@ -628,6 +628,7 @@ public:
           centreDeltaDeg_(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns), nan),
           centreInRange_(centreDeltaDeg_.size(), 0),
           cornerDeltaDeg_(static_cast<std::size_t>(rows + 1) * static_cast<std::size_t>(columns + 1), nan),
+          cornerInRange_(cornerDeltaDeg_.size(), 0),
           cornerHeightKm_(geometry.height) {}
 
     // Whether a pixel has been marked.
@@ -681,7 +682,7 @@ public:
                         crossed = true;
                         const FootprintPoint zero = crossingBetween({centre.latitude, centre.longitude, centreDeg}, corner);
                         if (std::fabs(zero.deltaDeg) < std::fabs(best.deltaDeg)) best = zero;
-                    } else if (std::fabs(cornerDeg) < std::fabs(best.deltaDeg) && inRange(corner)) {
+                    } else if (std::fabs(cornerDeg) < std::fabs(best.deltaDeg) && cornerInRange(j, k)) {
                         best = corner;
                     }
                 }
@@ -725,19 +726,46 @@ private:
         return signedDeviation(exactParallel(field_, latitudeDeg, heightKm), latitudeDeg, longitudeDeg, heightKm);
     }
 
-    bool inRange(const FootprintPoint& p) const {
-        const Deviation d = deviationAnywhere(p.latitudeDeg, p.longitudeDeg);
-        const float horizonKm = geometry_.horizonSlantRange;
-        return d.angle0.slantRange < horizonKm && d.angle1.slantRange < horizonKm;
-    }
-
     // Where the sum crosses zero on the segment from the pixel's centre `a`
-    // (within both horizons) to `b` (signs opposite), by bisection to within
-    // a hundredth of a degree of zero or 24 halvings: the point tried nearest
-    // zero within both horizons (the centre when none is).
+    // (within both horizons) to `b` (signs opposite): false position with
+    // the Illinois step (the sum is smooth across a pixel, so a few tries
+    // reach a hundredth of a degree), each try between the last two of
+    // opposite signs; where that leaves both horizons, halving as far as
+    // 24 times. The point tried nearest zero within both horizons (the
+    // centre when none is).
     FootprintPoint crossingBetween(const FootprintPoint& a, const FootprintPoint& b) const {
-        FootprintPoint low = a, high = b, found = a;
+        double tLow = 0, tHigh = 1;
+        double fLow = a.deltaDeg, fHigh = b.deltaDeg;
+        int sameSide = 0;  // which end the last tries replaced: -1 low, +1 high
+        FootprintPoint found = a;
         const float horizonKm = geometry_.horizonSlantRange;
+        for (int step = 0; step < 24; ++step) {
+            double t = tLow + (tHigh - tLow) * (fLow / (fLow - fHigh));
+            if (!(t > tLow && t < tHigh)) t = (tLow + tHigh) / 2;
+            FootprintPoint mid{a.latitudeDeg + t * (b.latitudeDeg - a.latitudeDeg),
+                               a.longitudeDeg + t * (b.longitudeDeg - a.longitudeDeg), 0};
+            const Deviation d = deviationAnywhere(mid.latitudeDeg, mid.longitudeDeg);
+            mid.deltaDeg = d.delta;
+            const bool midInRange = d.angle0.slantRange < horizonKm && d.angle1.slantRange < horizonKm;
+            if (midInRange && std::fabs(mid.deltaDeg) < std::fabs(found.deltaDeg)) found = mid;
+            if (mid.deltaDeg == 0 || (midInRange && std::fabs(mid.deltaDeg) < 0.01f)) break;
+            if (!midInRange) break;  // the crossing lies near a horizon: halving it is surer
+            if ((mid.deltaDeg < 0) == (fLow < 0)) {
+                tLow = t;
+                fLow = mid.deltaDeg;
+                if (sameSide < 0) fHigh /= 2;
+                sameSide = -1;
+            } else {
+                tHigh = t;
+                fHigh = mid.deltaDeg;
+                if (sameSide > 0) fLow /= 2;
+                sameSide = 1;
+            }
+        }
+        if (std::fabs(found.deltaDeg) < 0.01f) return found;
+        // Not found within both horizons so: halve the segment, keeping the
+        // best point tried within both.
+        FootprintPoint low = a, high = b;
         for (int step = 0; step < 24; ++step) {
             FootprintPoint mid{(low.latitudeDeg + high.latitudeDeg) / 2, (low.longitudeDeg + high.longitudeDeg) / 2, 0};
             const Deviation d = deviationAnywhere(mid.latitudeDeg, mid.longitudeDeg);
@@ -748,6 +776,13 @@ private:
             ((mid.deltaDeg < 0) == (low.deltaDeg < 0) ? low : high) = mid;
         }
         return found;
+    }
+
+    // Whether corner (j, k) lies within both stations' horizons (known once
+    // its sum is).
+    bool cornerInRange(int j, int k) const {
+        return cornerInRange_[static_cast<std::size_t>(k) * static_cast<std::size_t>(columns_ + 1) +
+                              static_cast<std::size_t>(j)] != 0;
     }
 
     // The signed sum at corner (j, k), evaluated once while the height stays;
@@ -764,9 +799,13 @@ private:
             const double latitudeDeg = corners_.latitudeDeg(k);
             if (!(std::fabs(latitudeDeg) <= 90.0)) return nan;
             const double longitudeDeg = corners_.longitudeDeg(j);
-            value = signedDeviation(cornerParallels_.at(k, latitudeDeg, field_, heightKm), latitudeDeg, longitudeDeg,
-                                    heightKm)
-                        .delta;
+            const Deviation deviation = signedDeviation(cornerParallels_.at(k, latitudeDeg, field_, heightKm),
+                                                        latitudeDeg, longitudeDeg, heightKm);
+            value = deviation.delta;
+            const float horizonKm = geometry_.horizonSlantRange;
+            cornerInRange_[static_cast<std::size_t>(k) * static_cast<std::size_t>(columns_ + 1) +
+                           static_cast<std::size_t>(j)] =
+                deviation.angle0.slantRange < horizonKm && deviation.angle1.slantRange < horizonKm;
         }
         return value;
     }
@@ -783,6 +822,7 @@ private:
     std::vector<float> centreDeltaDeg_;
     std::vector<char> centreInRange_;
     std::vector<float> cornerDeltaDeg_;
+    std::vector<char> cornerInRange_;
     float cornerHeightKm_;
     bool success_ = false;
 };
