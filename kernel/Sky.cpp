@@ -7,18 +7,6 @@
 
 namespace kernel {
 
-void postSkyReport(SkyMailbox& mailbox, SkyReport report) {
-    const std::lock_guard<std::mutex> lock(mailbox.mutex);
-    mailbox.reports.push_back(std::move(report));
-}
-
-std::vector<SkyReport> takeSkyReports(SkyMailbox& mailbox) {
-    const std::lock_guard<std::mutex> lock(mailbox.mutex);
-    std::vector<SkyReport> taken;
-    taken.swap(mailbox.reports);
-    return taken;
-}
-
 spaceweather::UnixSeconds skyNow(const Sky& sky) {
     if (sky.fixedNow) return *sky.fixedNow;
     return static_cast<spaceweather::UnixSeconds>(std::time(nullptr));

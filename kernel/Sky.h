@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/Mailbox.h"
 #include "spaceweather/AuroraOval.h"
 #include "spaceweather/KpForecast.h"
 #include "spaceweather/KpIndex.h"
@@ -33,13 +34,10 @@ struct SkyReport {
     std::optional<std::string> forecastFailure;
 };
 
-struct SkyMailbox {
-    std::mutex mutex;
-    std::vector<SkyReport> reports;
-};
+using SkyMailbox = Mailbox<SkyReport>;
 
-void postSkyReport(SkyMailbox& mailbox, SkyReport report);
-std::vector<SkyReport> takeSkyReports(SkyMailbox& mailbox);
+inline void postSkyReport(SkyMailbox& mailbox, SkyReport report) { postReport(mailbox, std::move(report)); }
+inline std::vector<SkyReport> takeSkyReports(SkyMailbox& mailbox) { return takeReports(mailbox); }
 
 // A K-index older than this (counted from the end of its interval) is shown
 // as stale.

@@ -2,18 +2,6 @@
 
 namespace kernel {
 
-void postSpotReport(SpotMailbox& mailbox, SpotReport report) {
-    const std::lock_guard<std::mutex> lock(mailbox.mutex);
-    mailbox.reports.push_back(std::move(report));
-}
-
-std::vector<SpotReport> takeSpotReports(SpotMailbox& mailbox) {
-    const std::lock_guard<std::mutex> lock(mailbox.mutex);
-    std::vector<SpotReport> taken;
-    taken.swap(mailbox.reports);
-    return taken;
-}
-
 void takeSpotReport(SpotBoard& board, SpotReport report) {
     for (spots::Spot& spot : report.spots) {
         ++board.heard;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/Mailbox.h"
 #include "spots/Spot.h"
 
 namespace kernel {
@@ -26,13 +27,10 @@ struct SpotReport {
     std::optional<std::string> state;  // the source's new state ("ok", "retry 4s", ...)
 };
 
-struct SpotMailbox {
-    std::mutex mutex;
-    std::vector<SpotReport> reports;
-};
+using SpotMailbox = Mailbox<SpotReport>;
 
-void postSpotReport(SpotMailbox& mailbox, SpotReport report);
-std::vector<SpotReport> takeSpotReports(SpotMailbox& mailbox);
+inline void postSpotReport(SpotMailbox& mailbox, SpotReport report) { postReport(mailbox, std::move(report)); }
+inline std::vector<SpotReport> takeSpotReports(SpotMailbox& mailbox) { return takeReports(mailbox); }
 
 // How many spots the board keeps (the oldest go first).
 constexpr std::size_t spotsKept = 500;
