@@ -1,6 +1,7 @@
 // The analyses on the bundled map and dip table, as a user runs them:
 // F2's area search for FN31PR-EM79UT, F1's 13 loci around EN61, the full F3
-// sweep from FN31PR and one F4 isocline scan (K = 7).
+// sweep from FN31PR (and, in the exact model, from JN45 on the Europe map and
+// QF56 on the Australia map) and one F4 isocline scan (K = 7).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -23,7 +24,9 @@ struct Loaded {
     platform::ScriptPlatform io{{}, {}};
     kernel::Program program{io};
 
-    Loaded() {
+    // `mapName`: a bundled map ("europe"), as the command line names it; empty: the default map.
+    explicit Loaded(const char* mapName = "") {
+        io.mapArgument = mapName;
         const auto previous = std::filesystem::current_path();
         std::filesystem::current_path(QUORVANE_DATA_DIR);
         app::startUp(program);
@@ -138,21 +141,30 @@ void BM_AuWorkingArea(benchmark::State& benchState) {
 }
 BENCHMARK(BM_AuWorkingArea)->Unit(benchmark::kMillisecond);
 
+// F3 in the exact model (WMM2025 at 2026.0). Argument: the station and its
+// map (0: FN31PR on the bundled map, 1: JN45 on europe, 2: QF56 on australia).
 void BM_AuWorkingAreaExact(benchmark::State& benchState) {
-    Loaded loaded;
+    struct Case {
+        const char* mapName;
+        const char* square;
+    };
+    static const Case cases[] = {{"", "FN31PR"}, {"europe", "JN45"}, {"australia", "QF56"}};
+    const Case& c = cases[benchState.range(0)];
+    Loaded loaded(c.mapName);
     auto& state = loaded.program.state;
     state.fieldModel = scatter::FieldModelKind::Exact;
     state.fieldEpoch = 2026.0;
-    state.userLocation = loaded.mapFormOf("FN31PR");
-    state.entryText = "FN31PR";
+    state.userLocation = loaded.mapFormOf(c.square);
+    state.entryText = c.square;
     for (auto _ : benchState) {
         try {
             features::plotAuWorkingArea(loaded.program);
         } catch (const kernel::ReturnToMenu&) {
         }
     }
+    benchState.SetLabel(c.square);
 }
-BENCHMARK(BM_AuWorkingAreaExact)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AuWorkingAreaExact)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_AuBoundaryScan(benchmark::State& benchState) {
     Loaded loaded;
