@@ -29,6 +29,12 @@ run f3_en61_h90 "" table 'key F8\nkey F8\nkey F3\ntype EN61\nenter\n'
 run f3_fn31pr_h100 "" table 'key F8\nkey F8\nkey F8\nkey F3\ntype FN31PR\nenter\n'
 run f3_fn31pr_midf8 "" table 'key F3\ntype FN31PR\nenter\nsteps 3000\nkey F8\n'
 run f3_cn87 ""    table 'key F3\ntype CN87\nenter\n'
+# The screen part way through F3 (what was drawn by the step boundary the
+# picture is taken at), then F10 there.
+for n in 1 2 777 2500 9001 40000; do
+    run f3_fn31pr_at$n "" table "key F3\ntype FN31PR\nenter\nsteps $n\nscreenshot $out/f3_fn31pr_at${n}_shown.png\nkey F10\n"
+    run f3_exact_fn31pr_at$n "" exact "key F3\ntype FN31PR\nenter\nsteps $n\nscreenshot $out/f3_exact_fn31pr_at${n}_shown.png\nkey F10\n"
+done
 run f4_fn31pr_k5 "" table 'key F4\ntype 5\nenter\ntype FN31PR\nenter\n'
 run f4_em79_k3 ""  table 'key F4\ntype 3\nenter\ntype EM79\nenter\n'
 run f4_fn31_k8_h120 "" table 'key F8\nkey F4\ntype 8\nenter\ntype FN31\nenter\n'

@@ -525,11 +525,15 @@ void drawLine(Screen& screen, double x1, double y1, double x2, double y2, int co
     drawScreenLine(screen, px1, py1, px2, py2, colour);
 }
 
-void drawPolyline(Screen& screen, const double* x, const double* y, std::size_t count, int colour) {
+namespace {
+
+// drawPolyline (`firstPixel`: the first point drawn as a pixel of its own)
+// or continuePolyline (not).
+void polyline(Screen& screen, const double* x, const double* y, std::size_t count, int colour, bool firstPixel) {
     if (count == 0) return;
     if (periodic(screen) || projected(screen)) {
         // Each line's copy follows from the last: drawn one by one.
-        drawPixel(screen, x[0], y[0], colour);
+        if (firstPixel) drawPixel(screen, x[0], y[0], colour);
         for (std::size_t i = 1; i < count; ++i) drawLine(screen, x[i - 1], y[i - 1], x[i], y[i], colour);
         return;
     }
@@ -561,7 +565,7 @@ void drawPolyline(Screen& screen, const double* x, const double* y, std::size_t 
         }
         std::size_t k = 0;
         if (first == 0) {
-            if (clip.holds(px[0], py[0])) {
+            if (firstPixel && clip.holds(px[0], py[0])) {
                 screen.pixels[pixelIndex(static_cast<int>(px[0]), static_cast<int>(py[0]))] = ink;
                 ++screen.generation;
                 lastWritten = true;
@@ -591,6 +595,16 @@ void drawPolyline(Screen& screen, const double* x, const double* y, std::size_t 
             lastY = endY;
         }
     }
+}
+
+}  // namespace
+
+void drawPolyline(Screen& screen, const double* x, const double* y, std::size_t count, int colour) {
+    polyline(screen, x, y, count, colour, true);
+}
+
+void continuePolyline(Screen& screen, const double* x, const double* y, std::size_t count, int colour) {
+    polyline(screen, x, y, count, colour, false);
 }
 
 void drawBox(Screen& screen, double x1, double y1, double x2, double y2, int colour) {

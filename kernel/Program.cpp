@@ -1,5 +1,6 @@
 #include "kernel/Program.h"
 
+#include <limits>
 
 namespace kernel {
 
@@ -73,6 +74,18 @@ void stepBoundary(Program& program) {
                 feature.commandHandler(program, command.argument);
         }
     }
+}
+
+long quietSteps(const Program& program) {
+    if (program.live.drawing) return std::numeric_limits<long>::max();
+    const platform::InputQueue& input = program.platform.input;
+    if (input.quitRequested || !input.functionKeys.empty() || !input.commands.empty()) return 0;
+    return program.platform.quietPumps();
+}
+
+void passQuietSteps(Program& program, long count) {
+    if (program.live.drawing || count <= 0) return;
+    program.platform.passQuietPumps(count);
 }
 
 void waitStep(Program& program) {

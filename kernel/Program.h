@@ -111,6 +111,17 @@ struct Program {
 // frame at most, and the pick that asked for it takes the input afterwards.
 void stepBoundary(Program& program);
 
+// How many of the next step boundaries will certainly pass nothing: none
+// while input waits to be taken, as many as the front end says its pump will
+// take nothing (platform::Platform::quietPumps), and any number while a live
+// result is drawn. A scan that passes a boundary per point counts them down
+// instead of calling stepBoundary, and passes them all (passQuietSteps)
+// before its next stepBoundary or when it ends; where the front end's pump
+// would look at input, show the screen or run a script's next command, the
+// scan calls stepBoundary as before.
+long quietSteps(const Program& program);
+void passQuietSteps(Program& program, long count);
+
 // A pass of a wait for input (the key loop, a wait for a click): a step
 // boundary, then the front end waits for input. Ends the program when input
 // has ended for good (a finished script).

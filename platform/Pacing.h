@@ -34,6 +34,10 @@ public:
         calls_ = 0;
         return reading(clock());
     }
+    // How many of the next calls will answer Nothing without reading the clock.
+    long quietCalls() const { return static_cast<long>(callsPerReading_ - calls_ - 1); }
+    // `count` of those calls (at most quietCalls()) made at once.
+    void passQuietCalls(long count) { calls_ += static_cast<unsigned>(count); }
     // The front end finished a look at `now` (one that took a while, like
     // the page's turn): the next look is due a whole interval later.
     void looked(double now) { readAt_ = lookedAt_ = now; }

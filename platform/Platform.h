@@ -104,6 +104,14 @@ public:
     // arrived into `input` and shows the screen when a repaint is due. Must
     // stay cheap: the scans call it for every point they test.
     virtual void pump() = 0;
+    // How many of the next pump() calls will certainly take no input, show
+    // nothing and change nothing but the front end's count of its calls: a
+    // scan may pass that many step boundaries without calling (see
+    // kernel::quietSteps), and says so afterwards through passQuietPumps.
+    // None by default: every call is made.
+    virtual long quietPumps() const { return 0; }
+    // `count` such calls (at most quietPumps()) passed at once.
+    virtual void passQuietPumps(long count) { (void)count; }
     // The program has nothing to do until input arrives (the key loop, a
     // typed entry, a wait for a click). Returns after some input arrived or a
     // short while passed; returns false when no input will ever come again.

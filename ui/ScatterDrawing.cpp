@@ -32,50 +32,68 @@ void noteConditions(kernel::ProgramState& state) {
 }
 
 void traceLocus(kernel::Program& program, float angleDeg, int colour, const char* kind) {
-    float lastX = 0, lastY = 0;
     noteConditions(program.state);
     std::vector<formats::ResultLocus>& loci = program.state.results.loci;
     loci.push_back(formats::ResultLocus{kind, angleDeg, colour, {}});
     const std::size_t locusIndex = loci.size() - 1;
-    // A live result: nothing can come between its points (its step boundaries
-    // pass nothing), so each branch is drawn whole when it ends, as its points
-    // one by one would draw it; its record is thrown away when it is taken
-    // away, so it is not kept.
+    // A live result's record is thrown away when it is taken away, so it is not kept.
     const bool live = program.live.drawing;
+    // The branch's points not drawn yet. They are drawn together (a run of
+    // points inside one pixel is one pixel) whenever a step boundary could
+    // show the screen or run a handler, and when the branch ends: the screen
+    // is then what drawing them one by one would have made it. `goesOn`: the
+    // first of them ends the part of the branch drawn already.
     thread_local std::vector<double> branchX, branchY;
     branchX.clear();
     branchY.clear();
+    bool goesOn = false;
     auto drawBranch = [&] {
-        display::drawPolyline(program.screen(), branchX.data(), branchY.data(), branchX.size(), colour);
-        branchX.clear();
-        branchY.clear();
+        if (goesOn) {
+            display::continuePolyline(program.screen(), branchX.data(), branchY.data(), branchX.size(), colour);
+        } else {
+            display::drawPolyline(program.screen(), branchX.data(), branchY.data(), branchX.size(), colour);
+        }
+        if (branchX.empty()) return;
+        const double lastX = branchX.back(), lastY = branchY.back();
+        branchX.assign(1, lastX);
+        branchY.assign(1, lastY);
+        goesOn = true;
     };
-    scatter::traceLocus(
-        program.state.scatterPoint, angleDeg, program.state.scatterGeometry,
-        [&program, live] {
-            // A live result's step boundaries pass nothing.
-            if (!live) kernel::stepBoundary(program);
+    // A step boundary before every solve; those that certainly pass nothing
+    // (kernel::quietSteps) are only counted, and passed at once before the
+    // next one that may do something and at the end.
+    long quiet = 0, passed = 0;
+    std::vector<std::vector<formats::ResultPoint>>* branches = &loci[locusIndex].branches;
+    auto goOn = [&] {
+        if (quiet > 0) {
+            --quiet;
+            ++passed;
             return true;
-        },
-        [&](const scatter::LocusPoint& point) {
-            if (live) {
-                if (!point.joined) drawBranch();
-                branchX.push_back(point.x);
-                branchY.push_back(point.y);
-                return;
-            }
-            if (point.joined) {
-                display::drawLine(program.screen(), lastX, lastY, point.x, point.y, colour);
-            } else {
-                display::drawPixel(program.screen(), point.x, point.y, colour);
-            }
-            lastX = point.x;
-            lastY = point.y;
-            auto& branches = program.state.results.loci[locusIndex].branches;
-            if (!point.joined || branches.empty()) branches.emplace_back();
-            branches.back().push_back(formats::ResultPoint{point.y, point.x});
-        });
-    if (live) drawBranch();
+        }
+        drawBranch();
+        kernel::passQuietSteps(program, passed);
+        passed = 0;
+        kernel::stepBoundary(program);
+        quiet = kernel::quietSteps(program);
+        branches = &program.state.results.loci[locusIndex].branches;
+        return true;
+    };
+    auto sink = [&](const scatter::LocusPoint& point) {
+        if (!point.joined) {
+            drawBranch();
+            branchX.clear();
+            branchY.clear();
+            goesOn = false;
+        }
+        branchX.push_back(point.x);
+        branchY.push_back(point.y);
+        if (live) return;
+        if (!point.joined || branches->empty()) branches->emplace_back();
+        branches->back().push_back(formats::ResultPoint{point.y, point.x});
+    };
+    scatter::traceLocus(program.state.scatterPoint, angleDeg, program.state.scatterGeometry, goOn, sink);
+    drawBranch();
+    kernel::passQuietSteps(program, passed);
 }
 
 bool searchScatterArea(kernel::Program& program, std::vector<scatter::ScatterMark>* marked) {

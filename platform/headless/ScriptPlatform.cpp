@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <sstream>
 
 #include "base/Files.h"
@@ -294,6 +295,22 @@ void ScriptPlatform::pump() {
     }
     if (stepsLeft > 0 && --stepsLeft == 0) runCommands();
     if (!pending.empty()) deliverEvents();
+}
+
+// A pump call changes nothing but the passes while no input is pending, no
+// "steps" waits to start counting and the steps left (if any) do not run out
+// at it. Without steps left, the commands after the last input wait for the
+// program's next wait.
+long ScriptPlatform::quietPumps() const {
+    if (!pending.empty()) return 0;
+    if (stepsLeft > 0) return stepsLeft - 1;
+    if (next < script.size() && script[next].kind == ScriptCommand::Kind::Steps) return 0;
+    return std::numeric_limits<long>::max();
+}
+
+void ScriptPlatform::passQuietPumps(long count) {
+    passes += static_cast<double>(count);
+    if (stepsLeft > 0) stepsLeft -= count;
 }
 
 bool ScriptPlatform::waitForInput() {

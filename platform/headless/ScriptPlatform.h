@@ -88,6 +88,8 @@ public:
     ScriptPlatform(std::vector<ScriptCommand> commands, ScriptOptions options);
 
     void pump() override;
+    long quietPumps() const override;
+    void passQuietPumps(long count) override;
     bool waitForInput() override;
     bool mouseReset() override;
     void mouseShow() override;

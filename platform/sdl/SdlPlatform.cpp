@@ -55,6 +55,12 @@ void SdlPlatform::pump() {
     if (windowNeedsPaint_ || (due == PumpThrottle::Due::LookAndPresent && paintDue())) repaint();
 }
 
+// The calls before the throttle's next clock reading only count. A quit
+// signal that comes meanwhile is seen at that reading, a millisecond later.
+long SdlPlatform::quietPumps() const { return throttle_.quietCalls(); }
+
+void SdlPlatform::passQuietPumps(long count) { throttle_.passQuietCalls(count); }
+
 bool SdlPlatform::waitForInput() {
     // What the program printed before it went idle is shown now, or at the
     // next display refresh when the last showing was less than one ago.

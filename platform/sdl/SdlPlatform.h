@@ -56,6 +56,8 @@ public:
     // are the window's events taken and, when the screen changed, the
     // picture shown (at most every 40 ms while the program works).
     void pump() override;
+    long quietPumps() const override;
+    void passQuietPumps(long count) override;
     // Shows what changed (at most once per display refresh), then sleeps in
     // SDL until an event arrives, the text cursor blinks or 100 ms pass; not
     // at all when input was taken at a step boundary since the last wait.

@@ -2,6 +2,7 @@
 // viewport and world window, clipped drawing, and the planar images.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <cmath>
@@ -359,7 +360,9 @@ TEST_F(ScreenTest, NonFiniteCoordinatesDrawNothing) {
 
 // A polyline drawn at once gives the pixels of drawPixel at its first point
 // and drawLine from each point to the next, over a pattern (so that the
-// order of overlapping lines shows), in a plain and a periodic window.
+// order of overlapping lines shows), in a plain and a periodic window; so
+// does one drawn in parts, each continued from the last one's end point (a
+// traced locus drawn between two step boundaries at a time).
 TEST_F(ScreenTest, PolylineDrawsWhatItsPixelAndLinesDraw) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Case {
@@ -385,7 +388,8 @@ TEST_F(ScreenTest, PolylineDrawsWhatItsPixelAndLinesDraw) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto oneByOne = std::make_unique<display::Screen>();
-        for (display::Screen* s : {&screen, oneByOne.get()}) {
+        auto inParts = std::make_unique<display::Screen>();
+        for (display::Screen* s : {&screen, oneByOne.get(), inParts.get()}) {
             for (int y = 0; y < display::screenHeightPx; ++y)
                 for (int x = 0; x < display::screenWidthPx; ++x)
                     s->pixels[std::size_t(y) * display::screenWidthPx + x] = std::uint8_t(patternColour(x, y));
@@ -401,7 +405,25 @@ TEST_F(ScreenTest, PolylineDrawsWhatItsPixelAndLinesDraw) {
         display::drawPixel(*oneByOne, c.x[0], c.y[0], 14);
         for (std::size_t i = 1; i < c.x.size(); ++i) display::drawLine(*oneByOne, c.x[i - 1], c.y[i - 1], c.x[i], c.y[i], 14);
         EXPECT_TRUE(screen.pixels == oneByOne->pixels);
+
+        const auto before = inParts->pixels;
+        for (const std::size_t part : {std::size_t{1}, std::size_t{2}, std::size_t{5}, std::size_t{70}}) {
+            SCOPED_TRACE(testing::Message() << "parts of " << part << " points after the first");
+            inParts->pixels = before;
+            const std::size_t first = std::min(part, c.x.size());
+            display::drawPolyline(*inParts, c.x.data(), c.y.data(), first, 14);
+            for (std::size_t from = first - 1; from + 1 < c.x.size(); from += part) {
+                const std::size_t n = std::min(part + 1, c.x.size() - from);
+                display::continuePolyline(*inParts, c.x.data() + from, c.y.data() + from, n, 14);
+            }
+            EXPECT_TRUE(inParts->pixels == oneByOne->pixels);
+        }
     }
+    // Continuing from a lone end point draws nothing.
+    const auto before = screen.pixels;
+    const double x = -100, y = 40;
+    display::continuePolyline(screen, &x, &y, 1, 14);
+    EXPECT_TRUE(screen.pixels == before);
 }
 
 TEST_F(ScreenTest, BoxIsAnOutline) {

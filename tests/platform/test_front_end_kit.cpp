@@ -270,6 +270,42 @@ TEST(FrontEndKit, ClockReadsWholeHundredthsOfTheDay) {
 
 }  // namespace
 
+// The calls a scan passes at once (quietCalls) are the calls that would
+// have answered Nothing without reading the clock: passing them leaves the
+// readings, looks and presents where calling one by one puts them.
+TEST(FrontEndKit, PumpsQuietCallsArePassedWithoutMovingItsReadings) {
+    struct Run {
+        int readings = 0;
+        std::vector<long> dueAt;  // the calls (from 1) that answered other than Nothing
+    };
+    const auto run = [](bool atOnce) {
+        Run r;
+        double now = 0;
+        platform::PumpThrottle throttle({15, 40});
+        throttle.waited(0);
+        const auto clock = [&] {
+            ++r.readings;
+            return now;
+        };
+        for (long call = 1; call <= 40000; ++call) {
+            const long quiet = atOnce ? std::min(throttle.quietCalls(), 40000 - call) : 0;
+            throttle.passQuietCalls(quiet);
+            call += quiet;
+            now += 0.003 * static_cast<double>(quiet + 1);  // 3 microseconds a call
+            if (throttle.call(clock) != platform::PumpThrottle::Due::Nothing) {
+                r.dueAt.push_back(call);
+                throttle.looked(now);
+            }
+        }
+        return r;
+    };
+    const Run oneByOne = run(false), atOnce = run(true);
+    EXPECT_EQ(atOnce.readings, oneByOne.readings);
+    EXPECT_EQ(atOnce.dueAt, oneByOne.dueAt);
+    EXPECT_GE(oneByOne.dueAt.size(), 5u);
+    EXPECT_LT(oneByOne.readings, 400) << "the calls between readings are many: worth passing at once";
+}
+
 // F10 pressed during an analysis is taken at the next look, and the page
 // and the window paint at the looks: they must come within 50 ms of each
 // other on the clock the throttle is given. The step boundaries of F2, F3

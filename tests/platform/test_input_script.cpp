@@ -1,6 +1,7 @@
 // Typed input, the script front end, and the command line of the program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -170,6 +171,49 @@ TEST(ScriptPlatform, StepsHoldTheNextCommandBack) {
     io.pump();  // the third boundary takes the key
     ASSERT_EQ(io.input.functionKeys.size(), 1u);
     EXPECT_EQ(io.input.functionKeys.front(), 10);
+}
+
+// A scan passes the boundaries that the front end says take nothing
+// (quietPumps) at once: the script's next command lands on the same
+// boundary as when every one of them is pumped, and the commands after the
+// last input never land during the scan.
+TEST(ScriptPlatform, QuietPumpsPassedAtOnceKeepTheScriptsBoundaries) {
+    struct Case {
+        const char* script;
+        long f10At;  // the boundary (from 1) that takes F10; 0: none within 100
+    };
+    const Case cases[] = {
+        {"steps 1\nkey F10\n", 1},
+        {"steps 2\nkey F10\n", 2},
+        {"steps 7\nkey F10\n", 7},
+        {"steps 3000\nkey F10\n", 3000},
+        {"key F3\nsteps 5\nkey F10\n", 5},  // counted from the boundary after the F3
+        {"key F3\nsteps 0\nkey F10\n", 1},
+        {"key F3\nkey F10\n", 0},           // waits for the program's next wait
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        for (const bool atOnce : {false, true}) {
+            SCOPED_TRACE(atOnce ? "quiet ones passed at once" : "every one pumped");
+            auto io = scripted(c.script);
+            ASSERT_TRUE(io.waitForInput());
+            io.input.functionKeys.clear();
+            long boundary = 0, f10At = 0;
+            while (boundary < 5000 && f10At == 0) {
+                const long quiet = atOnce ? std::min(io.quietPumps(), 5000 - boundary) : 0;
+                ASSERT_GE(quiet, 0);
+                io.passQuietPumps(quiet);
+                boundary += quiet;
+                EXPECT_TRUE(io.input.functionKeys.empty());
+                if (boundary == 5000) break;
+                io.pump();
+                ++boundary;
+                for (const int key : io.input.functionKeys) f10At = key == 10 ? boundary : f10At;
+                io.input.functionKeys.clear();
+            }
+            EXPECT_EQ(f10At, c.f10At);
+        }
+    }
 }
 
 TEST(ScriptPlatform, NoMouseMeansNoMouse) {
