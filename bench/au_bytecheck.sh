@@ -1,13 +1,14 @@
 #!/bin/sh
-# Runs a set of F3/F4 analyses headless and writes their screenshots into a
-# folder, so that two builds of the program can be compared byte for byte:
-#   bench/au_bytecheck.sh PROGRAM OUTDIR            (writes OUTDIR/*.png)
+# Runs a set of F3/F4 analyses headless and writes their screenshots (and a
+# few result records) into a folder, so that two builds of the program can be
+# compared byte for byte:
+#   bench/au_bytecheck.sh PROGRAM OUTDIR            (writes OUTDIR/*.png, *.csv)
 #   cmp -s OLD/x.png NEW/x.png for each file, or:  bench/au_bytecheck.sh --compare OLD NEW
 # Run from the worktree root (the data folder is ./data).
 set -eu
 if [ "$1" = "--compare" ]; then
     status=0
-    for f in "$2"/*.png; do
+    for f in "$2"/*.png "$2"/*.csv; do
         n=$(basename "$f")
         if cmp -s "$f" "$3/$n"; then echo "same     $n"; else echo "DIFFERENT $n"; status=1; fi
     done
@@ -22,6 +23,13 @@ run() {  # name map field script
     (cd "$data" && "$prog" --script "$work/$name.qvs" --no-mouse --field "$field" --exit-screenshot "$out/$name.png" $mapname \
         > /dev/null 2>&1) || true
 }
+# The same for a script that takes its own pictures and records: the last
+# screen (which names the record's path) is not kept.
+runscript() {  # name map field script
+    name=$1; mapname=$2; field=$3; shift 3
+    printf '%b' "$*" > "$work/$name.qvs"
+    (cd "$data" && "$prog" --script "$work/$name.qvs" --no-mouse --field "$field" $mapname > /dev/null 2>&1) || true
+}
 run f3_fn31pr ""  table 'key F3\ntype FN31PR\nenter\n'
 run f3_em79ut ""  table 'key F3\ntype EM79UT\nenter\n'
 run f3_do21   ""  table 'key F3\ntype DO21\nenter\n'
@@ -29,12 +37,17 @@ run f3_en61_h90 "" table 'key F8\nkey F8\nkey F3\ntype EN61\nenter\n'
 run f3_fn31pr_h100 "" table 'key F8\nkey F8\nkey F8\nkey F3\ntype FN31PR\nenter\n'
 run f3_fn31pr_midf8 "" table 'key F3\ntype FN31PR\nenter\nsteps 3000\nkey F8\n'
 run f3_cn87 ""    table 'key F3\ntype CN87\nenter\n'
-# The screen part way through F3 (what was drawn by the step boundary the
-# picture is taken at), then F10 there.
+# The screen and the result record part way through F3 (what was drawn and
+# kept by the step boundary they are taken at), then F10 there; and the
+# record of a whole F3.
 for n in 1 2 777 2500 9001 40000; do
-    run f3_fn31pr_at$n "" table "key F3\ntype FN31PR\nenter\nsteps $n\nscreenshot $out/f3_fn31pr_at${n}_shown.png\nkey F10\n"
-    run f3_exact_fn31pr_at$n "" exact "key F3\ntype FN31PR\nenter\nsteps $n\nscreenshot $out/f3_exact_fn31pr_at${n}_shown.png\nkey F10\n"
+    for field in table exact; do
+        name=f3_${field}_fn31pr_at$n
+        runscript $name "" $field "key F3\ntype FN31PR\nenter\nsteps $n\nscreenshot $out/${name}_shown.png\nexport $out/$name.csv\nkey F10\n"
+    done
 done
+runscript f3_table_fn31pr_record "" table "key F3\ntype FN31PR\nenter\nexport $out/f3_table_fn31pr_record.csv\n"
+runscript f3_exact_fn31pr_record "" exact "key F3\ntype FN31PR\nenter\nexport $out/f3_exact_fn31pr_record.csv\n"
 run f4_fn31pr_k5 "" table 'key F4\ntype 5\nenter\ntype FN31PR\nenter\n'
 run f4_em79_k3 ""  table 'key F4\ntype 3\nenter\ntype EM79\nenter\n'
 run f4_fn31_k8_h120 "" table 'key F8\nkey F4\ntype 8\nenter\ntype FN31\nenter\n'

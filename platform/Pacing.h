@@ -6,8 +6,9 @@
 // screen; in between it must cost next to nothing. Even reading the clock
 // costs (at a scan's rate of calls it was near a tenth of the work), so the
 // clock is read only every so many calls, that number adjusted so that the
-// readings fall about a millisecond apart. The headless runner needs none
-// of this: its time is the script's step boundaries.
+// readings fall about a millisecond apart; a scan may pass the calls before
+// the next reading at once (quietCalls). The headless runner needs none of
+// this: its time is the script's step boundaries.
 #pragma once
 
 namespace platform {

@@ -39,19 +39,31 @@ void traceLocus(kernel::Program& program, float angleDeg, int colour, const char
     // A live result's record is thrown away when it is taken away, so it is not kept.
     const bool live = program.live.drawing;
     // The branch's points not drawn yet. They are drawn together (a run of
-    // points inside one pixel is one pixel) whenever a step boundary could
-    // show the screen or run a handler, and when the branch ends: the screen
-    // is then what drawing them one by one would have made it. `goesOn`: the
-    // first of them ends the part of the branch drawn already.
-    thread_local std::vector<double> branchX, branchY;
+    // points inside one pixel is one pixel), and kept in the record together,
+    // whenever a step boundary could show the screen or run a handler (an
+    // export of the record), and when the branch ends: the screen and the
+    // record are then what taking the points one by one would have made
+    // them. `goesOn`: the first of them ends the part of the branch drawn
+    // and kept already.
+    thread_local std::vector<double> keptX, keptY;  // their capacity kept from one trace to the next
+    std::vector<double>& branchX = keptX;
+    std::vector<double>& branchY = keptY;
     branchX.clear();
     branchY.clear();
     bool goesOn = false;
+    std::vector<std::vector<formats::ResultPoint>>* branches = &loci[locusIndex].branches;
     auto drawBranch = [&] {
         if (goesOn) {
             display::continuePolyline(program.screen(), branchX.data(), branchY.data(), branchX.size(), colour);
         } else {
             display::drawPolyline(program.screen(), branchX.data(), branchY.data(), branchX.size(), colour);
+        }
+        const std::size_t first = goesOn ? 1 : 0;
+        if (!live && branchX.size() > first) {
+            std::vector<formats::ResultPoint>& kept = branches->back();
+            if (kept.empty()) kept.reserve(branchX.size() - first);  // a branch kept at once is one allocation
+            for (std::size_t k = first; k < branchX.size(); ++k)
+                kept.push_back(formats::ResultPoint{branchY[k], branchX[k]});
         }
         if (branchX.empty()) return;
         const double lastX = branchX.back(), lastY = branchY.back();
@@ -63,7 +75,6 @@ void traceLocus(kernel::Program& program, float angleDeg, int colour, const char
     // (kernel::quietSteps) are only counted, and passed at once before the
     // next one that may do something and at the end.
     long quiet = 0, passed = 0;
-    std::vector<std::vector<formats::ResultPoint>>* branches = &loci[locusIndex].branches;
     auto goOn = [&] {
         if (quiet > 0) {
             --quiet;
@@ -85,11 +96,9 @@ void traceLocus(kernel::Program& program, float angleDeg, int colour, const char
             branchY.clear();
             goesOn = false;
         }
+        if (!live && (!point.joined || branches->empty())) branches->emplace_back();
         branchX.push_back(point.x);
         branchY.push_back(point.y);
-        if (live) return;
-        if (!point.joined || branches->empty()) branches->emplace_back();
-        branches->back().push_back(formats::ResultPoint{point.y, point.x});
     };
     scatter::traceLocus(program.state.scatterPoint, angleDeg, program.state.scatterGeometry, goOn, sink);
     drawBranch();
