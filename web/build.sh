@@ -55,7 +55,7 @@ cp "$out/em/quorvane.html" "$out/quorvane.html.new"
 mv "$out/quorvane.html.new" "$out/quorvane.html"
 
 # A budget, not a limit of any browser: the program, its page and every
-# bundled map and atlas in one file (3.26 MB with the spot readers and the
+# bundled map and atlas in one file (3.18 MB with the spot readers and the
 # azimuthal view); a jump past it means something large came in unseen.
 size=$(wc -c <"$out/quorvane.html")
 echo "web/build.sh: $out/quorvane.html ($size bytes)"

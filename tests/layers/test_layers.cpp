@@ -195,4 +195,100 @@ TEST(Layers, TheCheckFindsACycle) {
     EXPECT_EQ(cycleOf(layers), "a -> b -> c -> a");
 }
 
+// The browser build leaves the functions of web/asyncify-remove.txt out of
+// Asyncify's instrumentation: they must never be on the stack when the
+// program waits for the page. A whole layer (a line "NAME::*") is safe to
+// list when nothing of it can call up to a wait: it uses neither the
+// platform layer nor any layer that does, and it takes no callback from the
+// layers above (a std::function, or a function pointer other than the ones
+// named here with the reason they never wait).
+struct CalledUp {
+    std::string layer, pointer, why;
+};
+const std::vector<CalledUp> knownPointers = {
+    {"display", "toScreen", "the azimuthal view's projection (ui/MapView.cpp), arithmetic of map::screenPointOf"},
+};
+
+std::set<std::string> layersReaching(const std::vector<Layer>& layers, const std::string& target) {
+    std::set<std::string> reaching{target};
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const Layer& layer : layers) {
+            if (reaching.count(layer.name) != 0) continue;
+            for (const std::string& use : layer.uses) {
+                if (reaching.count(use) != 0) {
+                    reaching.insert(layer.name);
+                    grew = true;
+                    break;
+                }
+            }
+        }
+    }
+    return reaching;
+}
+
+// One line per reason a listed layer could reach a wait.
+std::vector<std::string> unsafeListedLayers(const std::vector<Layer>& layers, const std::vector<SourceFile>& files,
+                                            const std::string& list) {
+    std::vector<std::string> found;
+    const std::set<std::string> reachingPlatform = layersReaching(layers, "platform");
+    const std::regex wholeLayer(R"(^([a-z]+)::\*\s*$)");
+    const std::regex pointer(R"(\(\s*\*\s*([A-Za-z_][A-Za-z_0-9]*)\s*\)\s*\()");
+    std::istringstream lines(list);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::smatch m;
+        if (!std::regex_match(line, m, wholeLayer)) continue;
+        const std::string name = m[1].str();
+        const auto layer = std::find_if(layers.begin(), layers.end(), [&](const Layer& l) { return l.name == name; });
+        if (layer == layers.end()) {
+            found.push_back(name + "::* names no layer");
+            continue;
+        }
+        if (reachingPlatform.count(name) != 0) found.push_back(name + "::* uses the platform layer, where the waits are");
+        for (const SourceFile& file : files) {
+            if (layerOf(layers, file.path) != &*layer) continue;
+            if (file.text.find("std::function") != std::string::npos)
+                found.push_back(name + "::* takes a callback: std::function in " + file.path);
+            for (auto it = std::sregex_iterator(file.text.begin(), file.text.end(), pointer); it != std::sregex_iterator(); ++it) {
+                const std::string called = (*it)[1].str();
+                const bool known = std::any_of(knownPointers.begin(), knownPointers.end(),
+                                               [&](const CalledUp& k) { return k.layer == name && k.pointer == called; });
+                if (!known) found.push_back(name + "::* takes a callback: function pointer " + called + " in " + file.path);
+            }
+        }
+    }
+    return found;
+}
+
+TEST(Layers, TheLayersTheBrowserBuildKeepsOutOfAsyncifyCannotCallUpToAWait) {
+    const std::vector<Layer> layers = projectLayers();
+    std::string report;
+    for (const std::string& v : unsafeListedLayers(layers, projectSources(layers), readAll(sourceDir / "web" / "asyncify-remove.txt")))
+        report += v + "\n";
+    EXPECT_EQ(report, "");
+}
+
+TEST(Layers, TheAsyncifyCheckNamesALayerThatCouldCallUpToAWait) {
+    const std::vector<Layer> layers = parseLayers(
+        "quorvane_layer(base base)\n"
+        "quorvane_layer(display display USES base)\n"
+        "quorvane_layer(platform platform USES display base)\n"
+        "quorvane_layer(kernel kernel USES platform display base)\n");
+    const std::vector<SourceFile> files = {
+        {"display/Screen.h", "struct P { bool (*toScreen)(const void*, double); void (* onDraw )(int); };\n"},
+        {"base/Files.h", "void each(const std::function<void(int)>& f);\n"},
+        {"kernel/Program.cpp", "int x;\n"},
+    };
+    const std::vector<std::string> found =
+        unsafeListedLayers(layers, files, "scatter::wmm2025*\ndisplay::*\nbase::*\nkernel::*\nnone::*\n");
+    const std::vector<std::string> expected = {
+        "display::* takes a callback: function pointer onDraw in display/Screen.h",
+        "base::* takes a callback: std::function in base/Files.h",
+        "kernel::* uses the platform layer, where the waits are",
+        "none::* names no layer",
+    };
+    EXPECT_EQ(found, expected);
+}
+
 }  // namespace
