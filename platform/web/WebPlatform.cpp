@@ -191,6 +191,10 @@ void WebPlatform::pump() {
     pageTurn(due == PumpThrottle::Due::LookAndPresent);
 }
 
+long WebPlatform::quietPumps() const { return throttle_.quietCalls(); }
+
+void WebPlatform::passQuietPumps(long count) { throttle_.passQuietCalls(count); }
+
 bool WebPlatform::waitForInput() {
     if (textCursor.shown != textEntryTold_) {
         textEntryTold_ = textCursor.shown;

@@ -52,6 +52,11 @@ public:
     // Cheap when called again soon: only every 25 ms is the screen painted,
     // the events taken and the page given a turn.
     void pump() override;
+    // The calls before the throttle's next clock reading only count: the
+    // page's input and its painting wait for a turn, which only a reading
+    // can make due.
+    long quietPumps() const override;
+    void passQuietPumps(long count) override;
     // Paints, then sleeps until an event arrives or 100 ms pass; not at all
     // when input was taken at a step boundary since the last wait. Always true.
     // Tells the page when typed entry begins and ends (its phone keyboard).
