@@ -21,6 +21,7 @@
 #include "app/SpotsCommand.h"
 #include "app/Help.h"
 #include "app/MapChoice.h"
+#include "app/PageSpots.h"
 #include "base/Files.h"
 #include "base/Folders.h"
 #include "base/StandardDescriptors.h"
@@ -436,7 +437,14 @@ int runWindow(platform::Platform& window, Options& options, kernel::MapRequest& 
     std::unique_ptr<app::SpotFeed> spotFeed;
     if (app::checkSpotSources(sources, spotError)) spotFeed = app::startSpots(program, sources, false);
     else std::fprintf(stderr, "quorvane: %s; no spots\n", spotError.c_str());
+#ifdef __EMSCRIPTEN__
+    // Spots pasted into the page, or a log given to it, go to this program.
+    app::acceptPageSpots(&program);
+#endif
     const int status = app::runProgram(program);
+#ifdef __EMSCRIPTEN__
+    app::acceptPageSpots(nullptr);
+#endif
     keepSettings(remembering, program, status, &window);
     if (status != 0) holdDataFileMessage(window, program.state);
     return saveExitScreen(window.screen, options) || status != 0 ? status : exitOutputLost;
