@@ -43,7 +43,7 @@ std::string takePageSpots(kernel::Program& program, std::string_view bytes) {
     if (!board.mailbox) board.mailbox = std::make_shared<kernel::SpotMailbox>();
     std::string said = counted(static_cast<long>(log.spots.size()), "spot", "spots") + " read";
     if (log.notRead > 0) said += ", " + counted(log.notRead, "line", "lines") + " not read";
-    if (log.outOfBand > 0) said += ", " + counted(log.outOfBand, "HF spot", "HF spots") + " left out";
+    if (log.outOfBand > 0) said += ", " + counted(log.outOfBand, "spot", "spots") + " on HF or without a band left out";
     kernel::SpotReport report;
     report.source = source;
     report.spots = std::move(log.spots);

@@ -273,6 +273,8 @@
   };
   window.addEventListener('keydown', (e) => {
     if (e.target instanceof HTMLSelectElement) return;
+    // Typing into the spots' box, or choosing their file, is the page's.
+    if ($('spots-panel').contains(e.target)) return;
     if ((e.ctrlKey || e.metaKey) && (e.key === 's' || e.key === 'S')) {
       e.preventDefault();
       saveScreenPng();
@@ -580,6 +582,37 @@
       });
     },
   };
+
+  // ---- Spots for the spot page (D): pasted lines, or a log or file ----
+  // The bytes go to the program's working folder, where the program reads
+  // them with the readers of --spots and --adif (app/PageSpots.h) into its
+  // spot board; the key loop takes them at its next pass. No telnet and no
+  // cluster in a page.
+  const spotsPanel = $('spots-panel');
+  const takeSpots = (bytes) => {
+    if (ended || !Module._qv_take_spots) { $('spots-said').textContent = 'Quorvane is not running: no spots taken.'; return; }
+    FS.writeFile('/quorvane/.page-spots', bytes);
+    $('spots-said').textContent = UTF8ToString(Module._qv_take_spots());
+    wake();
+  };
+  $('spots-toggle').addEventListener('click', (e) => {
+    spotsPanel.hidden = !spotsPanel.hidden;
+    layout();
+    e.currentTarget.blur();
+    if (!spotsPanel.hidden) $('spots-text').focus(); else screenCanvas.focus();
+  });
+  $('spots-add').addEventListener('click', () => {
+    const text = $('spots-text').value;
+    if (text.trim() === '') { $('spots-said').textContent = 'Paste spot lines first.'; return; }
+    takeSpots(new TextEncoder().encode(text));
+    $('spots-text').value = '';
+  });
+  $('spots-file').addEventListener('change', (e) => {
+    const file = e.target.files && e.target.files[0];
+    if (!file) return;
+    file.arrayBuffer().then((buffer) => { takeSpots(new Uint8Array(buffer)); e.target.value = ''; },
+      () => { $('spots-said').textContent = 'The file could not be read.'; });
+  });
 
   // The program starts once the page has read its tables and made its arguments.
   Module.noInitialRun = true;

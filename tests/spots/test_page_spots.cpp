@@ -55,8 +55,8 @@ TEST(PageSpots, PastedLinesAndAGivenLogAreListedAsTheFilesSpotsAre) {
     });
     ASSERT_EQ(pasted.run.status, 0);
     ASSERT_EQ(said.size(), 2u);
-    EXPECT_EQ(said[0], "6 spots read, 3 lines not read, 1 HF spot left out.");
-    EXPECT_EQ(said[1].substr(0, 13), "9 spots read,");
+    EXPECT_EQ(said[0], "6 spots read, 3 lines not read, 1 spot on HF or without a band left out.");
+    EXPECT_EQ(said[1], "9 spots read, 1 spot on HF or without a band left out.");
 
     std::unique_ptr<app::SpotFeed> feed;
     const Shown files = spotPage([&](kernel::Program& program) {
@@ -95,7 +95,7 @@ TEST(PageSpots, ThePagesCallReadsTheFileItWroteAndRemovesIt) {
     };
     const testsupport::RunResult run = testsupport::runScript("key Q\n", dir, options);
     ASSERT_EQ(run.status, 0);
-    EXPECT_EQ(said, "6 spots read, 3 lines not read, 1 HF spot left out.");
+    EXPECT_EQ(said, "6 spots read, 3 lines not read, 1 spot on HF or without a band left out.");
     EXPECT_FALSE(leftBehind);
     EXPECT_EQ(run.text(20, 31, 40), "Spots 6, 2 AU, 3 not read, page ok      ");
     // Once the program has ended, nothing is taken.

@@ -113,9 +113,9 @@ function within(promise, what, seconds = eventSeconds) {
 }
 const settled = (page, what) => within(page.evaluate(() => quorvane.settled()), 'settled page after ' + what);
 
-function compare(what, canvas, expected) {
+function compare(what, canvas, expected, fromY) {
   let differ = 0, first = -1;
-  for (let k = 0; k < W * H; k++) if (canvas[k] !== expected[k]) { differ++; if (first < 0) first = k; }
+  for (let k = (fromY || 0) * W; k < W * H; k++) if (canvas[k] !== expected[k]) { differ++; if (first < 0) first = k; }
   if (differ === 0) { console.log('ok: ' + what); return; }
   fail(what + ': ' + differ + ' pixels differ, first at (' + (first % W) + ', ' + Math.floor(first / W) + '): canvas ' +
        canvas[first] + ', headless ' + expected[first]);
@@ -207,7 +207,24 @@ async function send(page, step) {
   } else if (step.phoneType) {
     for (const ch of step.phoneType) await page.keyboard.sendCharacter(ch);
   } else if (step.phoneErase) await page.evaluate(() => document.execCommand('delete'));
-  else if (step.key) await page.keyboard.press(step.key);
+  else if (step.pasteSpots || step.openLog) {
+    // The toolbar's Spots: lines pasted and added, or a log chosen; the
+    // page's line about them must say what the program read.
+    await page.click('#spots-toggle');
+    if (step.pasteSpots) {
+      await page.$eval('#spots-text', (box, text) => { box.value = text; }, fs.readFileSync(step.pasteSpots, 'utf8'));
+      await page.click('#spots-add');
+    } else {
+      const chooser = await page.$('#spots-file');
+      await chooser.uploadFile(step.openLog);
+      await page.waitForFunction(() => document.getElementById('spots-said').textContent !== '' &&
+                                       document.getElementById('spots-file').value === '', { timeout: launchSeconds * 1000 });
+    }
+    const said = await page.$eval('#spots-said', (e) => e.textContent);
+    if (said === step.said) console.log('ok: the page says "' + said + '"');
+    else fail('the page says "' + said + '", not "' + step.said + '"');
+    await page.click('#spots-toggle');
+  } else if (step.key) await page.keyboard.press(step.key);
   else if (step.type) await page.keyboard.type(step.type);
   else if (step.move || step.click) {
     const [x, y] = await pagePoint(page, ...(step.move || step.click));
@@ -246,14 +263,14 @@ async function runCase(browser, c, downloads) {
   const checks = [];
   for (const step of c.steps) {
     if (step.check) { checks.push(step.check); lines.push('screenshot ' + step.check + '.png', 'text ' + step.check + '.txt'); }
-    else if (!step.pointerAt && !step.pointerHidden && !step.resetBusy && !step.busy && !('typingFocused' in step)) lines.push(scriptLine(step));
+    else if (!step.pointerAt && !step.pointerHidden && !step.pasteSpots && !step.openLog && !step.resetBusy && !step.busy && !('typingFocused' in step)) lines.push(scriptLine(step));
   }
   const dir = runHeadless(c.name, lines, c.args);
   const result = { startToMenu, page, dir };
   await page.evaluate(() => { window.stillTheSamePage = true; });
   for (const step of c.steps) {
     if (step.check) {
-      compare(c.name + ': ' + step.check, await canvasColours(page), readPng(path.join(dir, step.check + '.png')));
+      compare(c.name + ': ' + step.check, await canvasColours(page), readPng(path.join(dir, step.check + '.png')), step.fromY);
       continue;
     }
     if (step.pointerAt) {
@@ -688,6 +705,20 @@ async function runCase(browser, c, downloads) {
         console.log('ok: phone on its side: the picture is ' + landscape.describe + ' (goal: text cells at least 6 px wide)');
       else fail('phone on its side: the picture is ' + landscape.describe + ' (goal: upright, text cells at least 6 px wide, the keys below)');
       await page.close();
+    }
+    // Spot lines pasted into the page and a log given to it: the spot page
+    // (D) lists them as the native program lists the same file (--spots)
+    // and log (--adif); only the heading, which names the sources ("page"
+    // against "file" and "adif"), is left out of the comparison.
+    {
+      const spotFixtures = path.join(config.golden, '..', 'spots', 'fixtures');
+      const opening = path.join(spotFixtures, 'opening.txt'), contest = path.join(spotFixtures, 'contest.adi');
+      await runCase(browser, {
+        name: 'page-spots', args: ['--spots', opening, '--adif', contest], steps: [
+          { pasteSpots: opening, said: '6 spots read, 3 lines not read, 1 spot on HF or without a band left out.' },
+          { openLog: contest, said: '9 spots read, 1 spot on HF or without a band left out.' },
+          { key: 'd' }, { check: 'page-spots', fromY: 14 },
+        ] });
     }
     const region = await runCase(browser, { name: 'region', query: '?map=new-zealand', args: ['new-zealand'], steps: [{ check: 'region' }] });
     await region.page.close();
