@@ -5,9 +5,15 @@
 // (classed with the K-index of the moment, counted on row 20, listed on the
 // spot page, D). A page has no sockets: no cluster, no telnet.
 //
-// The page writes the bytes to `pageSpotsFile` in the working folder and
-// calls qv_take_spots(), which reads and removes it; the program the spots
-// go to is the one acceptPageSpots named.
+// PSK Reporter's reports come over MQTT on a WebSocket that the page opens
+// to the broker its address names (?pskreporter=ws://HOST:PORT), subscribed
+// to the topics of --pskreporter (spotnet::pskReporterTopics); each
+// message is read by spotnet::readPskReport into the source "psk".
+//
+// The page writes the bytes to `pageSpotsFile` (the messages to
+// `pagePskFile`, one a line) in the working folder and calls qv_take_spots()
+// (qv_take_psk()), which reads and removes it; the program the spots go to
+// is the one acceptPageSpots named.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +25,7 @@
 namespace app {
 
 constexpr const char* pageSpotsFile = ".page-spots";
+constexpr const char* pagePskFile = ".page-psk";
 // A paste or a file larger than this is not read.
 constexpr std::size_t pageSpotsMaxBytes = 16u << 20;
 
@@ -31,8 +38,22 @@ void acceptPageSpots(kernel::Program* program);
 // 3 lines not read", or why nothing was.
 std::string takePageSpots(kernel::Program& program, std::string_view bytes);
 
+// PSK Reporter's messages, one a line, into a report of the source "psk":
+// a message that is not a report of the bands followed is one not read.
+void takePagePskMessages(kernel::Program& program, std::string_view lines);
+// The state of the page's connection to the broker ("connecting", "ok",
+// "closed, retry 10s"), for row 20.
+void setPagePskState(kernel::Program& program, const std::string& state);
+
 }  // namespace app
 
 // The page's call: reads and removes `pageSpotsFile`, hands it to the
 // accepted program; returns the line to show (valid until the next call).
 extern "C" const char* qv_take_spots();
+// Reads and removes `pagePskFile` into the accepted program.
+extern "C" void qv_take_psk();
+// The connection's state: 0 connecting, 1 ok, 2 closed (the page tries
+// again after `seconds`).
+extern "C" void qv_psk_state(int state, int seconds);
+// The topics to subscribe to, one a line.
+extern "C" const char* qv_psk_topics();

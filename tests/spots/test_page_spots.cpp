@@ -102,4 +102,34 @@ TEST(PageSpots, ThePagesCallReadsTheFileItWroteAndRemovesIt) {
     EXPECT_EQ(saidAfter, "Quorvane is not running: no spots taken.");
 }
 
+// PSK Reporter's messages as the page's WebSocket brings them, one a line:
+// each read by the reader of --pskreporter, the connection's state on row 20.
+TEST(PageSpots, PskReportersMessagesFromThePageAreReadAsTheBrokersAre) {
+    const auto dir = testsupport::makeBundledDataDir("page-psk");
+    std::string topics;
+    testsupport::RunOptions options;
+    options.before = [&](kernel::Program& program) {
+        app::acceptPageSpots(&program);
+        topics = qv_psk_topics();
+        qv_psk_state(0, 0);
+        qv_psk_state(1, 0);
+        {
+            std::ofstream out(app::pagePskFile);
+            out << R"({"sq":1,"f":144360000,"md":"MSK144","rp":3,"t":1773858840,"sc":"OH8K","sl":"KP24","rc":"SM2CEW","rl":"KP15","b":"2m"})" "\n"
+                << R"({"sq":2,"f":50313000,"md":"FT8","rp":-12,"t":1773858900,"sc":"EA7KW","sl":"IM76","rc":"G4FRE","rl":"IO91","b":"6m"})" "\n"
+                << "this is not JSON {\n"
+                << R"({"sq":4,"md":"FT8"})" "\n";
+        }
+        qv_take_psk();
+    };
+    options.after = [&](kernel::Program&) { app::acceptPageSpots(nullptr); };
+    const testsupport::RunResult run = testsupport::runScript("key Q\n", dir, options);
+    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(run.text(20, 31, 40), "Spots 2, 2 not read, psk ok             ");
+    EXPECT_FALSE(std::filesystem::exists(dir / app::pagePskFile));
+    EXPECT_EQ(topics,
+              "pskr/filter/v2/6m/#\npskr/filter/v2/4m/#\npskr/filter/v2/2m/#\npskr/filter/v2/1.25m/#\n"
+              "pskr/filter/v2/70cm/#\npskr/filter/v2/23cm/#\n");
+}
+
 }  // namespace
