@@ -50,7 +50,13 @@ std::string counted(long n, const char* one, const char* many) {
 
 }  // namespace
 
-void acceptPageSpots(kernel::Program* program) { accepted = program; }
+// PSK Reporter's messages taken since the accepted program started.
+long pskRead = 0, pskNotRead = 0;
+
+void acceptPageSpots(kernel::Program* program) {
+    accepted = program;
+    pskRead = pskNotRead = 0;
+}
 
 std::string takePageSpots(kernel::Program& program, std::string_view bytes) {
     if (bytes.size() > pageSpotsMaxBytes) return "The spots were not read: larger than 16 MB.";
@@ -70,7 +76,7 @@ std::string takePageSpots(kernel::Program& program, std::string_view bytes) {
     return said + ".";
 }
 
-void takePagePskMessages(kernel::Program& program, std::string_view lines) {
+void takePagePskMessages(kernel::Program& program, std::string_view lines, long& read, long& notRead) {
     kernel::SpotBoard& board = program.spots;
     kernel::SpotReport report;
     report.source = sourceIndex(board, pskSourceName);
@@ -83,6 +89,8 @@ void takePagePskMessages(kernel::Program& program, std::string_view lines) {
         if (spot) report.spots.push_back(std::move(*spot));
         else ++report.notRead;
     }
+    read += static_cast<long>(report.spots.size());
+    notRead += report.notRead;
     if (!report.spots.empty() || report.notRead > 0) kernel::postSpotReport(*board.mailbox, std::move(report));
 }
 
@@ -105,9 +113,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* qv_take_spots() {
     return said.c_str();
 }
 
-extern "C" EMSCRIPTEN_KEEPALIVE void qv_take_psk() {
+extern "C" EMSCRIPTEN_KEEPALIVE const char* qv_take_psk() {
+    static std::string said;
     const std::string lines = app::readAndRemove(app::pagePskFile);
-    if (app::accepted != nullptr) app::takePagePskMessages(*app::accepted, lines);
+    if (app::accepted == nullptr) return "";
+    app::takePagePskMessages(*app::accepted, lines, app::pskRead, app::pskNotRead);
+    said = "PSK Reporter: " + app::counted(app::pskRead, "spot", "spots") + " read";
+    if (app::pskNotRead > 0) said += ", " + app::counted(app::pskNotRead, "message", "messages") + " not read";
+    return said.c_str();
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void qv_psk_state(int state, int seconds) {

@@ -40,7 +40,8 @@ std::string takePageSpots(kernel::Program& program, std::string_view bytes);
 
 // PSK Reporter's messages, one a line, into a report of the source "psk":
 // a message that is not a report of the bands followed is one not read.
-void takePagePskMessages(kernel::Program& program, std::string_view lines);
+// Adds to `read` and `notRead`.
+void takePagePskMessages(kernel::Program& program, std::string_view lines, long& read, long& notRead);
 // The state of the page's connection to the broker ("connecting", "ok",
 // "closed, retry 10s"), for row 20.
 void setPagePskState(kernel::Program& program, const std::string& state);
@@ -50,8 +51,10 @@ void setPagePskState(kernel::Program& program, const std::string& state);
 // The page's call: reads and removes `pageSpotsFile`, hands it to the
 // accepted program; returns the line to show (valid until the next call).
 extern "C" const char* qv_take_spots();
-// Reads and removes `pagePskFile` into the accepted program.
-extern "C" void qv_take_psk();
+// Reads and removes `pagePskFile` into the accepted program; returns the
+// line the page shows, counting since the program started: "PSK Reporter:
+// 3 spots read, 2 messages not read".
+extern "C" const char* qv_take_psk();
 // The connection's state: 0 connecting, 1 ok, 2 closed (the page tries
 // again after `seconds`).
 extern "C" void qv_psk_state(int state, int seconds);

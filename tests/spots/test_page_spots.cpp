@@ -106,7 +106,7 @@ TEST(PageSpots, ThePagesCallReadsTheFileItWroteAndRemovesIt) {
 // each read by the reader of --pskreporter, the connection's state on row 20.
 TEST(PageSpots, PskReportersMessagesFromThePageAreReadAsTheBrokersAre) {
     const auto dir = testsupport::makeBundledDataDir("page-psk");
-    std::string topics;
+    std::string topics, said;
     testsupport::RunOptions options;
     options.before = [&](kernel::Program& program) {
         app::acceptPageSpots(&program);
@@ -120,12 +120,13 @@ TEST(PageSpots, PskReportersMessagesFromThePageAreReadAsTheBrokersAre) {
                 << "this is not JSON {\n"
                 << R"({"sq":4,"md":"FT8"})" "\n";
         }
-        qv_take_psk();
+        said = qv_take_psk();
     };
     options.after = [&](kernel::Program&) { app::acceptPageSpots(nullptr); };
     const testsupport::RunResult run = testsupport::runScript("key Q\n", dir, options);
     ASSERT_EQ(run.status, 0);
     EXPECT_EQ(run.text(20, 31, 40), "Spots 2, 2 not read, psk ok             ");
+    EXPECT_EQ(said, "PSK Reporter: 2 spots read, 2 messages not read");
     EXPECT_FALSE(std::filesystem::exists(dir / app::pagePskFile));
     EXPECT_EQ(topics,
               "pskr/filter/v2/6m/#\npskr/filter/v2/4m/#\npskr/filter/v2/2m/#\npskr/filter/v2/1.25m/#\n"

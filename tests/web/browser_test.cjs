@@ -10,7 +10,8 @@
 const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
-const { execFileSync } = require('child_process');
+const { execFileSync, spawn } = require('child_process');
+const net = require('net');
 const puppeteer = require('puppeteer-core');
 
 const config = JSON.parse(fs.readFileSync(process.argv[2], 'utf8'));
@@ -719,6 +720,60 @@ async function runCase(browser, c, downloads) {
           { openLog: contest, said: '9 spots read, 1 spot on HF or without a band left out.' },
           { key: 'd' }, { check: 'page-spots', fromY: 14 },
         ] });
+    }
+    // PSK Reporter over MQTT on a WebSocket: a real mosquitto with a
+    // websockets listener on 127.0.0.1 (beside a plain one, which mosquitto
+    // 2.0 needs to start at all, and which mosquitto_pub publishes to); the
+    // page subscribes and the program reads what the broker kept.
+    {
+      const freePort = () => new Promise((resolve) => {
+        const server = net.createServer();
+        server.listen(0, '127.0.0.1', () => { const port = server.address().port; server.close(() => resolve(port)); });
+      });
+      const tcpPort = await freePort(), wsPort = await freePort();
+      const brokerDir = path.join(config.work, 'psk-broker');
+      fs.rmSync(brokerDir, { recursive: true, force: true });
+      fs.mkdirSync(brokerDir, { recursive: true });
+      fs.writeFileSync(path.join(brokerDir, 'broker.conf'), 'listener ' + tcpPort + ' 127.0.0.1\nlistener ' + wsPort +
+        ' 127.0.0.1\nprotocol websockets\nallow_anonymous true\npersistence false\n');
+      const broker = spawn('mosquitto', ['-c', path.join(brokerDir, 'broker.conf')], { stdio: 'ignore' });
+      try {
+        const accepting = () => new Promise((resolve) => {
+          const socket = net.connect(wsPort, '127.0.0.1', () => { socket.destroy(); resolve(true); });
+          socket.on('error', () => resolve(false));
+        });
+        let up = false;
+        for (let k = 0; k < launchSeconds * 10 && !(up = await accepting()); k++) await new Promise((r) => setTimeout(r, 100));
+        if (!up) throw new Error('mosquitto did not listen on 127.0.0.1:' + wsPort + ' within ' + launchSeconds + ' s');
+        const messages = [
+          ['pskr/filter/v2/2m/MSK144/OH8K/SM2CEW/KP24/KP15/224/284',
+           '{"sq":1,"f":144360000,"md":"MSK144","rp":3,"t":1773858840,"sc":"OH8K","sl":"KP24","rc":"SM2CEW","rl":"KP15","b":"2m"}'],
+          ['pskr/filter/v2/6m/FT8/EA7KW/G4FRE/IM76/IO91/281/223',
+           '{"sq":2,"f":50313000,"md":"FT8","rp":-12,"t":1773858900,"sc":"EA7KW","sl":"IM76","rc":"G4FRE","rl":"IO91","b":"6m"}'],
+          ['pskr/filter/v2/4m/FT8/GM4FVM/OZ1FF/IO85/JO65/279/221',
+           '{"sq":3,"f":70154000,"md":"FT8","rp":-3,"t":1773858960,"sc":"GM4FVM","sl":"IO85","rc":"OZ1FF","rl":"JO65","b":"4m"}'],
+          ['pskr/filter/v2/6m/FT8/BAD1/BAD2/JO01/JO02/1/2', 'this is not JSON {'],
+          ['pskr/filter/v2/2m/FT8/BAD3/BAD4/JO01/JO02/1/2', '{"sq":4,"md":"FT8"}'],
+          // A band not subscribed to: never sent to the page.
+          ['pskr/filter/v2/20m/FT8/HF1/HF2/JO01/JO02/1/2', '{"sq":5,"f":14074000,"md":"FT8","sc":"HF1","rc":"HF2"}'],
+        ];
+        for (const m of messages) {
+          execFileSync('mosquitto_pub', ['-h', '127.0.0.1', '-p', String(tcpPort), '-r', '-t', m[0], '-m', m[1]],
+                       { stdio: 'pipe', timeout: launchSeconds * 1000 });
+        }
+        const { page } = await openPage(browser, '?pskreporter=ws://127.0.0.1:' + wsPort);
+        const expected = 'PSK Reporter: 3 spots read, 2 messages not read';
+        try {
+          await page.waitForFunction((text) => document.getElementById('spots-said').textContent === text,
+                                     { timeout: launchSeconds * 1000 }, expected);
+          console.log('ok: the page says "' + expected + '"');
+        } catch (e) {
+          fail('the page says "' + (await page.$eval('#spots-said', (e) => e.textContent)) + '", not "' + expected + '"');
+        }
+        await page.close();
+      } finally {
+        broker.kill();
+      }
     }
     const region = await runCase(browser, { name: 'region', query: '?map=new-zealand', args: ['new-zealand'], steps: [{ check: 'region' }] });
     await region.page.close();
