@@ -282,7 +282,7 @@
   window.addEventListener('keydown', (e) => {
     if (e.target instanceof HTMLSelectElement) return;
     // Typing into the spots' box, or choosing their file, is the page's.
-    if ($('spots-panel').contains(e.target)) return;
+    if (e.target instanceof Node && $('spots-panel').contains(e.target)) return;
     if ((e.ctrlKey || e.metaKey) && (e.key === 's' || e.key === 'S')) {
       e.preventDefault();
       saveScreenPng();
