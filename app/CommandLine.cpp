@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "base/Files.h"
+#include "kernel/Alerts.h"
 #include "scatter/FieldModel.h"
 
 namespace app {
@@ -66,6 +67,26 @@ bool takeDownloadTime(Options& options, const std::string& text, std::string& er
         return false;
     }
     options.downloadSeconds = seconds;
+    return true;
+}
+
+bool takeAlertKm(Options& options, const std::string& text, std::string& error) {
+    float km = 0;
+    if (!kernel::parseAlertKm(text, km, error)) {
+        error = "--" + error;
+        return false;
+    }
+    options.alertKm = km;
+    return true;
+}
+
+bool takeAlertKp(Options& options, const std::string& text, std::string& error) {
+    float level = 0;
+    if (!kernel::parseAlertKp(text, level, error)) {
+        error = "--" + error;
+        return false;
+    }
+    options.alertKp = level;
     return true;
 }
 
@@ -166,6 +187,11 @@ const OptionSpec table[] = {
     {"--call", "CALL", "the call sign the cluster is logged into with", keep<&Options::call>},
     {"--pskreporter", nullptr, "PSK Reporter's reports of the VHF bands over MQTT", set<&Options::pskReporter>},
     {"--pskreporter-broker", "HOST:PORT", "the MQTT broker of --pskreporter (default its own)", keep<&Options::pskBroker>},
+    {"--alert-km", "KM",
+     "alert (row 20, a beep, a desktop notice) for an AU or FAI\n"
+     "spot within KM of your location (default 1000)",
+     takeAlertKm},
+    {"--alert-kp", "K", "alert when the K-index reaches K or falls below it again", takeAlertKp},
     {"--frame", "N,S,W,E",
      "a map of this frame made from the world atlas (degrees,\n"
      "east positive; W > E crosses 180 degrees)",

@@ -50,6 +50,8 @@ struct Options {
     std::string call;         // --call CALL: the cluster's login
     bool pskReporter = false; // --pskreporter
     std::string pskBroker;    // --pskreporter-broker HOST:PORT
+    std::optional<float> alertKm;  // --alert-km KM: the distance of a spot's alert
+    std::optional<float> alertKp;  // --alert-kp K: the K-index level of an alert
     // --azimuthal [GRID] [--radius KM]: start in the azimuthal view, about
     // GRID or the user's remembered location.
     bool azimuthal = false;

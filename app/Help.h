@@ -64,6 +64,7 @@ inline constexpr const char* helpBody =
     "  kp = URL|FILE   aurora = URL|FILE   refresh = MINUTES (5 to 1440, default 30)\n"
     "  rotator = MODEL[,PORT]   rotator-offset = DEG (as --rotator, --rotator-offset)\n"
     "  cluster = HOST:PORT   call = CALL (as --cluster, --call)\n"
+    "  alert-km = KM   alert-kp = K (as --alert-km, --alert-kp)\n"
     "The command line wins over the file; a script run reads only the command\n"
     "line. Downloads (http and https only) run in the background, with time\n"
     "limits and a size cap; the last good K-index is kept in\n"

@@ -12,6 +12,7 @@
 #include "fetch/Fetch.h"
 #include "spaceweather/KpForecast.h"
 #include "ui/SkyView.h"
+#include "ui/SpotView.h"
 
 namespace app {
 
@@ -277,6 +278,9 @@ void takeSkyReports(kernel::Program& program) {
         slot = kernel::slotLine(sky);
     }
     ui::printKpReadout(program);
+    // The K-index past the alert level, either way, once per crossing.
+    std::optional<kernel::Alert> alert;
+    if (sky.kp) alert = kernel::kpAlert(program.alerts, static_cast<float>(sky.kp->kp));
     // Not only on standard error: the reason stands on the status line
     // until the pointer's read-out takes the place again. Else the slot
     // --at chose.
@@ -289,6 +293,7 @@ void takeSkyReports(kernel::Program& program) {
         screen.cursorRow = row;
         screen.cursorCol = col;
     }
+    if (alert) ui::raiseAlert(program, *alert);
     if (redrawOval && program.state.mapPicture.upperImage.bytes.size() > 0) {
         ui::removeAuroraOverlay(program);
         ui::drawAuroraOverlay(program);

@@ -256,11 +256,27 @@ void takeSpotReports(kernel::Program& program) {
     std::vector<kernel::SpotReport> reports = kernel::takeSpotReports(*board.mailbox);
     std::optional<int> kIndex;
     if (program.sky.kp) kIndex = static_cast<int>(std::lround(program.sky.kp->kp));
+    const geodesy::GeoPoint home = program.state.userLocation;
+    const std::optional<geodesy::GeoPoint> location =
+        home.latitude != 0 || home.longitude != 0 ? std::optional<geodesy::GeoPoint>(home) : std::nullopt;
+    // However many spots came, one alert: the nearest, the rest counted.
+    std::optional<kernel::Alert> nearest;
+    int alerts = 0;
     for (kernel::SpotReport& report : reports) {
-        for (spots::Spot& spot : report.spots) spots::classify(spot, kIndex);
+        for (spots::Spot& spot : report.spots) {
+            spots::classify(spot, kIndex);
+            if (std::optional<kernel::Alert> alert = kernel::spotAlert(program.alerts, spot, location)) {
+                ++alerts;
+                if (!nearest || alert->distanceKm < nearest->distanceKm) nearest = std::move(alert);
+            }
+        }
         kernel::takeSpotReport(board, std::move(report));
     }
     if (kernel::spotStatus(board) != board.shownStatus) ui::printSpotStatus(program);
+    if (nearest) {
+        if (alerts > 1) nearest->body += " (" + std::to_string(alerts - 1) + " more near you)";
+        ui::raiseAlert(program, *nearest);
+    }
 }
 
 }  // namespace app

@@ -21,6 +21,7 @@
 #include "app/SpotsCommand.h"
 #include "app/Help.h"
 #include "app/MapChoice.h"
+#include "app/PageSpots.h"
 #include "base/Files.h"
 #include "base/Folders.h"
 #include "base/StandardDescriptors.h"
@@ -158,6 +159,27 @@ app::SpotSources spotSources(const Options& options, const spaceweather::SkySett
     return sources;
 }
 
+// The alerts of the run: the command line's, a window's also the settings
+// file's (the command line wins; a bad value there is said and skipped).
+kernel::AlertSettings alertSettings(const Options& options, const spaceweather::SkySettings* settings) {
+    kernel::AlertSettings alerts;
+    if (settings != nullptr) {
+        std::string error;
+        float value = 0;
+        if (!settings->alertKm.empty()) {
+            if (kernel::parseAlertKm(settings->alertKm, value, error)) alerts.distanceKm = value;
+            else std::fprintf(stderr, "quorvane: settings file: %s\n", error.c_str());
+        }
+        if (!settings->alertKp.empty()) {
+            if (kernel::parseAlertKp(settings->alertKp, value, error)) alerts.kpLevel = value;
+            else std::fprintf(stderr, "quorvane: settings file: %s\n", error.c_str());
+        }
+    }
+    if (options.alertKm) alerts.distanceKm = *options.alertKm;
+    if (options.alertKp) alerts.kpLevel = *options.alertKp;
+    return alerts;
+}
+
 // The remembered settings of a run (app/SavedState.h): a window's always, a
 // script's only with --state; --fresh starts without them but still keeps
 // the settings of its end.
@@ -281,6 +303,7 @@ int runHeadless(const Options& options, const kernel::MapRequest& mapRequest, Re
     setRotator(program, options);
     program.mapRequest = mapRequest;
     program.remembered = remembering.loaded;
+    program.alerts.settings = alertSettings(options, nullptr);
     // Read before the first script command is taken: the same screens every run.
     app::startSky(program, skyOptions(options, false), true);
     const app::SpotSources sources = spotSources(options, nullptr);
@@ -405,6 +428,7 @@ int runWindow(platform::Platform& window, Options& options, kernel::MapRequest& 
     program.remembered = remembering.loaded;
     const app::SkyOptions sky = skyOptions(options, true);
     setRotator(program, options, sky.settings);
+    program.alerts.settings = alertSettings(options, &sky.settings);
     program.mapRequest = mapRequest;
     // Downloads run in the background; the window never waits for them.
     const std::unique_ptr<app::SkyFeed> feed = app::startSky(program, sky, false);
@@ -413,7 +437,14 @@ int runWindow(platform::Platform& window, Options& options, kernel::MapRequest& 
     std::unique_ptr<app::SpotFeed> spotFeed;
     if (app::checkSpotSources(sources, spotError)) spotFeed = app::startSpots(program, sources, false);
     else std::fprintf(stderr, "quorvane: %s; no spots\n", spotError.c_str());
+#ifdef __EMSCRIPTEN__
+    // Spots pasted into the page, or a log given to it, go to this program.
+    app::acceptPageSpots(&program);
+#endif
     const int status = app::runProgram(program);
+#ifdef __EMSCRIPTEN__
+    app::acceptPageSpots(nullptr);
+#endif
     keepSettings(remembering, program, status, &window);
     if (status != 0) holdDataFileMessage(window, program.state);
     return saveExitScreen(window.screen, options) || status != 0 ? status : exitOutputLost;

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "base/SavedSettings.h"
+#include "kernel/Alerts.h"
 #include "platform/Platform.h"
 #include "kernel/Feature.h"
 #include "kernel/LiveLayer.h"
@@ -91,6 +92,9 @@ struct Program {
     // over the start-up's reset of the state.
     Sky sky;
     SpotBoard spots;  // the spot sources' reports; empty without sources
+    // What is news (a spot near the user, the K-index past a level) and
+    // what has been said (kernel/Alerts.h).
+    AlertState alerts;
     // Which function keys' handlers are running now (index 1..maxFunctionKey):
     // a key never interrupts its own handler.
     std::array<bool, platform::maxFunctionKey + 1> handlerRunning{};

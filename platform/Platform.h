@@ -126,6 +126,13 @@ public:
     virtual void mouseSetRange(int x1, int y1, int x2, int y2) = 0;
 
     virtual void beep() = 0;
+    // Hands a notice to the desktop (a notification bubble) where the session
+    // has one; must return at once (the program never waits for the
+    // desktop). Nothing by default: a script, the page.
+    virtual void notify(const std::string& summary, const std::string& body) {
+        (void)summary;
+        (void)body;
+    }
     // The clock in seconds since midnight, with hundredths.
     virtual float secondsSinceMidnight() = 0;
 

@@ -67,6 +67,10 @@ SettingsRead parseSettings(std::string_view text) {
                 read.settings.cluster = value;
             } else if (key == "call") {
                 read.settings.call = value;
+            } else if (key == "alert-km") {
+                read.settings.alertKm = value;
+            } else if (key == "alert-kp") {
+                read.settings.alertKp = value;
             } else if (key == "refresh") {
                 // Whole minutes, or whole seconds with "s" ("20s").
                 const bool seconds = !value.empty() && (value.back() == 's' || value.back() == 'S');

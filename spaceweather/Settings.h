@@ -10,6 +10,8 @@
 //   rotator-offset = 180         (as --rotator-offset)
 //   cluster = dxc.example.org:7300   (a DX cluster, as --cluster)
 //   call = G4ABC                 (the call it is logged into with, as --call)
+//   alert-km = 800               (as --alert-km)
+//   alert-kp = 5                 (as --alert-kp)
 //
 // A line that is not "key = value", an unknown key or a bad value is warned
 // about (each key once, the unknown keys by name only up to
@@ -54,6 +56,9 @@ struct SkySettings {
     // The DX cluster and the call to log in with, as written (empty: not set).
     std::string cluster;
     std::string call;
+    // The alerts' distance and K-index level, as written (empty: not set).
+    std::string alertKm;
+    std::string alertKp;
 };
 
 struct SettingsRead {

@@ -57,11 +57,6 @@ struct Client {
 
 }  // namespace
 
-std::vector<std::string> pskReporterTopics() {
-    return {"pskr/filter/v2/6m/#", "pskr/filter/v2/4m/#", "pskr/filter/v2/2m/#", "pskr/filter/v2/1.25m/#",
-            "pskr/filter/v2/70cm/#", "pskr/filter/v2/23cm/#"};
-}
-
 SessionEnd runMqttSession(const ClusterAddress& broker, const std::vector<std::string>& topics, const ClusterLimits& limits,
                           const std::atomic<bool>& stop, const MqttEvents& events) {
     static std::once_flag initialised;

@@ -1,4 +1,6 @@
-// The browser build: no sockets, so no cluster or broker is ever reached.
+// The browser build: no sockets, so no cluster or broker is ever reached
+// (PSK Reporter's messages are still read, spotnet/PskReport.cpp: the page
+// takes them from its own WebSocket).
 #include "spotnet/Cluster.h"
 
 namespace spotnet {
@@ -12,13 +14,8 @@ SessionEnd runClusterSession(const ClusterAddress&, const std::string&, const Cl
 }  // namespace spotnet
 
 #include "spotnet/Mqtt.h"
-#include "spotnet/PskReport.h"
 
 namespace spotnet {
-
-std::vector<std::string> pskReporterTopics() { return {}; }
-
-std::optional<spots::Spot> readPskReport(std::string_view, bool) { return std::nullopt; }
 
 SessionEnd runMqttSession(const ClusterAddress&, const std::vector<std::string>&, const ClusterLimits&, const std::atomic<bool>&,
                           const MqttEvents& events) {

@@ -1,4 +1,5 @@
 #include "spotnet/PskReport.h"
+#include "spotnet/Mqtt.h"
 
 #include <cmath>
 #include <cstdio>
@@ -93,6 +94,13 @@ std::optional<spots::Spot> readPskReport(std::string_view message, bool keepHf) 
         }
     }
     return spot;
+}
+
+// Here, not in Mqtt.cpp: the browser's page subscribes to the same topics
+// over its own WebSocket (app/PageSpots.h).
+std::vector<std::string> pskReporterTopics() {
+    return {"pskr/filter/v2/6m/#", "pskr/filter/v2/4m/#", "pskr/filter/v2/2m/#", "pskr/filter/v2/1.25m/#",
+            "pskr/filter/v2/70cm/#", "pskr/filter/v2/23cm/#"};
 }
 
 }  // namespace spotnet

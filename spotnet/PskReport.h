@@ -5,8 +5,8 @@
 //   sc  sender's call          sl  sender's locator
 //   rc  receiver's call        rl  receiver's locator
 //   sa, ra  the ADIF entities; b  the band ("2m")
-// The receiver is the spotter, the sender the station heard. Native only:
-// the browser build, which has no MQTT, compiles NoNetwork.cpp's instead.
+// The receiver is the spotter, the sender the station heard. Both builds:
+// the browser's page brings the messages over a WebSocket of its own.
 #pragma once
 
 #include <cstddef>

@@ -23,4 +23,19 @@ void printSpotStatus(kernel::Program& program) {
     screen.cursorCol = col;
 }
 
+void raiseAlert(kernel::Program& program, const kernel::Alert& alert) {
+    display::Screen& screen = program.screen();
+    const int row = screen.cursorRow, col = screen.cursorCol, fg = screen.foreground, bg = screen.background;
+    std::string text = alert.line;
+    text.resize(kernel::alertLineWidth, ' ');
+    display::setTextPosition(screen, spotStatusRow, alertColumn);
+    display::setTextColor(screen, alertColour, display::backgroundColour);
+    display::printText(screen, text);
+    display::setTextColor(screen, fg, bg);
+    screen.cursorRow = row;
+    screen.cursorCol = col;
+    program.platform.beep();
+    program.platform.notify(alert.summary, alert.body);
+}
+
 }  // namespace ui

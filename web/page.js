@@ -2,7 +2,8 @@
 // mouse, the beep, downloads, and the choices made in the URL
 // (quorvane.html?map=europe&field=exact; a region made from the world atlas:
 // ?map=japan, ?frame=N,S,W,E, ?centre=GRID&span=DEGREES; the azimuthal view:
-// ?azimuthal=GRID&radius=KM). The program's side is in
+// ?azimuthal=GRID&radius=KM; PSK Reporter's broker over a WebSocket:
+// ?pskreporter=ws://HOST:PORT). The program's side is in
 // platform/web/WebPlatform.cpp; it calls the functions of Module.qv.
 (function () {
   'use strict';
@@ -13,6 +14,8 @@
   // of the on-screen keys.
   let tables = { regions: [], fileTypes: {}, keys: [] };
   const fieldModels = ['table', 'exact'];
+  // PSK Reporter's broker over a WebSocket, from the address; none: none.
+  let pskBroker = '';
 
   const $ = (id) => document.getElementById(id);
   const screenCanvas = $('screen');
@@ -79,6 +82,11 @@
         const text = value.trim();
         if (/^\d+$/.test(text) && Number(text) >= 500 && Number(text) <= 20000) radius = text;
         else { radius = ''; showNotice('No radius ' + shown(value) + ' (500 to 20000 km): the default radius is used.'); }
+      } else if (key === 'pskreporter') {
+        // PSK Reporter's broker over MQTT on a WebSocket (ws:// or wss://).
+        const text = value.trim();
+        if (/^wss?:\/\/[^\s]+$/i.test(text)) pskBroker = text;
+        else showNotice('No WebSocket address ' + shown(value) + ' for PSK Reporter (ws://HOST:PORT).');
       } else if (key === 'field') {
         const model = value.trim().toLowerCase();
         if (model === 'wmm') fieldModel = 'exact';
@@ -273,6 +281,8 @@
   };
   window.addEventListener('keydown', (e) => {
     if (e.target instanceof HTMLSelectElement) return;
+    // Typing into the spots' box, or choosing their file, is the page's.
+    if (e.target instanceof Node && $('spots-panel').contains(e.target)) return;
     if ((e.ctrlKey || e.metaKey) && (e.key === 's' || e.key === 'S')) {
       e.preventDefault();
       saveScreenPng();
@@ -581,12 +591,128 @@
     },
   };
 
+  // ---- Spots for the spot page (D): pasted lines, or a log or file ----
+  // The bytes go to the program's working folder, where the program reads
+  // them with the readers of --spots and --adif (app/PageSpots.h) into its
+  // spot board; the key loop takes them at its next pass. No telnet and no
+  // cluster in a page.
+  const spotsPanel = $('spots-panel');
+  const takeSpots = (bytes) => {
+    if (ended || !Module._qv_take_spots) { $('spots-said').textContent = 'Quorvane is not running: no spots taken.'; return; }
+    FS.writeFile('/quorvane/.page-spots', bytes);
+    $('spots-said').textContent = UTF8ToString(Module._qv_take_spots());
+    wake();
+  };
+  $('spots-toggle').addEventListener('click', (e) => {
+    spotsPanel.hidden = !spotsPanel.hidden;
+    layout();
+    e.currentTarget.blur();
+    if (!spotsPanel.hidden) $('spots-text').focus(); else screenCanvas.focus();
+  });
+  $('spots-add').addEventListener('click', () => {
+    const text = $('spots-text').value;
+    if (text.trim() === '') { $('spots-said').textContent = 'Paste spot lines first.'; return; }
+    takeSpots(new TextEncoder().encode(text));
+    $('spots-text').value = '';
+  });
+  $('spots-file').addEventListener('change', (e) => {
+    const file = e.target.files && e.target.files[0];
+    if (!file) return;
+    if (file.size > 16 * 1024 * 1024) { $('spots-said').textContent = 'The spots were not read: larger than 16 MB.'; e.target.value = ''; return; }
+    file.arrayBuffer().then((buffer) => { takeSpots(new Uint8Array(buffer)); e.target.value = ''; },
+      () => { $('spots-said').textContent = 'The file could not be read.'; });
+  });
+
+  // ---- PSK Reporter over MQTT on a WebSocket (?pskreporter=ws://HOST:PORT) ----
+  // MQTT 3.1.1 as far as a subscriber needs it: CONNECT, SUBSCRIBE at QoS 0
+  // to the topics of --pskreporter, PUBLISH read, PINGREQ to keep the
+  // connection. The messages go to the program a batch at a time, one a
+  // line, read there by the reader of --pskreporter (app/PageSpots.h).
+  const pskRetrySeconds = 10, pskKeepAliveSeconds = 60, pskBatchMs = 200;
+  // (No spread syntax: the build's JavaScript minifier may not know it.)
+  const mqttString = (text) => { const b = new TextEncoder().encode(text); return [b.length >> 8, b.length & 255].concat(Array.from(b)); };
+  const mqttPacket = (first, body) => {
+    const length = [];
+    let n = body.length;
+    do { let digit = n % 128; n = Math.floor(n / 128); if (n > 0) digit |= 128; length.push(digit); } while (n > 0);
+    return new Uint8Array([first].concat(length, body));
+  };
+  const followPsk = () => {
+    if (ended) return;
+    let socket;
+    try { socket = new WebSocket(pskBroker, ['mqtt']); } catch (e) { showNotice('PSK Reporter: ' + String(e.message || e)); return; }
+    socket.binaryType = 'arraybuffer';
+    Module._qv_psk_state(0, 0);
+    let held = new Uint8Array(0), batch = [], batchTimer = 0, pingTimer = 0;
+    const deliver = () => {
+      batchTimer = 0;
+      if (batch.length === 0 || ended) return;
+      FS.writeFile('/quorvane/.page-psk', batch.join('\n') + '\n');
+      batch = [];
+      $('spots-said').textContent = UTF8ToString(Module._qv_take_psk());
+      wake();
+    };
+    socket.onopen = () => {
+      const clientId = 'quorvane-' + Math.random().toString(36).slice(2, 10);
+      // Protocol "MQTT" level 4, a clean session.
+      socket.send(mqttPacket(0x10, mqttString('MQTT').concat([4, 2, pskKeepAliveSeconds >> 8, pskKeepAliveSeconds & 255],
+                                                              mqttString(clientId))));
+    };
+    socket.onmessage = (e) => {
+      const more = new Uint8Array(e.data);
+      const bytes = new Uint8Array(held.length + more.length);
+      bytes.set(held);
+      bytes.set(more, held.length);
+      let at = 0;
+      while (bytes.length - at >= 2) {
+        // The remaining length: up to four digits of seven bits.
+        let length = 0, scale = 1, k = at + 1, whole = false;
+        while (k < bytes.length && k < at + 5) {
+          const digit = bytes[k++];
+          length += (digit & 127) * scale;
+          scale *= 128;
+          if ((digit & 128) === 0) { whole = true; break; }
+        }
+        if (!whole) { if (k >= at + 5) socket.close(); break; }
+        if (bytes.length - k < length) break;
+        const type = bytes[at] >> 4, qos = (bytes[at] >> 1) & 3, body = bytes.subarray(k, k + length);
+        at = k + length;
+        if (type === 2) {
+          // CONNACK: accepted, or the broker said no.
+          if (body.length < 2 || body[1] !== 0) { socket.close(); return; }
+          let subscribe = [0, 1];
+          for (const topic of UTF8ToString(Module._qv_psk_topics()).split('\n')) if (topic) subscribe = subscribe.concat(mqttString(topic), [0]);
+          socket.send(mqttPacket(0x82, subscribe));
+          Module._qv_psk_state(1, 0);
+          wake();
+          pingTimer = setInterval(() => { if (socket.readyState === 1) socket.send(new Uint8Array([0xc0, 0])); },
+                                  pskKeepAliveSeconds * 500);
+        } else if (type === 3 && body.length >= 2) {
+          const start = 2 + ((body[0] << 8) | body[1]) + (qos > 0 ? 2 : 0);
+          batch.push(new TextDecoder().decode(body.subarray(start)).replace(/[\r\n]/g, ' '));
+          if (!batchTimer) batchTimer = setTimeout(deliver, pskBatchMs);
+        }
+      }
+      held = bytes.slice(at);
+    };
+    socket.onclose = () => {
+      clearInterval(pingTimer);
+      clearTimeout(batchTimer);
+      deliver();
+      if (ended) return;
+      Module._qv_psk_state(2, pskRetrySeconds);
+      wake();
+      setTimeout(followPsk, pskRetrySeconds * 1000);
+    };
+  };
+
   // The program starts once the page has read its tables and made its arguments.
   Module.noInitialRun = true;
   Module.onRuntimeInitialized = () => {
     tables = JSON.parse(UTF8ToString(Module._qv_page_tables()));
     makeKeys(tables.keys);
     callMain(chooseFromAddress());
+    if (pskBroker) followPsk();
   };
   Module.preRun = Module.preRun || [];
   Module.preRun.push(() => { try { FS.mkdir('/quorvane'); } catch (e) { /* made by the embedded files */ } FS.chdir('/quorvane'); });

@@ -360,6 +360,11 @@ void ScriptPlatform::mouseSetRange(int x1, int y1, int x2, int y2) {
 
 void ScriptPlatform::beep() { ++beepCount; }
 
+void ScriptPlatform::notify(const std::string& summary, const std::string& body) {
+    (void)body;
+    noticesGiven.push_back(summary);
+}
+
 // A clock of hundredths that starts again at midnight, as a PC's does: a
 // timing that spans midnight comes out negative.
 float ScriptPlatform::secondsSinceMidnight() {

@@ -97,9 +97,13 @@ public:
     MouseState mouseState() override;
     void mouseSetRange(int x1, int y1, int x2, int y2) override;
     void beep() override;
+    // Kept, never shown: a script does not reach the desktop.
+    void notify(const std::string& summary, const std::string& body) override;
     float secondsSinceMidnight() override;
 
     int beeps() const { return beepCount; }
+    // The notices' summaries, in order.
+    const std::vector<std::string>& notices() const { return noticesGiven; }
     bool pointerVisible() const { return mouse.shown(); }
     // Pictures or texts the script asked for that could not be written.
     const std::vector<std::string>& writeFailures() const { return failures; }
@@ -129,6 +133,7 @@ private:
     MouseDriver mouse;  // a press not looked at is gone at the next pass
     ScreenPoint pointer{display::screenWidthPx / 2, display::screenHeightPx / 2};
     int beepCount = 0;
+    std::vector<std::string> noticesGiven;
     double clock = 12 * 3600.0;
     std::vector<std::string> failures;
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/Clock.h"
+#include "platform/sdl/DesktopNotice.h"
 #include "platform/sdl/QuitSignal.h"
 
 namespace platform::sdl {
@@ -90,6 +91,8 @@ bool SdlPlatform::waitForInput() {
     if (windowNeedsPaint_ || (now - throttle_.presentedAt() >= frameInterval_ms_ && paintDue())) repaint();
     return true;
 }
+
+void SdlPlatform::notify(const std::string& summary, const std::string& body) { sendDesktopNotice(summary, body); }
 
 float SdlPlatform::secondsSinceMidnight() { return clockReading(localHundredthsSinceMidnight()); }
 

@@ -6,10 +6,10 @@
 // of pump) comes from the front-end kit in platform/. SDL itself stays in
 // this folder's .cpp files, one a concern: SdlPlatform.cpp (pump, waits,
 // clock), SdlEvents.cpp (keys, mouse, window events), SdlPresentation.cpp
-// (scaling and updating the window), SdlSound.cpp (the beep) and
-// OpenWindow.cpp (finding a display, or saying why there is none). This
-// header only names SDL's types, so that the program's main needs no SDL
-// headers.
+// (scaling and updating the window), SdlSound.cpp (the beep),
+// DesktopNotice.cpp (the desktop's notices) and OpenWindow.cpp (finding a
+// display, or saying why there is none). This header only names SDL's
+// types, so that the program's main needs no SDL headers.
 //
 // Keys of the window: F11 or Alt+Enter switch between window and full screen
 // (platform/Keys.h: keptByWindow). Closing the window asks the program to end.
@@ -78,6 +78,9 @@ public:
     // is due, with stderr silenced meanwhile (no sound device: no tone, no
     // failure, and no noise from the sound libraries).
     void beep() override;
+    // A bubble on the desktop through libnotify, sent by a worker
+    // (DesktopNotice.h); nothing without a session bus.
+    void notify(const std::string& summary, const std::string& body) override;
     float secondsSinceMidnight() override;
 
     // The window's size when it is a window (not full screen), to be

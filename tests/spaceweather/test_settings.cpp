@@ -37,6 +37,11 @@ TEST(SkySettings, KeysJunkAndUnknownKeys) {
     EXPECT_TRUE(cluster.warnings.empty());
     EXPECT_EQ(cluster.settings.cluster, "127.0.0.1:7300");
     EXPECT_EQ(cluster.settings.call, "G4TST");
+    // And the alerts', as written (the program checks them as --alert-km's).
+    const spaceweather::SettingsRead alerts = spaceweather::parseSettings("alert-km = 800\nAlert-KP = 4.67\n");
+    EXPECT_TRUE(alerts.warnings.empty());
+    EXPECT_EQ(alerts.settings.alertKm, "800");
+    EXPECT_EQ(alerts.settings.alertKp, "4.67");
 }
 
 // Thousands of unknown keys: the first few named, the rest counted, in one

@@ -25,6 +25,7 @@ struct RunResult {
     int status = -1;
     display::Screen screen;
     int beeps = 0;
+    std::vector<std::string> notices;  // the desktop notices' summaries
     bool pointerVisible = false;
     kernel::ProgramState state;
     std::string parseError;
@@ -79,6 +80,7 @@ inline RunResult runScript(const std::string& script, const std::filesystem::pat
     if (options.after) options.after(program);
     result.screen = io.screen;
     result.beeps = io.beeps();
+    result.notices = io.notices();
     result.pointerVisible = io.pointerVisible();
     result.state = program.state;
     return result;

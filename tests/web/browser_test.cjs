@@ -10,7 +10,8 @@
 const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
-const { execFileSync } = require('child_process');
+const { execFileSync, spawn } = require('child_process');
+const net = require('net');
 const puppeteer = require('puppeteer-core');
 
 const config = JSON.parse(fs.readFileSync(process.argv[2], 'utf8'));
@@ -113,9 +114,9 @@ function within(promise, what, seconds = eventSeconds) {
 }
 const settled = (page, what) => within(page.evaluate(() => quorvane.settled()), 'settled page after ' + what);
 
-function compare(what, canvas, expected) {
+function compare(what, canvas, expected, fromY) {
   let differ = 0, first = -1;
-  for (let k = 0; k < W * H; k++) if (canvas[k] !== expected[k]) { differ++; if (first < 0) first = k; }
+  for (let k = (fromY || 0) * W; k < W * H; k++) if (canvas[k] !== expected[k]) { differ++; if (first < 0) first = k; }
   if (differ === 0) { console.log('ok: ' + what); return; }
   fail(what + ': ' + differ + ' pixels differ, first at (' + (first % W) + ', ' + Math.floor(first / W) + '): canvas ' +
        canvas[first] + ', headless ' + expected[first]);
@@ -207,7 +208,24 @@ async function send(page, step) {
   } else if (step.phoneType) {
     for (const ch of step.phoneType) await page.keyboard.sendCharacter(ch);
   } else if (step.phoneErase) await page.evaluate(() => document.execCommand('delete'));
-  else if (step.key) await page.keyboard.press(step.key);
+  else if (step.pasteSpots || step.openLog) {
+    // The toolbar's Spots: lines pasted and added, or a log chosen; the
+    // page's line about them must say what the program read.
+    await page.click('#spots-toggle');
+    if (step.pasteSpots) {
+      await page.$eval('#spots-text', (box, text) => { box.value = text; }, fs.readFileSync(step.pasteSpots, 'utf8'));
+      await page.click('#spots-add');
+    } else {
+      const chooser = await page.$('#spots-file');
+      await chooser.uploadFile(step.openLog);
+      await page.waitForFunction(() => document.getElementById('spots-said').textContent !== '' &&
+                                       document.getElementById('spots-file').value === '', { timeout: launchSeconds * 1000 });
+    }
+    const said = await page.$eval('#spots-said', (e) => e.textContent);
+    if (said === step.said) console.log('ok: the page says "' + said + '"');
+    else fail('the page says "' + said + '", not "' + step.said + '"');
+    await page.click('#spots-toggle');
+  } else if (step.key) await page.keyboard.press(step.key);
   else if (step.type) await page.keyboard.type(step.type);
   else if (step.move || step.click) {
     const [x, y] = await pagePoint(page, ...(step.move || step.click));
@@ -246,14 +264,14 @@ async function runCase(browser, c, downloads) {
   const checks = [];
   for (const step of c.steps) {
     if (step.check) { checks.push(step.check); lines.push('screenshot ' + step.check + '.png', 'text ' + step.check + '.txt'); }
-    else if (!step.pointerAt && !step.pointerHidden && !step.resetBusy && !step.busy && !('typingFocused' in step)) lines.push(scriptLine(step));
+    else if (!step.pointerAt && !step.pointerHidden && !step.pasteSpots && !step.openLog && !step.resetBusy && !step.busy && !('typingFocused' in step)) lines.push(scriptLine(step));
   }
   const dir = runHeadless(c.name, lines, c.args);
   const result = { startToMenu, page, dir };
   await page.evaluate(() => { window.stillTheSamePage = true; });
   for (const step of c.steps) {
     if (step.check) {
-      compare(c.name + ': ' + step.check, await canvasColours(page), readPng(path.join(dir, step.check + '.png')));
+      compare(c.name + ': ' + step.check, await canvasColours(page), readPng(path.join(dir, step.check + '.png')), step.fromY);
       continue;
     }
     if (step.pointerAt) {
@@ -688,6 +706,74 @@ async function runCase(browser, c, downloads) {
         console.log('ok: phone on its side: the picture is ' + landscape.describe + ' (goal: text cells at least 6 px wide)');
       else fail('phone on its side: the picture is ' + landscape.describe + ' (goal: upright, text cells at least 6 px wide, the keys below)');
       await page.close();
+    }
+    // Spot lines pasted into the page and a log given to it: the spot page
+    // (D) lists them as the native program lists the same file (--spots)
+    // and log (--adif); only the heading, which names the sources ("page"
+    // against "file" and "adif"), is left out of the comparison.
+    {
+      const spotFixtures = path.join(config.golden, '..', 'spots', 'fixtures');
+      const opening = path.join(spotFixtures, 'opening.txt'), contest = path.join(spotFixtures, 'contest.adi');
+      await runCase(browser, {
+        name: 'page-spots', args: ['--spots', opening, '--adif', contest], steps: [
+          { pasteSpots: opening, said: '6 spots read, 3 lines not read, 1 spot on HF or without a band left out.' },
+          { openLog: contest, said: '9 spots read, 1 spot on HF or without a band left out.' },
+          { key: 'd' }, { check: 'page-spots', fromY: 14 },
+        ] });
+    }
+    // PSK Reporter over MQTT on a WebSocket: a real mosquitto with a
+    // websockets listener on 127.0.0.1 (beside a plain one, which mosquitto
+    // 2.0 needs to start at all, and which mosquitto_pub publishes to); the
+    // page subscribes and the program reads what the broker kept.
+    {
+      const freePort = () => new Promise((resolve) => {
+        const server = net.createServer();
+        server.listen(0, '127.0.0.1', () => { const port = server.address().port; server.close(() => resolve(port)); });
+      });
+      const tcpPort = await freePort(), wsPort = await freePort();
+      const brokerDir = path.join(config.work, 'psk-broker');
+      fs.rmSync(brokerDir, { recursive: true, force: true });
+      fs.mkdirSync(brokerDir, { recursive: true });
+      fs.writeFileSync(path.join(brokerDir, 'broker.conf'), 'listener ' + tcpPort + ' 127.0.0.1\nlistener ' + wsPort +
+        ' 127.0.0.1\nprotocol websockets\nallow_anonymous true\npersistence false\n');
+      const broker = spawn('mosquitto', ['-c', path.join(brokerDir, 'broker.conf')], { stdio: 'ignore' });
+      try {
+        const accepting = () => new Promise((resolve) => {
+          const socket = net.connect(wsPort, '127.0.0.1', () => { socket.destroy(); resolve(true); });
+          socket.on('error', () => resolve(false));
+        });
+        let up = false;
+        for (let k = 0; k < launchSeconds * 10 && !(up = await accepting()); k++) await new Promise((r) => setTimeout(r, 100));
+        if (!up) throw new Error('mosquitto did not listen on 127.0.0.1:' + wsPort + ' within ' + launchSeconds + ' s');
+        const messages = [
+          ['pskr/filter/v2/2m/MSK144/OH8K/SM2CEW/KP24/KP15/224/284',
+           '{"sq":1,"f":144360000,"md":"MSK144","rp":3,"t":1773858840,"sc":"OH8K","sl":"KP24","rc":"SM2CEW","rl":"KP15","b":"2m"}'],
+          ['pskr/filter/v2/6m/FT8/EA7KW/G4FRE/IM76/IO91/281/223',
+           '{"sq":2,"f":50313000,"md":"FT8","rp":-12,"t":1773858900,"sc":"EA7KW","sl":"IM76","rc":"G4FRE","rl":"IO91","b":"6m"}'],
+          ['pskr/filter/v2/4m/FT8/GM4FVM/OZ1FF/IO85/JO65/279/221',
+           '{"sq":3,"f":70154000,"md":"FT8","rp":-3,"t":1773858960,"sc":"GM4FVM","sl":"IO85","rc":"OZ1FF","rl":"JO65","b":"4m"}'],
+          ['pskr/filter/v2/6m/FT8/BAD1/BAD2/JO01/JO02/1/2', 'this is not JSON {'],
+          ['pskr/filter/v2/2m/FT8/BAD3/BAD4/JO01/JO02/1/2', '{"sq":4,"md":"FT8"}'],
+          // A band not subscribed to: never sent to the page.
+          ['pskr/filter/v2/20m/FT8/HF1/HF2/JO01/JO02/1/2', '{"sq":5,"f":14074000,"md":"FT8","sc":"HF1","rc":"HF2"}'],
+        ];
+        for (const m of messages) {
+          execFileSync('mosquitto_pub', ['-h', '127.0.0.1', '-p', String(tcpPort), '-r', '-t', m[0], '-m', m[1]],
+                       { stdio: 'pipe', timeout: launchSeconds * 1000 });
+        }
+        const { page } = await openPage(browser, '?pskreporter=ws://127.0.0.1:' + wsPort);
+        const expected = 'PSK Reporter: 3 spots read, 2 messages not read';
+        try {
+          await page.waitForFunction((text) => document.getElementById('spots-said').textContent === text,
+                                     { timeout: launchSeconds * 1000 }, expected);
+          console.log('ok: the page says "' + expected + '"');
+        } catch (e) {
+          fail('the page says "' + (await page.$eval('#spots-said', (e) => e.textContent)) + '", not "' + expected + '"');
+        }
+        await page.close();
+      } finally {
+        broker.kill();
+      }
     }
     const region = await runCase(browser, { name: 'region', query: '?map=new-zealand', args: ['new-zealand'], steps: [{ check: 'region' }] });
     await region.page.close();
