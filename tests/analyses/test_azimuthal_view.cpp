@@ -129,15 +129,7 @@ TEST(AzimuthalView, F2ExactMarksMeetTheIndependentConditionAndMatchTheFrame) {
         const auto& marks = run.state.results.marks;
         ASSERT_GT(marks.size(), 40u);
         for (const formats::ResultMark& mark : marks) {
-            const std::optional<double> independent =
-                testsupport::independentDeviation(mark.at.latitude, mark.at.longitude, s0, s1);
-            ASSERT_TRUE(independent) << mark.at.latitude << ", " << mark.at.longitude << " outside the table";
-            EXPECT_NEAR(std::fabs(*independent), mark.deviationDeg, 0.05)
-                << "mark at " << mark.at.latitude << ", " << mark.at.longitude << " (pixel " << mark.pixelX << ", "
-                << mark.pixelY << ")";
-            EXPECT_LT(mark.deviationDeg, 0.75f);
-            EXPECT_EQ(mark.close, mark.deviationDeg < 0.25f);
-            EXPECT_EQ(run.screen.pixel(mark.pixelX, mark.pixelY), mark.close ? 4 : 1);
+            testsupport::expectMarkMeansWhatItSays(mark, s0, s1, run.screen.pixel(mark.pixelX, mark.pixelY));
             // The mark's point lies in its pixel's footprint.
             const auto drawnAt = map::screenPointOf(view, mark.at.latitude, mark.at.longitude);
             ASSERT_TRUE(drawnAt);
