@@ -1,7 +1,8 @@
 // Maps made from the world atlas: reading data/world.atlas, making the map
 // of a frame (the whole world, a continent, one grid square: what start-up,
-// zoom and pan do), and exact F2 on a frame made from it (Japan, PM95-PM53)
-// and across 180 degrees (the Pacific, RH91-AH16); the azimuthal view about
+// zoom and pan do), and exact F2 on continent-sized frames made from it
+// (Japan PM95-PM53, Europe JN45-JO62, South America GG66-GF49) and across
+// 180 degrees (the Pacific, RH91-AH16); the azimuthal view about
 // JN45 made at 1,000 km, 5,000 km and the whole Earth, and exact F2 on the
 // view about PM95 (1,000 km) against the frame of the same area.
 #include <benchmark/benchmark.h>
@@ -120,7 +121,15 @@ void exactF2(benchmark::State& benchState, const char* region, const char* first
 }
 void BM_FaiAreaSearchExactJapan(benchmark::State& state) { exactF2(state, "japan", "PM95", "PM53"); }
 void BM_FaiAreaSearchExactPacific(benchmark::State& state) { exactF2(state, "pacific", "RH91", "AH16"); }
+void BM_FaiAreaSearchExactSouthAmerica(benchmark::State& state) { exactF2(state, "south-america", "GG66", "GF49"); }
+// Europe has no named region: a frame of the same size as Japan's over it.
+void BM_FaiAreaSearchExactEurope(benchmark::State& state) {
+    Loaded loaded({60, 35, -5, 25}, "FRAME");
+    exactF2(state, loaded, "JN45", "JO62");
+}
 BENCHMARK(BM_FaiAreaSearchExactJapan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FaiAreaSearchExactEurope)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FaiAreaSearchExactSouthAmerica)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FaiAreaSearchExactPacific)->Unit(benchmark::kMillisecond);
 
 // The disc of 1,000 km about PM95 spans about 18 degrees of latitude and 24

@@ -112,12 +112,34 @@ LineOfSight lineOfSight(const scatter::StationRecord& station, float latitude, f
     return sightAt(station, {latitude, longitude}, slantRangeKm, height);
 }
 
-Deviation deviationAt(const ScatterPoint& point, geodesy::GeoPoint site0, geodesy::GeoPoint site1, float height) {
+namespace {
+
+// The two stations in the frame of one meridian: what deviationAt takes of
+// the point's longitude, kept by a scan for a column of points.
+struct StationsInMeridian {
+    StationInMeridian station0, station1;
+};
+StationsInMeridian stationsInMeridian(geodesy::GeoPoint site0, geodesy::GeoPoint site1, float groundLongitude) {
+    return {stationInMeridian(site0, groundLongitude), stationInMeridian(site1, groundLongitude)};
+}
+
+// deviationAt from its parts: both stations' angles share the turn onto the
+// point and the field's trigonometry.
+Deviation deviationFromParts(const StationsInMeridian& stations, const GroundTurn& turn, const FieldDirection& field,
+                             float height) {
+    const FieldTrig trig = fieldTrig(field);
     Deviation d;
-    d.angle0 = fieldAngle(site0, point, height);
-    d.angle1 = fieldAngle(site1, point, height);
+    d.angle0 = fieldAngle(stations.station0, turn, trig, height);
+    d.angle1 = fieldAngle(stations.station1, turn, trig, height);
     d.delta = deviationSum(d.angle0.alpha, d.angle1.alpha, radToDegSingle);
     return d;
+}
+
+}  // namespace
+
+Deviation deviationAt(const ScatterPoint& point, geodesy::GeoPoint site0, geodesy::GeoPoint site1, float height) {
+    return deviationFromParts(stationsInMeridian(site0, site1, point.ground.longitude),
+                              groundTurn(point.ground.latitude), point.field, height);
 }
 
 ScattererView viewScatterer(float latitude, float longitude, const scatter::StationRecord& station0,
@@ -470,33 +492,6 @@ StationPair stationPairOf(const scatter::StationRecord& station0, const scatter:
     return pair;
 }
 
-// The exact searches' rule for one pixel: marked when the condition is met
-// anywhere in its footprint, its centre's sum within the limit or the sums
-// changing sign between its centre and corners. The corners (`cornerSums`,
-// NaN where there is none) are looked at only where the sum could reach
-// zero within half a pixel, judged from the largest change to the
-// neighbouring centres. The mark's deviation is the smallest |sum| found.
-struct PixelVerdict {
-    bool marked = false;
-    float smallestDeg = 0;
-};
-template <typename CornerSums>
-PixelVerdict judgePixel(float centreDeg, float changeDeg, CornerSums cornerSums) {
-    PixelVerdict verdict;
-    verdict.smallestDeg = std::fabs(centreDeg);
-    bool negative = centreDeg < 0, positive = centreDeg > 0;
-    if (verdict.smallestDeg < markDelta || verdict.smallestDeg <= 1.5f * changeDeg) {
-        for (const float cornerDeg : cornerSums()) {
-            if (std::isnan(cornerDeg)) continue;
-            verdict.smallestDeg = std::min(verdict.smallestDeg, std::fabs(cornerDeg));
-            negative = negative || cornerDeg < 0;
-            positive = positive || cornerDeg > 0;
-        }
-    }
-    verdict.marked = std::fabs(centreDeg) < markDelta || (negative && positive);
-    return verdict;
-}
-
 // The largest change of the sum from pixel (c, r)'s centre to its four
 // neighbours' (row-major sums of a columns x rows view, NaN where none).
 float neighbourChange(const std::vector<float>& sums, int columns, int rows, int c, int r) {
@@ -579,6 +574,24 @@ struct ParallelCache {
     }
 };
 
+// What the deviation takes of a column's longitude (the stations in its
+// meridian) or of a row's latitude (the turn onto it), made once for the
+// column or row when first needed: the same values made afresh each time.
+template <typename Part>
+struct KeptParts {
+    std::vector<std::optional<Part>> parts;
+    explicit KeptParts(int n) : parts(static_cast<std::size_t>(n)) {}
+    template <typename Make>
+    const Part& at(int k, Make make) {
+        auto& part = parts[static_cast<std::size_t>(k)];
+        if (!part) part = make();
+        return *part;
+    }
+};
+
+float groundLatitudeOf(double latitudeDeg) { return static_cast<float>(latitudeDeg * degToRad); }
+float groundLongitudeOf(double longitudeDeg) { return static_cast<float>(-longitudeDeg * degToRad); }
+
 // The corners of the view's pixels (map form, degrees): a pixel's footprint
 // reaches half the view's step between pixel centres either way. Corner
 // (j, k) is the corner before pixel (j, k) in both directions of the view.
@@ -604,6 +617,116 @@ PixelCorners pixelCornersOf(const map::MapFrame& frame, int columns, int rows) {
     return corners;
 }
 
+// A point of a pixel's footprint and its signed sum. (u, v) are the
+// coordinates the footprint is searched in: latitude and longitude (map
+// form, degrees) on a frame, screen coordinates on the azimuthal disc.
+struct FootprintPoint {
+    double u = 0, v = 0;
+    float deltaDeg = 0;
+};
+// What a search knows of a point: its signed sum and whether it lies within
+// both stations' range limits.
+struct PointSum {
+    float deltaDeg = 0;
+    bool inRange = false;
+};
+
+// Where the sum crosses zero on the segment from the pixel's centre `a`
+// (within both range limits) to `b` (signs opposite), `sumAt(u, v)` giving
+// the sum anywhere: false position with the Illinois step (the sum is
+// smooth across a pixel, so a few tries reach a hundredth of a degree),
+// each try between the last two of opposite signs; where that leaves the
+// range, halving as far as 24 times. The point tried nearest zero within
+// range (the centre when none is).
+template <typename SumAt>
+FootprintPoint crossingBetween(const FootprintPoint& a, const FootprintPoint& b, SumAt sumAt) {
+    double tLow = 0, tHigh = 1;
+    double fLow = a.deltaDeg, fHigh = b.deltaDeg;
+    int sameSide = 0;  // which end the last tries replaced: -1 low, +1 high
+    FootprintPoint found = a;
+    for (int step = 0; step < 24; ++step) {
+        double t = tLow + (tHigh - tLow) * (fLow / (fLow - fHigh));
+        if (!(t > tLow && t < tHigh)) t = (tLow + tHigh) / 2;
+        FootprintPoint mid{a.u + t * (b.u - a.u), a.v + t * (b.v - a.v), 0};
+        const PointSum sum = sumAt(mid.u, mid.v);
+        mid.deltaDeg = sum.deltaDeg;
+        if (sum.inRange && std::fabs(mid.deltaDeg) < std::fabs(found.deltaDeg)) found = mid;
+        if (mid.deltaDeg == 0 || (sum.inRange && std::fabs(mid.deltaDeg) < 0.01f)) break;
+        if (!sum.inRange) break;  // the crossing lies near a horizon: halving it is surer
+        if ((mid.deltaDeg < 0) == (fLow < 0)) {
+            tLow = t;
+            fLow = mid.deltaDeg;
+            if (sameSide < 0) fHigh /= 2;
+            sameSide = -1;
+        } else {
+            tHigh = t;
+            fHigh = mid.deltaDeg;
+            if (sameSide > 0) fLow /= 2;
+            sameSide = 1;
+        }
+    }
+    if (std::fabs(found.deltaDeg) < 0.01f) return found;
+    // Not found within range so: halve the segment, keeping the best point
+    // tried within range.
+    FootprintPoint low = a, high = b;
+    for (int step = 0; step < 24; ++step) {
+        FootprintPoint mid{(low.u + high.u) / 2, (low.v + high.v) / 2, 0};
+        const PointSum sum = sumAt(mid.u, mid.v);
+        mid.deltaDeg = sum.deltaDeg;
+        if (sum.inRange && std::fabs(mid.deltaDeg) < std::fabs(found.deltaDeg)) found = mid;
+        if (mid.deltaDeg == 0 || (sum.inRange && std::fabs(mid.deltaDeg) < 0.01f)) break;
+        ((mid.deltaDeg < 0) == (low.deltaDeg < 0) ? low : high) = mid;
+    }
+    return found;
+}
+
+// The exact searches' rule for one pixel: it is marked when the condition
+// is met anywhere in its footprint: its centre within the limit, or the
+// signed sum changing sign between its centre and corners. The corners
+// (`cornerAt(i)` for i = 0 to 3: the footprint's corners before and after
+// the pixel across, then down; its sum NaN where there is none) are looked
+// at only where the sum could reach zero within half a pixel, judged from
+// `changeDeg`, the largest change to the neighbouring centres. The mark is
+// the best point of the footprint: where the sum changes sign, the point
+// between the centre and such a corner where it crosses zero; else the
+// centre or corner (within range) with the smallest |sum|. A crossing
+// beyond the range marks nothing: the mark's point, and so its class, lie
+// within it. The centre must lie within range.
+struct PixelJudgement {
+    bool marked = false;
+    FootprintPoint best;
+};
+template <typename CornerAt, typename SumAt>
+PixelJudgement judgeFootprint(const FootprintPoint& centre, float changeDeg, CornerAt cornerAt, SumAt sumAt) {
+    const float centreDeg = centre.deltaDeg;
+    PixelJudgement judgement;
+    judgement.best = centre;
+    bool crossed = false;
+    if (std::fabs(centreDeg) < markDelta || std::fabs(centreDeg) <= 1.5f * changeDeg) {
+        for (int i = 0; i < 4; ++i) {
+            const auto [corner, cornerInRange] = cornerAt(i);
+            const float cornerDeg = corner.deltaDeg;
+            if (std::isnan(cornerDeg)) continue;
+            if ((cornerDeg < 0) != (centreDeg < 0) && centreDeg != 0) {
+                crossed = true;
+                const FootprintPoint zero = crossingBetween(centre, corner, sumAt);
+                if (std::fabs(zero.deltaDeg) < std::fabs(judgement.best.deltaDeg)) judgement.best = zero;
+            } else if (std::fabs(cornerDeg) < std::fabs(judgement.best.deltaDeg) && cornerInRange) {
+                judgement.best = corner;
+            }
+        }
+    }
+    judgement.marked =
+        std::fabs(centreDeg) < markDelta || (crossed && std::fabs(judgement.best.deltaDeg) < markDelta);
+    return judgement;
+}
+
+// A corner of a footprint as judgeFootprint takes it.
+struct FootprintCorner {
+    FootprintPoint point;
+    bool inRange = false;
+};
+
 // The exact search over the view's pixels: the signed deviation sum at
 // every pixel centre tested (NaN where none was), whether the centre is
 // within both stations' horizons, and the sums at the corners evaluated so
@@ -624,7 +747,13 @@ public:
           rows_(rows),
           rowParallels_(rows),
           cornerParallels_(rows + 1),
+          columnMeridians_(columns),
+          cornerMeridians_(columns + 1),
+          rowTurns_(rows),
+          cornerTurns_(rows + 1),
           corners_(pixelCornersOf(frame, columns, rows)),
+          columnLongitudeDeg_(columnLongitudes(frame, columns)),
+          rowLatitudeDeg_(rowLatitudes(frame, rows)),
           centreDeltaDeg_(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns), nan),
           centreInRange_(centreDeltaDeg_.size(), 0),
           cornerDeltaDeg_(static_cast<std::size_t>(rows + 1) * static_cast<std::size_t>(columns + 1), nan),
@@ -637,61 +766,46 @@ public:
     // The signed sum at pixel (c, r)'s centre, where the view draws it, and
     // whether the centre lies within both stations' true horizons.
     void evaluateCentre(int c, int r) {
-        const map::ViewPosition p = map::viewPixelToGeo(frame_, frame_.viewLeft + c, frame_.viewTop + r);
+        const map::ViewPosition p = centreOf(c, r);
         const float heightKm = geometry_.height;
-        const Deviation deviation = signedDeviation(rowParallels_.at(r, p.latitude, field_, heightKm), p.latitude,
-                                                    p.longitude, heightKm);
+        const Deviation deviation = signedDeviation(
+            rowParallels_.at(r, p.latitude, field_, heightKm), p.longitude,
+            columnMeridians_.at(c, [&] { return meridianOf(p.longitude); }),
+            rowTurns_.at(r, [&] { return groundTurn(groundLatitudeOf(p.latitude)); }), heightKm);
         // The true horizon, read afresh: F8 may change it mid-search.
         const float horizonKm = geometry_.horizonSlantRange;
         centreDeltaDeg_[at(c, r)] = deviation.delta;
         centreInRange_[at(c, r)] = deviation.angle0.slantRange < horizonKm && deviation.angle1.slantRange < horizonKm;
     }
 
-    // A pixel is marked when the condition is met anywhere in its footprint:
-    // its centre within the limit, or the signed sum changing sign between
-    // its centre and corners. The corners are looked at only where the sum
-    // could reach zero within half a pixel, judged from the change to the
-    // neighbouring centres. The mark is the best point of the footprint: where
-    // the sum changes sign, the point between the centre and such a corner
-    // where it crosses zero; else the centre or corner with the smallest |sum|.
-    // Its position, its |sum| and its class belong together; the pixel goes
-    // with it.
+    // Each pixel of column c judged by judgeFootprint, in latitude and
+    // longitude (a frame's pixels are straight in both); its mark, if any,
+    // goes out with the best point's position, |sum| and the pixel.
     void markColumn(int c) {
         for (int r = 0; r < rows_; ++r) {
             const std::size_t i = at(c, r);
             const float centreDeg = centreDeltaDeg_[i];
             if (std::isnan(centreDeg) || !centreInRange_[i]) continue;
             if (events_.reached) events_.reached(frame_.viewLeft + c, frame_.viewTop + r, centreDeg);
-            const map::ViewPosition centre = map::viewPixelToGeo(frame_, frame_.viewLeft + c, frame_.viewTop + r);
-            FootprintPoint best{centre.latitude, centre.longitude, centreDeg};
-            bool crossed = false;
-            float changeDeg = 0;
-            for (const auto& [dc, dr] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
-                const int nc = c + dc, nr = r + dr;
-                if (nc < 0 || nc >= columns_ || nr < 0 || nr >= rows_) continue;
-                const float neighbourDeg = centreDeltaDeg_[at(nc, nr)];
-                if (!std::isnan(neighbourDeg)) changeDeg = std::max(changeDeg, std::fabs(neighbourDeg - centreDeg));
-            }
-            if (std::fabs(centreDeg) < markDelta || std::fabs(centreDeg) <= 1.5f * changeDeg) {
-                for (const auto& [j, k] :
-                     {std::pair{c, r}, std::pair{c + 1, r}, std::pair{c, r + 1}, std::pair{c + 1, r + 1}}) {
-                    const float cornerDeg = cornerDeviation(j, k);
-                    if (std::isnan(cornerDeg)) continue;
-                    const FootprintPoint corner{corners_.latitudeDeg(k), corners_.longitudeDeg(j), cornerDeg};
-                    if ((cornerDeg < 0) != (centreDeg < 0) && centreDeg != 0) {
-                        crossed = true;
-                        const FootprintPoint zero = crossingBetween({centre.latitude, centre.longitude, centreDeg}, corner);
-                        if (std::fabs(zero.deltaDeg) < std::fabs(best.deltaDeg)) best = zero;
-                    } else if (std::fabs(cornerDeg) < std::fabs(best.deltaDeg) && cornerInRange(j, k)) {
-                        best = corner;
-                    }
-                }
-            }
-            // A crossing beyond either horizon marks nothing: the mark's
-            // point, and so its class, lie within both.
-            if (std::fabs(centreDeg) < markDelta || (crossed && std::fabs(best.deltaDeg) < markDelta)) {
+            const map::ViewPosition centre = centreOf(c, r);
+            const std::pair<int, int> corners[4] = {{c, r}, {c + 1, r}, {c, r + 1}, {c + 1, r + 1}};
+            const PixelJudgement judgement = judgeFootprint(
+                {centre.latitude, centre.longitude, centreDeg}, changeToNeighbours(c, r),
+                [&](int k) {
+                    const auto [cj, ck] = corners[k];
+                    const float cornerDeg = cornerDeviation(cj, ck);
+                    return FootprintCorner{{corners_.latitudeDeg(ck), corners_.longitudeDeg(cj), cornerDeg},
+                                           !std::isnan(cornerDeg) && cornerInRange(cj, ck)};
+                },
+                [&](double latitudeDeg, double longitudeDeg) {
+                    const Deviation d = deviationAnywhere(latitudeDeg, longitudeDeg);
+                    const float horizonKm = geometry_.horizonSlantRange;
+                    return PointSum{d.delta, d.angle0.slantRange < horizonKm && d.angle1.slantRange < horizonKm};
+                });
+            if (judgement.marked) {
                 success_ = true;
-                events_.mark(ScatterMark{static_cast<float>(best.longitudeDeg), static_cast<float>(best.latitudeDeg),
+                const FootprintPoint& best = judgement.best;
+                events_.mark(ScatterMark{static_cast<float>(best.v), static_cast<float>(best.u),
                                          std::fabs(best.deltaDeg), frame_.viewLeft + c, frame_.viewTop + r});
             }
         }
@@ -704,79 +818,48 @@ private:
         return static_cast<std::size_t>(r) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(c);
     }
 
-    // The deviation at a point (map form, degrees) with the field of its parallel.
-    Deviation signedDeviation(const WmmParallel& parallel, double latitudeDeg, double longitudeDeg,
-                              float heightKm) const {
-        ScatterPoint candidate;
-        candidate.field = exactFieldDirection(parallel, longitudeDeg);
-        candidate.ground = {static_cast<float>(latitudeDeg * degToRad), static_cast<float>(-longitudeDeg * degToRad)};
-        return deviationAt(candidate, site0WestRad_, site1WestRad_, heightKm);
+    // Where the view draws pixel (c, r): viewPixelToGeo, whose longitude
+    // depends on the column alone and latitude on the row alone.
+    map::ViewPosition centreOf(int c, int r) const {
+        return {rowLatitudeDeg_[static_cast<std::size_t>(r)], columnLongitudeDeg_[static_cast<std::size_t>(c)]};
+    }
+    static std::vector<double> columnLongitudes(const map::MapFrame& frame, int columns) {
+        std::vector<double> out(static_cast<std::size_t>(columns));
+        for (int c = 0; c < columns; ++c)
+            out[static_cast<std::size_t>(c)] = map::viewPixelToGeo(frame, frame.viewLeft + c, frame.viewTop).longitude;
+        return out;
+    }
+    static std::vector<double> rowLatitudes(const map::MapFrame& frame, int rows) {
+        std::vector<double> out(static_cast<std::size_t>(rows));
+        for (int r = 0; r < rows; ++r)
+            out[static_cast<std::size_t>(r)] = map::viewPixelToGeo(frame, frame.viewLeft, frame.viewTop + r).latitude;
+        return out;
     }
 
-    // A point of a pixel's footprint (map form, degrees) and its signed sum.
-    struct FootprintPoint {
-        double latitudeDeg = 0, longitudeDeg = 0;
-        float deltaDeg = 0;
-    };
+    // The stations in the meridian of a longitude (map form, degrees).
+    StationsInMeridian meridianOf(double longitudeDeg) const {
+        return stationsInMeridian(site0WestRad_, site1WestRad_, groundLongitudeOf(longitudeDeg));
+    }
+
+    // The deviation at a point with the field of its parallel at its
+    // longitude (map form, degrees), the stations in its meridian and the
+    // turn onto its latitude: deviationAt of the point.
+    Deviation signedDeviation(const WmmParallel& parallel, double longitudeDeg, const StationsInMeridian& stations,
+                              const GroundTurn& turn, float heightKm) const {
+        return deviationFromParts(stations, turn, exactFieldDirection(parallel, longitudeDeg), heightKm);
+    }
 
     // The deviation at any point, with the field of its own parallel (a
     // point between the rows' and corners' parallels).
     Deviation deviationAnywhere(double latitudeDeg, double longitudeDeg) const {
         const float heightKm = geometry_.height;
-        return signedDeviation(exactParallel(field_, latitudeDeg, heightKm), latitudeDeg, longitudeDeg, heightKm);
+        return signedDeviation(exactParallel(field_, latitudeDeg, heightKm), longitudeDeg, meridianOf(longitudeDeg),
+                               groundTurn(groundLatitudeOf(latitudeDeg)), heightKm);
     }
 
-    // Where the sum crosses zero on the segment from the pixel's centre `a`
-    // (within both horizons) to `b` (signs opposite): false position with
-    // the Illinois step (the sum is smooth across a pixel, so a few tries
-    // reach a hundredth of a degree), each try between the last two of
-    // opposite signs; where that leaves both horizons, halving as far as
-    // 24 times. The point tried nearest zero within both horizons (the
-    // centre when none is).
-    FootprintPoint crossingBetween(const FootprintPoint& a, const FootprintPoint& b) const {
-        double tLow = 0, tHigh = 1;
-        double fLow = a.deltaDeg, fHigh = b.deltaDeg;
-        int sameSide = 0;  // which end the last tries replaced: -1 low, +1 high
-        FootprintPoint found = a;
-        const float horizonKm = geometry_.horizonSlantRange;
-        for (int step = 0; step < 24; ++step) {
-            double t = tLow + (tHigh - tLow) * (fLow / (fLow - fHigh));
-            if (!(t > tLow && t < tHigh)) t = (tLow + tHigh) / 2;
-            FootprintPoint mid{a.latitudeDeg + t * (b.latitudeDeg - a.latitudeDeg),
-                               a.longitudeDeg + t * (b.longitudeDeg - a.longitudeDeg), 0};
-            const Deviation d = deviationAnywhere(mid.latitudeDeg, mid.longitudeDeg);
-            mid.deltaDeg = d.delta;
-            const bool midInRange = d.angle0.slantRange < horizonKm && d.angle1.slantRange < horizonKm;
-            if (midInRange && std::fabs(mid.deltaDeg) < std::fabs(found.deltaDeg)) found = mid;
-            if (mid.deltaDeg == 0 || (midInRange && std::fabs(mid.deltaDeg) < 0.01f)) break;
-            if (!midInRange) break;  // the crossing lies near a horizon: halving it is surer
-            if ((mid.deltaDeg < 0) == (fLow < 0)) {
-                tLow = t;
-                fLow = mid.deltaDeg;
-                if (sameSide < 0) fHigh /= 2;
-                sameSide = -1;
-            } else {
-                tHigh = t;
-                fHigh = mid.deltaDeg;
-                if (sameSide > 0) fLow /= 2;
-                sameSide = 1;
-            }
-        }
-        if (std::fabs(found.deltaDeg) < 0.01f) return found;
-        // Not found within both horizons so: halve the segment, keeping the
-        // best point tried within both.
-        FootprintPoint low = a, high = b;
-        for (int step = 0; step < 24; ++step) {
-            FootprintPoint mid{(low.latitudeDeg + high.latitudeDeg) / 2, (low.longitudeDeg + high.longitudeDeg) / 2, 0};
-            const Deviation d = deviationAnywhere(mid.latitudeDeg, mid.longitudeDeg);
-            mid.deltaDeg = d.delta;
-            const bool midInRange = d.angle0.slantRange < horizonKm && d.angle1.slantRange < horizonKm;
-            if (midInRange && std::fabs(mid.deltaDeg) < std::fabs(found.deltaDeg)) found = mid;
-            if (mid.deltaDeg == 0 || (midInRange && std::fabs(mid.deltaDeg) < 0.01f)) break;
-            ((mid.deltaDeg < 0) == (low.deltaDeg < 0) ? low : high) = mid;
-        }
-        return found;
-    }
+    // The largest change of the sum from pixel (c, r)'s centre to its
+    // neighbours'.
+    float changeToNeighbours(int c, int r) const { return neighbourChange(centreDeltaDeg_, columns_, rows_, c, r); }
 
     // Whether corner (j, k) lies within both stations' horizons (known once
     // its sum is).
@@ -799,8 +882,10 @@ private:
             const double latitudeDeg = corners_.latitudeDeg(k);
             if (!(std::fabs(latitudeDeg) <= 90.0)) return nan;
             const double longitudeDeg = corners_.longitudeDeg(j);
-            const Deviation deviation = signedDeviation(cornerParallels_.at(k, latitudeDeg, field_, heightKm),
-                                                        latitudeDeg, longitudeDeg, heightKm);
+            const Deviation deviation = signedDeviation(
+                cornerParallels_.at(k, latitudeDeg, field_, heightKm), longitudeDeg,
+                cornerMeridians_.at(j, [&] { return meridianOf(longitudeDeg); }),
+                cornerTurns_.at(k, [&] { return groundTurn(groundLatitudeOf(latitudeDeg)); }), heightKm);
             value = deviation.delta;
             const float horizonKm = geometry_.horizonSlantRange;
             cornerInRange_[static_cast<std::size_t>(k) * static_cast<std::size_t>(columns_ + 1) +
@@ -818,7 +903,10 @@ private:
     const int columns_, rows_;
     ParallelCache rowParallels_;
     ParallelCache cornerParallels_;
+    KeptParts<StationsInMeridian> columnMeridians_, cornerMeridians_;
+    KeptParts<GroundTurn> rowTurns_, cornerTurns_;
     const PixelCorners corners_;
+    const std::vector<double> columnLongitudeDeg_, rowLatitudeDeg_;
     std::vector<float> centreDeltaDeg_;
     std::vector<char> centreInRange_;
     std::vector<float> cornerDeltaDeg_;
@@ -862,11 +950,13 @@ bool searchExact(const scatter::StationRecord& station0, const scatter::StationR
 
 // The search on the azimuthal view: every pixel of the disc whose position
 // lies within both stations' reaches, evaluated where the view shows it with
-// the model's field there, marked as the exact frame search marks: the
-// condition met anywhere in the pixel's footprint (its corners half a pixel
-// either way on the disc). Column by column from the view's right edge; a
-// column's marks go out once the column after it is evaluated. The range
-// limit is the exact model's true horizon, the table's maxPathLength / 2.
+// the model's field there, judged as the exact frame search judges
+// (judgeFootprint), in screen coordinates: the footprint's corners half a
+// pixel either way on the disc, a crossing searched for on the straight
+// screen segment from the centre to a corner; the mark goes out at its best
+// point. Column by column from the view's right edge; a column's marks go
+// out once the column after it is evaluated. The range limit is the exact
+// model's true horizon, the table's maxPathLength / 2.
 // (minsize: the browser page's size; its time goes to the field model.)
 [[clang::minsize]] bool searchDisc(const scatter::StationRecord& station0, const scatter::StationRecord& station1,
                 const ScatterGeometry& geometry, const map::ViewProjection& view, const FieldModel& field,
@@ -911,30 +1001,59 @@ bool searchExact(const scatter::StationRecord& station0, const scatter::StationR
         candidate.ground = {static_cast<float>(latitudeDeg * degToRad), static_cast<float>(-longitudeDeg * degToRad)};
         return deviationAt(candidate, pair.site0WestRad, pair.site1WestRad, heightKm);
     };
+    // The range limit, read afresh: F8 may change it mid-search.
+    const auto sumThere = [&](double latitudeDeg, double longitudeDeg) {
+        const Deviation deviation = deviationThere(latitudeDeg, longitudeDeg);
+        const float limitKm = field.kind == FieldModelKind::Exact ? geometry.horizonSlantRange
+                                                                  : static_cast<float>(geometry.maxPathLength / 2.0);
+        return PointSum{deviation.delta,
+                        deviation.angle0.slantRange < limitKm && deviation.angle1.slantRange < limitKm};
+    };
+    // The sum anywhere on the disc, by screen coordinates; none beyond its rim.
+    const auto sumAtScreenPoint = [&](double x, double y) {
+        const std::optional<map::ViewPosition> p = map::positionAtScreenPoint(view, x, y);
+        return p ? sumThere(p->latitude, p->longitude) : PointSum{nan, false};
+    };
     std::vector<float> centreDeg(where.size(), nan);
     std::vector<char> inRange(where.size(), 0);
+    // The footprints' corners half a pixel either way on the disc, corner
+    // (j, k) before pixel (j, k) across and down: each evaluated once while
+    // the height stays (NaN beyond the rim).
+    const auto cornerAt = [columns](int j, int k) {
+        return static_cast<std::size_t>(k) * static_cast<std::size_t>(columns + 1) + static_cast<std::size_t>(j);
+    };
+    std::vector<std::optional<PointSum>> cornerSums(static_cast<std::size_t>(columns + 1) * (rows + 1));
+    float cornerHeightKm = geometry.height;
     bool success = false;
     const auto markColumn = [&](int c, const std::vector<int>& rowsOfColumn) {
+        if (geometry.height != cornerHeightKm) {
+            std::fill(cornerSums.begin(), cornerSums.end(), std::nullopt);
+            cornerHeightKm = geometry.height;
+        }
         for (const int r : rowsOfColumn) {
             const float centre = centreDeg[at(c, r)];
             if (std::isnan(centre) || !inRange[at(c, r)]) continue;
-            // The corners half a pixel either way on the disc (none beyond its rim).
-            const PixelVerdict verdict = judgePixel(centre, neighbourChange(centreDeg, columns, rows, c, r), [&] {
-                std::array<float, 4> sums{};
-                std::size_t k = 0;
-                for (const auto& [dx, dy] : {std::pair{-0.5, -0.5}, std::pair{0.5, -0.5}, std::pair{-0.5, 0.5},
-                                             std::pair{0.5, 0.5}}) {
-                    const std::optional<map::ViewPosition> corner =
-                        map::positionAtScreenPoint(view, f.viewLeft + c + dx, f.viewTop + r + dy);
-                    sums[k++] = corner ? deviationThere(corner->latitude, corner->longitude).delta : nan;
-                }
-                return sums;
-            });
-            if (verdict.marked) {
+            const double x = f.viewLeft + c, y = f.viewTop + r;
+            const std::pair<int, int> corners[4] = {{c, r}, {c + 1, r}, {c, r + 1}, {c + 1, r + 1}};
+            const PixelJudgement judgement = judgeFootprint(
+                {x, y, centre}, neighbourChange(centreDeg, columns, rows, c, r),
+                [&](int i) {
+                    const auto [j, k] = corners[i];
+                    const double cornerX = f.viewLeft + j - 0.5, cornerY = f.viewTop + k - 0.5;
+                    std::optional<PointSum>& sum = cornerSums[cornerAt(j, k)];
+                    if (!sum) sum = sumAtScreenPoint(cornerX, cornerY);
+                    return FootprintCorner{{cornerX, cornerY, sum->deltaDeg}, sum->inRange};
+                },
+                sumAtScreenPoint);
+            if (judgement.marked) {
                 success = true;
-                const map::ViewPosition& p = where[at(c, r)];
+                // The best point lies on the disc: the centre, a corner on it
+                // or a point between the centre and such a corner.
+                const FootprintPoint& best = judgement.best;
+                const map::ViewPosition p =
+                    map::positionAtScreenPoint(view, best.u, best.v).value_or(where[at(c, r)]);
                 events.mark(ScatterMark{static_cast<float>(p.longitude), static_cast<float>(p.latitude),
-                                        verdict.smallestDeg, f.viewLeft + c, f.viewTop + r});
+                                        std::fabs(best.deltaDeg), f.viewLeft + c, f.viewTop + r});
             }
         }
     };

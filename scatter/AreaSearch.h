@@ -83,8 +83,10 @@ bool searchScatterArea(const scatter::StationRecord& station0, const scatter::St
 
 // The search on the view shown: the frame's as above; on the azimuthal view
 // every pixel of the disc within both stations' reaches, taken where the view
-// shows it, marked by the exact search's rule (its footprint's corners half a
-// pixel either way on the disc) with either model's field and range limit.
+// shows it, marked by the exact frame search's rule and at its best point
+// (its footprint's corners half a pixel either way on the disc, a crossing
+// searched for on the straight screen segment from the centre to a corner)
+// with either model's field and range limit.
 bool searchScatterArea(const scatter::StationRecord& station0, const scatter::StationRecord& station1,
                        const ScatterGeometry& geometry, const map::ViewProjection& view, const FieldModel& field,
                        const AreaSearchEvents& events);

@@ -113,30 +113,42 @@ FieldDirection fieldDirectionAt(float latitude, float longitude, const DipTable&
     return field;
 }
 
-FieldAngle fieldAngle(geodesy::GeoPoint station, const ScatterPoint& scatterPoint, float height) {
-    const double h = height;
-    const double rotation = scatterPoint.field.declination;
-    const double dip = scatterPoint.field.dip;
-
+StationInMeridian stationInMeridian(geodesy::GeoPoint station, float groundLongitude) {
     // Station from the Earth's centre: z to the north pole, x in the meridian
     // of the sub-scatter point.
-    const float d = static_cast<float>(static_cast<double>(scatterPoint.ground.longitude) - station.longitude);
+    const float d = static_cast<float>(static_cast<double>(groundLongitude) - station.longitude);
     const float c = static_cast<float>(halfPi - station.latitude);
-    const float x = static_cast<float>(std::cos(static_cast<double>(d)) * std::sin(static_cast<double>(c)) * earthRadiusKm);
-    const float y = static_cast<float>(std::sin(static_cast<double>(d)) * std::sin(static_cast<double>(c)) * earthRadiusKm);
-    const float z = static_cast<float>(std::cos(static_cast<double>(c)) * earthRadiusKm);
+    const double sinC = std::sin(static_cast<double>(c));
+    StationInMeridian out;
+    out.x = static_cast<float>(std::cos(static_cast<double>(d)) * sinC * earthRadiusKm);
+    out.y = static_cast<float>(std::sin(static_cast<double>(d)) * sinC * earthRadiusKm);
+    out.z = static_cast<float>(std::cos(static_cast<double>(c)) * earthRadiusKm);
+    return out;
+}
+
+GroundTurn groundTurn(float groundLatitude) {
+    const float c2 = static_cast<float>(halfPi - groundLatitude);
+    return {std::cos(static_cast<double>(c2)), std::sin(static_cast<double>(c2))};
+}
+
+FieldTrig fieldTrig(const FieldDirection& field) {
+    const double rotation = field.declination;
+    const double dip = field.dip;
+    return {std::cos(rotation), std::sin(rotation), std::tan(dip), std::cos(dip)};
+}
+
+FieldAngle fieldAngle(const StationInMeridian& station, const GroundTurn& turn, const FieldTrig& trig, float height) {
+    const double h = height;
+    const float x = station.x, y = station.y, z = station.z;
 
     // Sub-scatter point turned onto the z axis: X south, Y east, Z up there.
-    const float c2 = static_cast<float>(halfPi - scatterPoint.ground.latitude);
-    const double cosC2 = std::cos(static_cast<double>(c2));
-    const double sinC2 = std::sin(static_cast<double>(c2));
-    const float bigX = static_cast<float>(cosC2 * x - sinC2 * z);
+    const float bigX = static_cast<float>(turn.cosC2 * x - turn.sinC2 * z);
     const float bigY = y;
-    const float bigZ = static_cast<float>(sinC2 * x + cosC2 * z);
+    const float bigZ = static_cast<float>(turn.sinC2 * x + turn.cosC2 * z);
 
     // Turned about the vertical by the declination: magnetic south, magnetic east.
-    const float south = static_cast<float>(std::cos(rotation) * bigX - std::sin(rotation) * bigY);
-    const float east = static_cast<float>(std::sin(rotation) * bigX + std::cos(rotation) * bigY);
+    const float south = static_cast<float>(trig.cosRotation * bigX - trig.sinRotation * bigY);
+    const float east = static_cast<float>(trig.sinRotation * bigX + trig.cosRotation * bigY);
 
     const float dz = static_cast<float>(bigZ - (h + earthRadiusKm));
     const float r = static_cast<float>(std::sqrt(static_cast<double>(south) * south + static_cast<double>(east) * east +
@@ -155,8 +167,13 @@ FieldAngle fieldAngle(geodesy::GeoPoint station, const ScatterPoint& scatterPoin
 
     // Cosine of the angle to the field line (cos I towards magnetic south,
     // sin I upwards), in the form with tan I.
-    const float t = static_cast<float>((std::tan(dip) * uz + ux) * std::cos(dip));
+    const float t = static_cast<float>((trig.tanDip * uz + ux) * trig.cosDip);
     return FieldAngle{geodesy::arccos(t), r};
+}
+
+FieldAngle fieldAngle(geodesy::GeoPoint station, const ScatterPoint& scatterPoint, float height) {
+    return fieldAngle(stationInMeridian(station, scatterPoint.ground.longitude),
+                      groundTurn(scatterPoint.ground.latitude), fieldTrig(scatterPoint.field), height);
 }
 
 std::optional<geodesy::GeoPoint> groundPointForFieldAngle(const ScatterPoint& scatterPoint, float alpha, float r,

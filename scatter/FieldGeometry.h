@@ -35,6 +35,27 @@ struct FieldAngle {
 // station in west-radian form; height in km.
 FieldAngle fieldAngle(geodesy::GeoPoint station, const ScatterPoint& scatterPoint, float height);
 
+// fieldAngle in its three parts, for scans that meet each part again and
+// again: the station in the frame of the ground point's meridian (the
+// station and the point's longitude only), the turn onto the ground point
+// (its latitude only) and the field's sines, cosines and tangent (the field
+// only: both stations share them). fieldAngle is these composed, and each
+// part is the very value it computes there, so a scan that keeps a part for
+// a column or a row of points gets the same bits.
+struct StationInMeridian {
+    float x = 0, y = 0, z = 0;  // km
+};
+StationInMeridian stationInMeridian(geodesy::GeoPoint station, float groundLongitude);
+struct GroundTurn {
+    double cosC2 = 1, sinC2 = 0;
+};
+GroundTurn groundTurn(float groundLatitude);
+struct FieldTrig {
+    double cosRotation = 1, sinRotation = 0, tanDip = 0, cosDip = 1;
+};
+FieldTrig fieldTrig(const FieldDirection& field);
+FieldAngle fieldAngle(const StationInMeridian& station, const GroundTurn& turn, const FieldTrig& trig, float height);
+
 // The ground point (west-radian form) at slant range r (km) from the scatter
 // point that sees the field line at angle alpha (radians); branch +1 on the
 // magnetic-east side, -1 its mirror. Empty when there is no solution.

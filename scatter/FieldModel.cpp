@@ -47,7 +47,7 @@ WmmParallel exactParallel(const FieldModel& model, double latitude, double heigh
 }
 
 FieldDirection exactFieldDirection(const WmmParallel& parallel, double longitude) {
-    const FieldElements field = evaluateField(parallel, longitude);
+    const FieldDirectionDeg field = directionAt(parallel, longitude);
     FieldDirection direction;
     // Computed in double, stored as singles like every field direction.
     direction.dip = static_cast<float>(field.inclinationDeg * exactDegToRad);

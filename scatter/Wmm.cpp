@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <type_traits>
+#include <utility>
 
 #include "scatter/Constants.h"
 
@@ -98,13 +100,14 @@ WmmParallel wmmParallel(const WmmModel& model, double latitudeDeg, double height
     out.sinLat = sinLat;
     out.cosLat = cosLat;
     out.psi = std::asin(sinLat) - phi;
+    out.cosPsi = std::cos(out.psi);
+    out.sinPsi = std::sin(out.psi);
 
     // Schmidt semi-normalised P(n, m)(sin lat') and their derivatives with
     // respect to the geocentric latitude, by the usual recursions in degree.
     const int nMax = model.nMax < wmmMaxDegree ? model.nMax : wmmMaxDegree;
     out.nMax = nMax;
-    auto& P = out.P;
-    auto& dP = out.dP;
+    std::array<std::array<double, wmmMaxDegree + 1>, wmmMaxDegree + 1> P{}, dP{};
     const RecursionFactors& factors = recursionFactors();
     P[0][0] = 1;
     dP[0][0] = 0;
@@ -127,6 +130,17 @@ WmmParallel wmmParallel(const WmmModel& model, double latitudeDeg, double height
         }
     }
 
+    // Laid out for the synthesis: degrees n and n + 1 side by side.
+    for (int n = 1; n <= nMax; n += 2) {
+        const std::size_t first = static_cast<std::size_t>(wmmPairOffset(n / 2));
+        for (int m = 0; m <= n + 1 && m <= wmmMaxDegree; ++m) {
+            auto& p = out.pairedP[first + static_cast<std::size_t>(m)];
+            auto& d = out.pairedDP[first + static_cast<std::size_t>(m)];
+            p = {m <= n ? P[n][m] : 0.0, n + 1 <= nMax ? P[n + 1][m] : 0.0};
+            d = {m <= n ? dP[n][m] : 0.0, n + 1 <= nMax ? dP[n + 1][m] : 0.0};
+        }
+    }
+
     const double ratio = referenceRadiusKm / r;
     double radialPower = ratio * ratio;  // (a / r)^(n + 2) for n = 0
     for (int n = 1; n <= nMax; ++n) {
@@ -140,13 +154,20 @@ WmmParallel wmmParallel(const WmmModel& model, double latitudeDeg, double height
 
 namespace {
 
+// Two lanes of doubles, each computed as a double alone would be (no
+// contraction: -ffp-contract=off), so that a pair of degrees is summed side
+// by side with the bits of summing each apart.
+using Lanes = double __attribute__((vector_size(16)));
+Lanes lanesOf(const std::array<double, 2>& pair) { return Lanes{pair[0], pair[1]}; }
+
 // The terms g c + h s and m (g s - h c) of every degree and order at one
-// longitude, for one set of coefficients.
+// longitude, for one set of coefficients, paired by degree as the parallel's
+// Legendre functions are.
 struct Harmonics {
     double lambda = std::numeric_limits<double>::quiet_NaN();
     int nMax = -1;
     unsigned generation = 0;
-    std::array<double, (wmmMaxDegree + 1) * (wmmMaxDegree + 2) / 2> cosine{}, east{};
+    std::array<std::array<double, 2>, WmmParallel::pairEntries> cosine{}, east{};
 };
 
 // The terms of the longitudes asked for lately, a slot per longitude (chosen
@@ -186,8 +207,10 @@ const Harmonics& harmonicsAt(const WmmParallel& parallel, double lambda) {
             const std::size_t k = coefficientIndex(n, m);
             const double gnm = coefficients.g[k];
             const double hnm = coefficients.h[k];
-            kept.cosine[k] = gnm * c + hnm * s;
-            kept.east[k] = m * (gnm * s - hnm * c);
+            const std::size_t entry = static_cast<std::size_t>(wmmPairOffset((n - 1) / 2) + m);
+            const std::size_t lane = static_cast<std::size_t>((n - 1) % 2);
+            kept.cosine[entry][lane] = gnm * c + hnm * s;
+            kept.east[entry][lane] = m * (gnm * s - hnm * c);
         }
     }
     kept.lambda = lambda;
@@ -201,37 +224,71 @@ struct Components {
     double north = 0, east = 0, down = 0;
 };
 
+// The geocentric components X', Y', Z' before the east one is divided by
+// cos lat'.
+struct Sums {
+    double northPrime = 0, eastPrime = 0, downPrime = 0;
+};
+
+// The synthesis: for each degree n the sums over the orders 0 to n in turn,
+// added up by degree in turn. Two degrees at once, each in its lane: orders
+// 0 to n of both, then the second degree's order n + 1. `n`, the pair's
+// first degree, is an int or a constant (then the loop over the orders has
+// a fixed length and is laid out straight).
+template <typename Degree>
+void addPair(const WmmParallel& parallel, const Harmonics& kept, Degree n, Sums& sums) {
+    const auto addDegree = [&](int degree, double sumNorth, double sumEast, double sumDown) {
+        const double radialPower = parallel.radialPower[static_cast<std::size_t>(degree)];
+        sums.northPrime -= radialPower * sumNorth;
+        sums.eastPrime += radialPower * sumEast;
+        sums.downPrime -= (degree + 1) * radialPower * sumDown;
+    };
+    const std::size_t first = static_cast<std::size_t>(wmmPairOffset(n / 2));
+    Lanes sumNorth{0, 0}, sumEast{0, 0}, sumDown{0, 0};
+    for (int m = 0; m <= n; ++m) {
+        const std::size_t k = first + static_cast<std::size_t>(m);
+        const Lanes cosine = lanesOf(kept.cosine[k]);
+        const Lanes P = lanesOf(parallel.pairedP[k]);
+        sumNorth += cosine * lanesOf(parallel.pairedDP[k]);
+        sumEast += lanesOf(kept.east[k]) * P;
+        sumDown += cosine * P;
+    }
+    addDegree(n, sumNorth[0], sumEast[0], sumDown[0]);
+    if (n + 1 > parallel.nMax) return;
+    const std::size_t k = first + static_cast<std::size_t>(n + 1);
+    const double cosine = kept.cosine[k][1];
+    const double P = parallel.pairedP[k][1];
+    addDegree(n + 1, sumNorth[1] + cosine * parallel.pairedDP[k][1], sumEast[1] + kept.east[k][1] * P,
+              sumDown[1] + cosine * P);
+}
+
+// The pairs in turn; for the built-in model's degree 12 each pair's orders
+// are a constant count, so that the sums of the degrees overlap.
+Sums synthesis(const WmmParallel& parallel, const Harmonics& kept) {
+    Sums sums;
+    if (parallel.nMax == 12) {
+        [&]<int... pair>(std::integer_sequence<int, pair...>) {
+            (addPair(parallel, kept, std::integral_constant<int, 2 * pair + 1>{}, sums), ...);
+        }(std::make_integer_sequence<int, 6>{});
+    } else {
+        for (int n = 1; n <= parallel.nMax; n += 2) addPair(parallel, kept, n, sums);
+    }
+    return sums;
+}
+
 Components componentsAt(const WmmParallel& parallel, double longitudeDeg) {
     const double lambda = longitudeDeg * exactDegToRad;
     const Harmonics& kept = harmonicsAt(parallel, lambda);
-
-    // Synthesis of the geocentric components X', Y', Z'.
-    double northPrime = 0, eastPrime = 0, downPrime = 0;
-    for (int n = 1; n <= parallel.nMax; ++n) {
-        double sumNorth = 0, sumEast = 0, sumDown = 0;
-        const std::size_t first = coefficientIndex(n, 0);
-        for (int m = 0; m <= n; ++m) {
-            const std::size_t k = first + static_cast<std::size_t>(m);
-            const double cosine = kept.cosine[k];
-            sumNorth += cosine * parallel.dP[n][m];
-            sumEast += kept.east[k] * parallel.P[n][m];
-            sumDown += cosine * parallel.P[n][m];
-        }
-        const double radialPower = parallel.radialPower[static_cast<std::size_t>(n)];
-        northPrime -= radialPower * sumNorth;
-        eastPrime += radialPower * sumEast;
-        downPrime -= (n + 1) * radialPower * sumDown;
-    }
+    auto [northPrime, eastPrime, downPrime] = synthesis(parallel, kept);
     // The east sum carries a factor cos lat' that the division takes out. At
     // a pole that factor is 0 and the east component has no meaning.
     eastPrime = parallel.cosLat != 0 ? eastPrime / parallel.cosLat : 0.0;
 
     // Rotate from the geocentric to the geodetic frame.
-    const double psi = parallel.psi;
     Components out;
-    out.north = northPrime * std::cos(psi) - downPrime * std::sin(psi);
+    out.north = northPrime * parallel.cosPsi - downPrime * parallel.sinPsi;
     out.east = eastPrime;
-    out.down = northPrime * std::sin(psi) + downPrime * std::cos(psi);
+    out.down = northPrime * parallel.sinPsi + downPrime * parallel.cosPsi;
     return out;
 }
 
@@ -254,6 +311,12 @@ double inclinationAt(const WmmParallel& parallel, double longitudeDeg) {
     const Components c = componentsAt(parallel, longitudeDeg);
     const double horizontal = std::sqrt(c.north * c.north + c.east * c.east);
     return std::atan2(c.down, horizontal) * exactRadToDeg;
+}
+
+FieldDirectionDeg directionAt(const WmmParallel& parallel, double longitudeDeg) {
+    const Components c = componentsAt(parallel, longitudeDeg);
+    const double horizontal = std::sqrt(c.north * c.north + c.east * c.east);
+    return {std::atan2(c.down, horizontal) * exactRadToDeg, std::atan2(c.east, c.north) * exactRadToDeg};
 }
 
 FieldElements evaluateField(const WmmModel& model, double latitudeDeg, double longitudeDeg, double heightKm,

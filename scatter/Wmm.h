@@ -45,6 +45,10 @@ struct FieldElements {
     double declinationDeg = 0;  // D, degrees east of true north
 };
 
+// Where a pair of degrees (pair k: degrees 2k + 1 and 2k + 2) begins in the
+// paired terms: the pairs before it hold 3, 5, 7, ... orders.
+constexpr int wmmPairOffset(int pair) { return pair * (pair + 2); }
+
 // What the synthesis needs of one latitude, height and time: the Legendre
 // functions and the radial factors. Computing it once serves every longitude
 // along a parallel (a map row).
@@ -52,8 +56,15 @@ struct WmmParallel {
     double latitudeDeg = 0;  // geodetic, degrees
     double cosLat = 0, sinLat = 0;  // of the geocentric latitude
     double psi = 0;                 // geocentric minus geodetic latitude, radians
+    double cosPsi = 1, sinPsi = 0;  // its cosine and sine, for the turn to the geodetic frame
     int nMax = 0;
-    std::array<std::array<double, wmmMaxDegree + 1>, wmmMaxDegree + 1> P{}, dP{};
+    // P(n, m) and its derivative, kept for the degrees in pairs (1 and 2, 3
+    // and 4, ...) that the synthesis sums side by side: entry
+    // wmmPairOffset(pair) + m holds order m of both degrees of the pair
+    // (order n + 1 of the second degree alone, the first's lane 0 there).
+    static constexpr int pairs = (wmmMaxDegree + 1) / 2;
+    static constexpr int pairEntries = pairs * (pairs + 2);
+    std::array<std::array<double, 2>, pairEntries> pairedP{}, pairedDP{};
     std::array<double, wmmMaxDegree + 1> radialPower{};  // (a / r)^(n + 2)
     // The coefficients at the time asked for (nT), indexed as the model's;
     // shared by every parallel made for the same model and time.
@@ -68,6 +79,12 @@ FieldElements evaluateField(const WmmParallel& parallel, double longitudeDeg);
 // Its inclinationDeg alone (the same bits), for the many searches that need
 // no more.
 double inclinationAt(const WmmParallel& parallel, double longitudeDeg);
+// Its inclinationDeg and declinationDeg (the same bits), for the searches
+// that need the field's direction only.
+struct FieldDirectionDeg {
+    double inclinationDeg = 0, declinationDeg = 0;
+};
+FieldDirectionDeg directionAt(const WmmParallel& parallel, double longitudeDeg);
 
 // The field at a geodetic position and time. At the poles (geocentric
 // latitude +-90 degrees) the east component has no direction to refer to:

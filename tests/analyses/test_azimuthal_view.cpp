@@ -8,6 +8,8 @@
 #include <cmath>
 #include <thread>
 #include <cstdlib>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -98,9 +100,12 @@ const PairCase pairCases[] = {
 constexpr double independentToleranceDeg = 0.85;
 
 // Every mark meets the condition by the independent model somewhere in its
-// pixel; every pixel the locus clearly crosses within both horizons is
-// marked; and every mark lies within a pixel of a mark of the same search
-// on a frame of the same area.
+// pixel; a mark is judged as on a frame, at the best point of its pixel:
+// its position is where its class was decided and the deviation it carries
+// is the one there (within 0.05 degree of the independent model's); every
+// pixel the locus clearly crosses within both horizons is a close (red)
+// mark; and every mark lies within a pixel of a mark of the same search on
+// a frame of the same area.
 TEST(AzimuthalView, F2ExactMarksMeetTheIndependentConditionAndMatchTheFrame) {
     for (const PairCase& c : pairCases) {
         SCOPED_TRACE(std::string(c.centre) + " " + c.first + "-" + c.second);
@@ -115,9 +120,22 @@ TEST(AzimuthalView, F2ExactMarksMeetTheIndependentConditionAndMatchTheFrame) {
         const auto& s0 = run.state.stations[0];
         const auto& s1 = run.state.stations[1];
         std::set<std::pair<int, int>> marked;
-        for (const auto& [x, y, colour] : changes(run, bare))
+        std::map<std::pair<int, int>, int> drawn;
+        for (const auto& [x, y, colour] : changes(run, bare)) {
+            drawn[{x, y}] = colour;
             if (colour == 4 || colour == 1) marked.insert({x, y});
+        }
         ASSERT_GT(marked.size(), 40u);
+        const auto& marks = run.state.results.marks;
+        ASSERT_GT(marks.size(), 40u);
+        for (const formats::ResultMark& mark : marks) {
+            testsupport::expectMarkMeansWhatItSays(mark, s0, s1, run.screen.pixel(mark.pixelX, mark.pixelY));
+            // The mark's point lies in its pixel's footprint.
+            const auto drawnAt = map::screenPointOf(view, mark.at.latitude, mark.at.longitude);
+            ASSERT_TRUE(drawnAt);
+            EXPECT_LE(std::fabs(drawnAt->x - mark.pixelX), 0.5 + 1e-3) << mark.pixelX << ", " << mark.pixelY;
+            EXPECT_LE(std::fabs(drawnAt->y - mark.pixelY), 0.5 + 1e-3) << mark.pixelX << ", " << mark.pixelY;
+        }
         for (const auto& [x, y] : marked) {
             const auto footprint = testsupport::independentFootprint(view, x, y, s0, s1);
             ASSERT_TRUE(footprint) << "mark at " << x << ", " << y << " outside the table";
@@ -138,7 +156,9 @@ TEST(AzimuthalView, F2ExactMarksMeetTheIndependentConditionAndMatchTheFrame) {
                 const auto [low, high] = std::minmax_element(footprint->begin(), footprint->end());
                 if (!(*low < -0.2 && *high > 0.2)) continue;
                 ++crossed;
-                EXPECT_TRUE(marked.count({x, y})) << "unmarked pixel " << x << ", " << y;
+                const auto it = drawn.find({x, y});
+                EXPECT_TRUE(it != drawn.end() && it->second == 4)
+                    << "crossed pixel " << x << ", " << y << " drawn " << (it == drawn.end() ? -1 : it->second);
             }
         }
         EXPECT_GT(crossed, 20u);

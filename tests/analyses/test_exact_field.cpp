@@ -225,15 +225,8 @@ TEST(ExactField, MarksAreClassedAtTheirOwnPointAndCrossedPixelsAreClose) {
         ASSERT_GT(marks.size(), 20u);
         double worst = 0;
         for (const formats::ResultMark& mark : marks) {
-            const std::optional<double> independent = testsupport::independentDeviation(mark.at.latitude, mark.at.longitude, s0, s1);
-            ASSERT_TRUE(independent) << mark.at.latitude << ", " << mark.at.longitude << " outside the table";
-            worst = std::max(worst, std::fabs(std::fabs(*independent) - mark.deviationDeg));
-            EXPECT_NEAR(std::fabs(*independent), mark.deviationDeg, 0.05)
-                << "mark at " << mark.at.latitude << ", " << mark.at.longitude << " (pixel " << mark.pixelX << ", "
-                << mark.pixelY << ")";
-            EXPECT_LT(mark.deviationDeg, 0.75f);
-            EXPECT_EQ(mark.close, mark.deviationDeg < 0.25f);
-            EXPECT_EQ(run.screen.pixel(mark.pixelX, mark.pixelY), mark.close ? 4 : 1);
+            worst = std::max(worst, testsupport::expectMarkMeansWhatItSays(
+                                        mark, s0, s1, run.screen.pixel(mark.pixelX, mark.pixelY)));
         }
         std::map<std::pair<int, int>, int> drawn;
         for (const auto& [x, y, colour] : changes(run, bare)) drawn[{x, y}] = colour;

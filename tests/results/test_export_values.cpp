@@ -8,6 +8,7 @@
 // six-character grid square lies inside that square.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -162,8 +163,8 @@ TEST(ExportValues, GeoJsonStationsLieInTheirGridSquaresLongitudeFirst) {
     std::filesystem::remove_all(dir);
 }
 
-// Exports from the azimuthal view: the marks' positions are geographic, where
-// the view shows their pixels (pixel_x, pixel_y); the captioned picture shows
+// Exports from the azimuthal view: the marks' positions are geographic, in
+// the pixels the view draws them on (pixel_x, pixel_y); the captioned picture shows
 // the disc with its rings. Read back by Python's csv module.
 TEST(ExportValues, FromTheAzimuthalViewPositionsAreGeographic) {
     const auto dir = testsupport::makeBundledDataDir("export-values-azimuthal");
@@ -187,10 +188,12 @@ TEST(ExportValues, FromTheAzimuthalViewPositionsAreGeographic) {
     int x = 0, y = 0, marks = 0;
     while (lines >> lat >> lon >> x >> y) {
         ++marks;
-        const auto p = map::positionOfPixel(run.state.azimuthal, x, y);
-        ASSERT_TRUE(p) << x << ", " << y;
-        EXPECT_NEAR(lat, p->latitude, 1e-4);
-        EXPECT_NEAR(lon, p->longitude, 1e-4);
+        // A mark lies at the best point of its pixel's footprint, as on a
+        // frame: the disc draws the position exported on that pixel.
+        const auto p = map::screenPointOf(run.state.azimuthal, lat, lon);
+        ASSERT_TRUE(p) << lat << ", " << lon;
+        EXPECT_LE(std::fabs(p->x - x), 0.5 + 1e-3) << lat << ", " << lon << " at pixel " << x << ", " << y;
+        EXPECT_LE(std::fabs(p->y - y), 0.5 + 1e-3) << lat << ", " << lon << " at pixel " << x << ", " << y;
     }
     EXPECT_GT(marks, 40) << out.text.substr(0, 400);
     // The picture: the map stretched to 4:3 with its caption; the rim's

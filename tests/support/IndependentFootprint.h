@@ -9,7 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "IndependentField.h"
+#include "formats/Results.h"
 #include "map/MapFrame.h"
 #include "map/ViewProjection.h"
 #include "scatter/StationRecord.h"
@@ -60,6 +63,27 @@ inline bool meetsTheCondition(const std::vector<double>& sums, double limit) {
     const auto [low, high] = std::minmax_element(sums.begin(), sums.end());
     return (*low < 0 && *high > 0) ||
            std::any_of(sums.begin(), sums.end(), [limit](double d) { return std::fabs(d) < limit; });
+}
+
+// A mark means what it says: the deviation it carries is the independent
+// model's at the mark's own position (within 0.05 degree) and below 0.75
+// degree, and its class (close below 0.25) is the colour drawn on its pixel
+// (`drawnColour`). Returns how far apart the two deviations are (infinite
+// where the table ends, which fails).
+inline double expectMarkMeansWhatItSays(const formats::ResultMark& mark, const scatter::StationRecord& s0,
+                                        const scatter::StationRecord& s1, int drawnColour) {
+    const std::optional<double> independent = independentDeviation(mark.at.latitude, mark.at.longitude, s0, s1);
+    if (!independent) {
+        ADD_FAILURE() << mark.at.latitude << ", " << mark.at.longitude << " outside the table";
+        return HUGE_VAL;
+    }
+    EXPECT_NEAR(std::fabs(*independent), mark.deviationDeg, 0.05)
+        << "mark at " << mark.at.latitude << ", " << mark.at.longitude << " (pixel " << mark.pixelX << ", "
+        << mark.pixelY << ")";
+    EXPECT_LT(mark.deviationDeg, 0.75f);
+    EXPECT_EQ(mark.close, mark.deviationDeg < 0.25f);
+    EXPECT_EQ(drawnColour, mark.close ? 4 : 1) << "pixel " << mark.pixelX << ", " << mark.pixelY;
+    return std::fabs(std::fabs(*independent) - mark.deviationDeg);
 }
 
 }  // namespace testsupport
