@@ -6,6 +6,7 @@
 #include <mosquitto.h>
 #include <mutex>
 
+#include "geodesy/GridSquare.h"
 #include "spotnet/PskReport.h"
 
 namespace spotnet {
@@ -17,7 +18,7 @@ constexpr int loopMilliseconds = 200;
 constexpr int keepAliveSeconds = 60;
 
 struct Session {
-    const std::vector<std::string>* topics = nullptr;
+    std::vector<std::string> topics;
     const MqttEvents* events = nullptr;
     bool connected = false;
     bool refused = false;
@@ -29,7 +30,7 @@ void onConnect(mosquitto* client, void* context, int result) {
         session.refused = true;
         return;
     }
-    for (const std::string& topic : *session.topics) mosquitto_subscribe(client, nullptr, topic.c_str(), 0);
+    for (const std::string& topic : session.topics) mosquitto_subscribe(client, nullptr, topic.c_str(), 0);
     session.connected = true;
     if (session.events->state) session.events->state("ok");
 }
@@ -57,9 +58,21 @@ struct Client {
 
 }  // namespace
 
-std::vector<std::string> pskReporterTopics() {
-    return {"pskr/filter/v2/6m/#", "pskr/filter/v2/4m/#", "pskr/filter/v2/2m/#", "pskr/filter/v2/1.25m/#",
-            "pskr/filter/v2/70cm/#", "pskr/filter/v2/23cm/#"};
+std::vector<std::string> pskReporterTopics(std::string_view square) {
+    std::string upper;
+    if (geodesy::isGridSquare(square))
+        for (char ch : square.substr(0, 4)) upper += static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch);
+    std::vector<std::string> topics;
+    for (const char* band : {"6m", "4m", "2m", "1.25m", "70cm", "23cm"}) {
+        const std::string prefix = std::string("pskr/filter/v2/") + band + "/";
+        if (upper.empty()) {
+            topics.push_back(prefix + "#");
+        } else {
+            topics.push_back(prefix + "+/+/+/" + upper + "/#");
+            topics.push_back(prefix + "+/+/+/+/" + upper + "/#");
+        }
+    }
+    return topics;
 }
 
 SessionEnd runMqttSession(const ClusterAddress& broker, const std::vector<std::string>& topics, const ClusterLimits& limits,
@@ -68,7 +81,7 @@ SessionEnd runMqttSession(const ClusterAddress& broker, const std::vector<std::s
     std::call_once(initialised, [] { mosquitto_lib_init(); });
     if (events.state) events.state("connecting");
     Session session;
-    session.topics = &topics;
+    session.topics = topics;
     session.events = &events;
     Client client;
     client.handle = mosquitto_new(nullptr, true, &session);
@@ -84,6 +97,12 @@ SessionEnd runMqttSession(const ClusterAddress& broker, const std::vector<std::s
         if (session.refused) return SessionEnd::CouldNotConnect;
         if (!session.connected && Clock::now() >= deadline) return SessionEnd::CouldNotConnect;
         if (result != MOSQ_ERR_SUCCESS) return session.connected ? SessionEnd::Closed : SessionEnd::CouldNotConnect;
+        if (!session.connected || !events.newTopics) continue;
+        if (std::optional<std::vector<std::string>> next = events.newTopics()) {
+            for (const std::string& topic : session.topics) mosquitto_unsubscribe(client.handle, nullptr, topic.c_str());
+            session.topics = std::move(*next);
+            for (const std::string& topic : session.topics) mosquitto_subscribe(client.handle, nullptr, topic.c_str(), 0);
+        }
     }
     return SessionEnd::Stopped;
 }

@@ -16,7 +16,7 @@ SessionEnd runClusterSession(const ClusterAddress&, const std::string&, const Cl
 
 namespace spotnet {
 
-std::vector<std::string> pskReporterTopics() { return {}; }
+std::vector<std::string> pskReporterTopics(std::string_view) { return {}; }
 
 std::optional<spots::Spot> readPskReport(std::string_view, bool) { return std::nullopt; }
 
