@@ -43,16 +43,11 @@ constexpr int exitNothingFound = 4;
 // (about 11 degrees of arc), and a little.
 constexpr double selfFrameMarginDeg = 12;
 
-int usageError(const std::string& message) {
-    std::fprintf(stderr, "quorvane: %s\nusage: quorvane fai GRID1 GRID2 | fai --pairs FILE | loci GRID | au GRID [--k K] [OPTION]... [MAP]\n",
-                 message.c_str());
-    return exitUsage;
-}
+constexpr const char* computeUsage = "usage: quorvane fai GRID1 GRID2 | fai --pairs FILE | loci GRID | au GRID [--k K] [OPTION]... [MAP]";
 
-int valueError(const std::string& message) {
-    std::fprintf(stderr, "quorvane: %s\n", message.c_str());
-    return exitUsage;
-}
+int usageError(const std::string& message) { return commandUsageError(message, computeUsage); }
+
+int valueError(const std::string& message) { return commandValueError(message); }
 
 // What the command line asks for.
 struct ComputeRequest {
@@ -66,30 +61,19 @@ struct ComputeRequest {
     std::string pairsFile;  // fai --pairs FILE ("-": standard input): a batch, no grid squares
 };
 
-constexpr int argumentsRead = 0;
-
 std::size_t gridsNeeded(const ComputeRequest& request) {
     if (!request.pairsFile.empty()) return 0;
     return request.command == "fai" ? 2u : 1u;
 }
 
-// The options, grid squares and map name after the command; argumentsRead,
+// The options, grid squares and map name after the command; argumentTaken,
 // or the exit status after the error message.
 int readArguments(int argc, char** argv, ComputeRequest& request) {
     const std::string& command = request.command;
     MapChoice& choice = request.choice;
-    for (int k = 2; k < argc; ++k) {
-        const std::string arg = argv[k];
-        auto value = [&](std::string& into) {
-            if (k + 1 >= argc || argv[k + 1][0] == '\0') return false;
-            into = argv[++k];
-            return true;
-        };
+    const auto option = [&](const std::string& arg, const OptionValue& value) {
         std::string text;
-        if (arg == "--format") {
-            if (!value(request.format)) return usageError("--format needs a value");
-            if (const std::string refusal = formatRefusal(request.format); !refusal.empty()) return valueError(refusal);
-        } else if (arg == "--height") {
+        if (arg == "--height") {
             if (!value(text)) return usageError("--height needs a value");
             char* end = nullptr;
             const long height = std::strtol(text.c_str(), &end, 10);
@@ -119,9 +103,13 @@ int readArguments(int argc, char** argv, ComputeRequest& request) {
             if (!value(text)) return usageError(arg + " needs a value");
             (arg == "--frame" ? choice.frame : arg == "--span" ? choice.span : arg == "--region" ? choice.region
                                                                                       : choice.centre) = text;
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return usageError("unknown option " + base::printableExcerpt(arg));
-        } else if (request.grids.size() < gridsNeeded(request)) {
+        } else {
+            return notAnOption;
+        }
+        return argumentTaken;
+    };
+    const auto operand = [&](const std::string& arg) {
+        if (request.grids.size() < gridsNeeded(request)) {
             if (!geodesy::isGridSquare(arg)) return valueError("\"" + base::printableExcerpt(arg) + "\" is not a grid square");
             request.grids.push_back(arg);
         } else if (choice.mapName.empty()) {
@@ -129,10 +117,13 @@ int readArguments(int argc, char** argv, ComputeRequest& request) {
         } else {
             return usageError("only one map name can be given");
         }
-    }
+        return argumentTaken;
+    };
+    if (const int status = readCommandArguments(argc, argv, computeUsage, request.format, option, operand); status != argumentTaken)
+        return status;
     if (request.grids.size() < gridsNeeded(request))
         return usageError(command + " needs " + (command == "fai" ? "two grid squares" : "a grid square"));
-    return argumentsRead;
+    return argumentTaken;
 }
 
 // The keys a user would press (without a mouse grid squares are typed): the
@@ -405,11 +396,46 @@ std::string formatRefusal(const std::string& format) {
     return "--format takes text, csv, geojson or kml, not \"" + base::printableExcerpt(format) + "\"";
 }
 
+int commandUsageError(const std::string& message, const char* usage) {
+    std::fprintf(stderr, "quorvane: %s\n%s\n", message.c_str(), usage);
+    return exitUsage;
+}
+
+int commandValueError(const std::string& message) {
+    std::fprintf(stderr, "quorvane: %s\n", message.c_str());
+    return exitUsage;
+}
+
+int readCommandArguments(int argc, char** argv, const char* usage, std::string& format,
+                         const std::function<int(const std::string& option, const OptionValue& value)>& option,
+                         const std::function<int(const std::string& operand)>& operand) {
+    for (int k = 2; k < argc; ++k) {
+        const std::string arg = argv[k];
+        const OptionValue value = [&](std::string& into) {
+            if (k + 1 >= argc || argv[k + 1][0] == '\0') return false;
+            into = argv[++k];
+            return true;
+        };
+        int status = argumentTaken;
+        if (arg == "--format") {
+            if (!value(format)) return commandUsageError("--format needs a value", usage);
+            if (const std::string refusal = formatRefusal(format); !refusal.empty()) return commandValueError(refusal);
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            status = option(arg, value);
+            if (status == notAnOption) return commandUsageError("unknown option " + base::printableExcerpt(arg), usage);
+        } else {
+            status = operand(arg);
+        }
+        if (status != argumentTaken) return status;
+    }
+    return argumentTaken;
+}
+
 int runCompute(int argc, char** argv) {
     ComputeRequest request;
     request.command = argv[1];
     const int argumentStatus = readArguments(argc, argv, request);
-    if (argumentStatus != argumentsRead) return argumentStatus;
+    if (argumentStatus != argumentTaken) return argumentStatus;
     // Nothing could be seen of what would be computed.
     if (base::standardDescriptorWasClosed(STDOUT_FILENO)) {
         std::fprintf(stderr, "quorvane: standard output is closed; nothing computed\n");

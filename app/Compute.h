@@ -7,6 +7,7 @@
 // to standard output.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "app/SpotsCommand.h"
@@ -16,6 +17,31 @@ namespace app {
 // The message refusing a --format value of the commands without a screen
 // (text, csv, geojson and kml are taken); empty for one of them.
 std::string formatRefusal(const std::string& format);
+
+// What a command's argument readers return to go on; anything else is the
+// exit status to end with.
+inline constexpr int argumentTaken = -1;
+// What an option reader returns for an option that is none of its command's.
+inline constexpr int notAnOption = -2;
+
+// Takes the argument after an option as its value: false when there is
+// none or it is empty.
+using OptionValue = std::function<bool(std::string& into)>;
+
+// Reads a command's arguments (argv[2] on) in order, as every command
+// without a screen reads them: --format (checked) into `format`, each other
+// option (an argument of two or more characters starting with "-") through
+// `option`, the rest ("-" included: standard input) through `operand`.
+// The first status other than argumentTaken ends it and is returned; an
+// option that `option` does not know is "unknown option" with `usage`.
+int readCommandArguments(int argc, char** argv, const char* usage, std::string& format,
+                         const std::function<int(const std::string& option, const OptionValue& value)>& option,
+                         const std::function<int(const std::string& operand)>& operand);
+
+// "quorvane: MESSAGE" and `usage` on standard error; the usage error's status.
+int commandUsageError(const std::string& message, const char* usage);
+// "quorvane: MESSAGE" on standard error; the usage error's status.
+int commandValueError(const std::string& message);
 
 // Runs fai, loci or au; returns the exit status (0 done, 1 a data file
 // missing or invalid, 2 a usage error, a grid square that is not one, a

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "base/Files.h"
+#include "geodesy/GridSquare.h"
 #include "spots/Classify.h"
 #include "spots/LineSplitter.h"
 #include "spotnet/PskReport.h"
@@ -39,11 +40,13 @@ void takeLine(kernel::SpotReport& report, std::string_view line, bool broken) {
     else if (result.verdict == spots::LineVerdict::NotSpot) ++report.notRead;
 }
 
-void postState(kernel::SpotMailbox& mailbox, std::size_t source, const std::string& state) {
+// A source's new state; `live` for a source on the network.
+void postState(kernel::SpotMailbox& mailbox, std::size_t source, const std::string& state, bool live) {
     kernel::SpotReport report;
     report.source = source;
     report.state = state;
-    kernel::postSpotReport(mailbox, std::move(report));
+    if (live) kernel::postLiveSpotReport(mailbox, std::move(report));
+    else kernel::postSpotReport(mailbox, std::move(report));
 }
 
 // Cluster lines from a file or standard input, to its end; each piece read
@@ -53,10 +56,10 @@ void readSpotFile(const std::string& name, std::size_t source, kernel::SpotMailb
     const int fd = standardInput ? STDIN_FILENO : ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0 || (!standardInput && !base::isRegularFile(name))) {
         if (fd >= 0) ::close(fd);
-        postState(mailbox, source, "unreadable");
+        postState(mailbox, source, "unreadable", false);
         return;
     }
-    postState(mailbox, source, "reading");
+    postState(mailbox, source, "reading", false);
     spots::LineSplitter splitter;
     char buffer[16384];
     bool ended = false;
@@ -110,12 +113,12 @@ void followWithBackoff(std::size_t source, kernel::SpotMailbox& mailbox, SpotFee
         bool cameUp = false;
         const spotnet::SessionEnd end = session([&](const std::string& state) {
             if (state == "ok") cameUp = true;
-            postState(mailbox, source, state);
+            postState(mailbox, source, state, true);
         });
         if (end == spotnet::SessionEnd::Stopped || feed.stop) return;
         failures = cameUp ? 0 : failures + 1;
         const int seconds = spotnet::backoffSeconds(cameUp ? 0 : failures - 1);
-        postState(mailbox, source, std::string(spotnet::sessionEndText(end)) + ", retry " + std::to_string(seconds) + "s");
+        postState(mailbox, source, std::string(spotnet::sessionEndText(end)) + ", retry " + std::to_string(seconds) + "s", true);
         std::unique_lock<std::mutex> lock(feed.mutex);
         feed.wake.wait_for(lock, std::chrono::seconds(seconds), [&feed] { return feed.stop.load(); });
     }
@@ -125,7 +128,7 @@ void followCluster(const SpotSources& sources, std::size_t source, kernel::SpotM
     spotnet::ClusterAddress address;
     std::string error;
     if (!spotnet::parseClusterAddress(sources.cluster, address, error)) {
-        postState(mailbox, source, "bad address");
+        postState(mailbox, source, "bad address", true);
         return;
     }
     followWithBackoff(source, mailbox, feed, [&](const std::function<void(const std::string&)>& state) {
@@ -135,7 +138,7 @@ void followCluster(const SpotSources& sources, std::size_t source, kernel::SpotM
             kernel::SpotReport report;
             report.source = source;
             takeLine(report, line, broken);
-            if (!report.spots.empty() || report.notRead > 0) kernel::postSpotReport(mailbox, std::move(report));
+            if (!report.spots.empty() || report.notRead > 0) kernel::postLiveSpotReport(mailbox, std::move(report));
         };
         return spotnet::runClusterSession(address, sources.call, sources.limits, feed.stop, events);
     });
@@ -143,30 +146,71 @@ void followCluster(const SpotSources& sources, std::size_t source, kernel::SpotM
 
 // PSK Reporter's reports: a message that is not a report of the bands
 // followed (not JSON, fields missing, HF) is one not read.
-void followPskReporter(const SpotSources& sources, std::size_t source, kernel::SpotMailbox& mailbox, SpotFeed& feed) {
+// The topics follow the user's square: `interest`'s when given (from the key
+// loop's first word, so that a remembered location counts from the start),
+// else the sources' own.
+void followPskReporter(const SpotSources& sources, std::size_t source, kernel::SpotMailbox& mailbox, SpotFeed& feed,
+                       const std::shared_ptr<kernel::SpotInterest>& interest) {
     spotnet::ClusterAddress broker;
     std::string error;
     if (!spotnet::parseClusterAddress(sources.pskBroker, broker, error)) {
-        postState(mailbox, source, "bad address");
+        postState(mailbox, source, "bad address", true);
         return;
     }
-    const std::vector<std::string> topics = spotnet::pskReporterTopics();
+    const auto interestKnown = [&] {
+        const std::lock_guard<std::mutex> lock(interest->mutex);
+        return interest->known;
+    };
+    while (interest && !feed.stop && !interestKnown()) {
+        std::unique_lock<std::mutex> lock(feed.mutex);
+        feed.wake.wait_for(lock, std::chrono::milliseconds(50), [&feed] { return feed.stop.load(); });
+    }
+    // The topics of the square now; `onlyChanged`: nothing unless it has
+    // changed since last asked.
+    const auto topicsNow = [&](bool onlyChanged) -> std::optional<std::vector<std::string>> {
+        if (!interest) return onlyChanged ? std::nullopt : std::optional(spotnet::pskReporterTopics(sources.square));
+        const std::lock_guard<std::mutex> lock(interest->mutex);
+        if (onlyChanged && !interest->changed) return std::nullopt;
+        interest->changed = false;
+        return spotnet::pskReporterTopics(interest->square);
+    };
     followWithBackoff(source, mailbox, feed, [&](const std::function<void(const std::string&)>& state) {
         spotnet::MqttEvents events;
         events.state = state;
+        events.newTopics = [&] { return topicsNow(true); };
         events.message = [&](std::string_view payload, bool tooLong) {
             kernel::SpotReport report;
             report.source = source;
             std::optional<spots::Spot> spot = tooLong ? std::nullopt : spotnet::readPskReport(payload);
             if (spot) report.spots.push_back(std::move(*spot));
             else ++report.notRead;
-            kernel::postSpotReport(mailbox, std::move(report));
+            kernel::postLiveSpotReport(mailbox, std::move(report));
         };
-        return spotnet::runMqttSession(broker, topics, sources.limits, feed.stop, events);
+        return spotnet::runMqttSession(broker, *topicsNow(false), sources.limits, feed.stop, events);
     });
 }
 
 }  // namespace
+
+SpotSources spotSourcesOf(const Options& options, const spaceweather::SkySettings* settings) {
+    SpotSources sources;
+    sources.spotFile = options.spotFile;
+    sources.adifFile = options.adifFile;
+    sources.cluster = options.cluster;
+    sources.call = options.call;
+    sources.pskReporter = options.pskReporter || !options.pskBroker.empty();
+    if (!options.pskBroker.empty()) sources.pskBroker = options.pskBroker;
+    if (settings == nullptr) return sources;
+    if (sources.spotFile.empty()) sources.spotFile = settings->spotFile;
+    if (sources.adifFile.empty()) sources.adifFile = settings->adifFile;
+    if (sources.cluster.empty()) sources.cluster = settings->cluster;
+    if (sources.call.empty()) sources.call = settings->call;
+    if (!sources.pskReporter && settings->pskReporter != "off") {
+        sources.pskReporter = true;
+        if (settings->pskReporter != "on") sources.pskBroker = settings->pskReporter;
+    }
+    return sources;
+}
 
 bool checkSpotSources(const SpotSources& sources, std::string& error) {
     spotnet::ClusterAddress address;
@@ -206,7 +250,7 @@ SpotFeed::~SpotFeed() {
 }
 
 std::unique_ptr<SpotFeed> startSpotSources(const SpotSources& sources, const std::shared_ptr<kernel::SpotMailbox>& mailbox,
-                                           bool wait) {
+                                           bool wait, const std::shared_ptr<kernel::SpotInterest>& interest) {
     auto feed = std::make_unique<SpotFeed>();
     SpotFeed* self = feed.get();
     std::size_t source = 0;
@@ -231,12 +275,12 @@ std::unique_ptr<SpotFeed> startSpotSources(const SpotSources& sources, const std
     if (!sources.cluster.empty()) {
         const std::size_t index = source++;
         if (network) self->workers.emplace_back([=] { followCluster(sources, index, *mailbox, *self); });
-        else postState(*mailbox, index, "no network");
+        else postState(*mailbox, index, "no network", true);
     }
     if (sources.pskReporter) {
         const std::size_t index = source++;
-        if (network) self->workers.emplace_back([=] { followPskReporter(sources, index, *mailbox, *self); });
-        else postState(*mailbox, index, "no network");
+        if (network) self->workers.emplace_back([=] { followPskReporter(sources, index, *mailbox, *self, interest); });
+        else postState(*mailbox, index, "no network", true);
     }
     return feed;
 }
@@ -247,12 +291,27 @@ std::unique_ptr<SpotFeed> startSpots(kernel::Program& program, const SpotSources
     board.sourceNames = spotSourceNames(sources);
     board.sourceStates.assign(board.sourceNames.size(), std::string());
     board.mailbox = std::make_shared<kernel::SpotMailbox>();
-    return startSpotSources(sources, board.mailbox, wait);
+    board.mailbox->spotBound = kernel::spotsKept;
+    if (sources.pskReporter) board.interest = std::make_shared<kernel::SpotInterest>();
+    return startSpotSources(sources, board.mailbox, wait, board.interest);
 }
 
 void takeSpotReports(kernel::Program& program) {
     kernel::SpotBoard& board = program.spots;
     if (!board.mailbox) return;
+    if (board.interest) {
+        const geodesy::GeoPoint& home = program.state.userLocation;
+        const std::string square = home.latitude != 0 || home.longitude != 0
+                                       ? geodesy::geoToGridSquare(home.latitude, home.longitude).substr(0, 4)
+                                       : std::string();
+        kernel::SpotInterest& interest = *board.interest;
+        const std::lock_guard<std::mutex> lock(interest.mutex);
+        if (!interest.known || interest.square != square) {
+            interest.changed = interest.known;
+            interest.known = true;
+            interest.square = square;
+        }
+    }
     std::vector<kernel::SpotReport> reports = kernel::takeSpotReports(*board.mailbox);
     std::optional<int> kIndex;
     if (program.sky.kp) kIndex = static_cast<int>(std::lround(program.sky.kp->kp));

@@ -18,10 +18,12 @@
 #include <thread>
 #include <vector>
 
+#include "app/CommandLine.h"
 #include "kernel/Program.h"
 #include "kernel/SpotBoard.h"
 #include "spotnet/Cluster.h"
 #include "spotnet/Mqtt.h"
+#include "spaceweather/Settings.h"
 
 namespace app {
 
@@ -32,10 +34,18 @@ struct SpotSources {
     std::string call;      // the call the cluster is logged into with
     bool pskReporter = false;  // PSK Reporter's reports over MQTT
     std::string pskBroker = spotnet::pskReporterBroker;  // HOST:PORT of its broker
+    // PSK Reporter's reports of this square only (its sender's or receiver's;
+    // `quorvane spots --from`); a window follows the user's location instead.
+    std::string square;
     spotnet::ClusterLimits limits;
 
     bool any() const { return !spotFile.empty() || !adifFile.empty() || !cluster.empty() || pskReporter; }
 };
+
+// The spot sources of a run: the command line's; with `settings` (a
+// window's) also the settings file's spots, adif, cluster, call and
+// pskreporter where the command line names none of its own.
+SpotSources spotSourcesOf(const Options& options, const spaceweather::SkySettings* settings);
 
 // Checks what the sources need (a cluster a call and an address of the
 // form HOST:PORT); false with `error` set, one line.
@@ -54,16 +64,18 @@ struct SpotFeed {
 };
 
 // Starts the sources posting to `mailbox`; `wait`: the file and the log are
-// read before it returns (the cluster always runs in the background).
+// read before it returns (the cluster always runs in the background). With
+// `interest`, PSK Reporter follows its square (from the key loop's first
+// word on, the topics changed when it changes) instead of sources.square.
 std::unique_ptr<SpotFeed> startSpotSources(const SpotSources& sources, const std::shared_ptr<kernel::SpotMailbox>& mailbox,
-                                           bool wait);
+                                           bool wait, const std::shared_ptr<kernel::SpotInterest>& interest = nullptr);
 
 // Sets the program's board up for the sources and starts them.
 std::unique_ptr<SpotFeed> startSpots(kernel::Program& program, const SpotSources& sources, bool wait);
 
 // Takes the reports that have arrived: each spot classified (with the
 // K-index of the moment, rounded) into the board, the status again when
-// its text has changed.
+// its text has changed; tells the sources the user's square.
 void takeSpotReports(kernel::Program& program);
 
 }  // namespace app

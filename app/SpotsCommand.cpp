@@ -24,25 +24,19 @@ namespace app {
 namespace {
 
 constexpr int exitUnreadable = 1;
-constexpr int exitUsage = 2;
 constexpr int exitOutputLost = 3;
 
 // A log of a whole contest season is some megabytes; a file past this is
 // not one (and is not read into memory).
 constexpr std::size_t spotSourceMaxBytes = 64u << 20;
 
-int usageError(const std::string& message) {
-    std::fprintf(stderr,
-                 "quorvane: %s\nusage: quorvane spots FILE|- [--format text|csv|geojson|kml] [--from GRID] [--k K] [--hf]\n"
-                 "       quorvane spots --cluster HOST:PORT --call CALL | --pskreporter [--until N] [...]\n",
-                 message.c_str());
-    return exitUsage;
-}
+constexpr const char* spotsUsage =
+    "usage: quorvane spots FILE|- [--format text|csv|geojson|kml] [--from GRID] [--k K] [--hf]\n"
+    "       quorvane spots --cluster HOST:PORT --call CALL | --pskreporter [--until N] [...]";
 
-int valueError(const std::string& message) {
-    std::fprintf(stderr, "quorvane: %s\n", message.c_str());
-    return exitUsage;
-}
+int usageError(const std::string& message) { return commandUsageError(message, spotsUsage); }
+
+int valueError(const std::string& message) { return commandValueError(message); }
 
 struct SpotsRequest {
     std::string source;  // a file name, or "-" for standard input
@@ -53,22 +47,11 @@ struct SpotsRequest {
     spots::ReadOptions read;
 };
 
-constexpr int argumentsRead = -1;
-
 int readArguments(int argc, char** argv, SpotsRequest& request) {
     bool haveSource = false;
-    for (int k = 2; k < argc; ++k) {
-        const std::string arg = argv[k];
-        auto value = [&](std::string& into) {
-            if (k + 1 >= argc || argv[k + 1][0] == '\0') return false;
-            into = argv[++k];
-            return true;
-        };
+    const auto option = [&](const std::string& arg, const OptionValue& value) {
         std::string text;
-        if (arg == "--format") {
-            if (!value(request.format)) return usageError("--format needs a value");
-            if (const std::string refusal = formatRefusal(request.format); !refusal.empty()) return valueError(refusal);
-        } else if (arg == "--from") {
+        if (arg == "--from") {
             if (!value(text)) return usageError("--from needs a grid square");
             if (!geodesy::isGridSquare(text)) return valueError("\"" + base::printableExcerpt(text) + "\" is not a grid square");
             for (char& ch : text) ch = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch);
@@ -95,26 +78,32 @@ int readArguments(int argc, char** argv, SpotsRequest& request) {
                 return valueError("--until takes a number of spots from 1 to 1000000, not \"" + base::printableExcerpt(text) + "\"");
         } else if (arg == "--hf") {
             request.read.keepHf = true;
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return usageError("unknown option " + base::printableExcerpt(arg));
-        } else if (!haveSource) {
-            request.source = arg;
-            haveSource = true;
         } else {
-            return usageError("only one file of spots can be given");
+            return notAnOption;
         }
-    }
+        return argumentTaken;
+    };
+    const auto operand = [&](const std::string& arg) {
+        if (haveSource) return usageError("only one file of spots can be given");
+        request.source = arg;
+        haveSource = true;
+        return argumentTaken;
+    };
+    if (const int status = readCommandArguments(argc, argv, spotsUsage, request.format, option, operand); status != argumentTaken)
+        return status;
     if (request.live.any()) {
         if (haveSource) return usageError("a file and --cluster or --pskreporter cannot be given together");
         if ((request.format == "geojson" || request.format == "kml") && request.until == 0)
             return usageError("--format " + request.format + " from a live source needs --until N");
         std::string error;
         if (!checkSpotSources(request.live, error)) return valueError(error);
-        return argumentsRead;
+        // PSK Reporter's reports of the square of --from only.
+        request.live.square = request.view.homeSquare;
+        return argumentTaken;
     }
     if (request.until != 0) return usageError("--until is for --cluster and --pskreporter");
     if (!haveSource) return usageError("spots needs a file of spot lines or an ADIF log (- for standard input)");
-    return argumentsRead;
+    return argumentTaken;
 }
 
 // Standard input up to the bound; false when it was not read or is larger.
@@ -210,7 +199,7 @@ bool isSpotsCommand(int argc, char** argv) { return argc >= 2 && std::string(arg
 int runSpotsCommand(int argc, char** argv) {
     SpotsRequest request;
     const int argumentStatus = readArguments(argc, argv, request);
-    if (argumentStatus != argumentsRead) return argumentStatus;
+    if (argumentStatus != argumentTaken) return argumentStatus;
     if (base::standardDescriptorWasClosed(STDOUT_FILENO)) {
         std::fprintf(stderr, "quorvane: standard output is closed; nothing read\n");
         return exitOutputLost;

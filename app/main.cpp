@@ -142,23 +142,6 @@ app::SkyOptions skyOptions(const Options& options, bool readSettings) {
     return sky;
 }
 
-// The spot sources of the run: the command line's, a window's also the
-// settings file's cluster and call (the command line wins).
-app::SpotSources spotSources(const Options& options, const spaceweather::SkySettings* settings) {
-    app::SpotSources sources;
-    sources.spotFile = options.spotFile;
-    sources.adifFile = options.adifFile;
-    sources.cluster = options.cluster;
-    sources.call = options.call;
-    sources.pskReporter = options.pskReporter || !options.pskBroker.empty();
-    if (!options.pskBroker.empty()) sources.pskBroker = options.pskBroker;
-    if (settings != nullptr) {
-        if (sources.cluster.empty()) sources.cluster = settings->cluster;
-        if (sources.call.empty()) sources.call = settings->call;
-    }
-    return sources;
-}
-
 // The alerts of the run: the command line's, a window's also the settings
 // file's (the command line wins; a bad value there is said and skipped).
 kernel::AlertSettings alertSettings(const Options& options, const spaceweather::SkySettings* settings) {
@@ -306,7 +289,7 @@ int runHeadless(const Options& options, const kernel::MapRequest& mapRequest, Re
     program.alerts.settings = alertSettings(options, nullptr);
     // Read before the first script command is taken: the same screens every run.
     app::startSky(program, skyOptions(options, false), true);
-    const app::SpotSources sources = spotSources(options, nullptr);
+    const app::SpotSources sources = app::spotSourcesOf(options, nullptr);
     std::string spotError;
     if (!app::checkSpotSources(sources, spotError)) {
         std::fprintf(stderr, "quorvane: %s\n", spotError.c_str());
@@ -432,7 +415,7 @@ int runWindow(platform::Platform& window, Options& options, kernel::MapRequest& 
     program.mapRequest = mapRequest;
     // Downloads run in the background; the window never waits for them.
     const std::unique_ptr<app::SkyFeed> feed = app::startSky(program, sky, false);
-    const app::SpotSources sources = spotSources(options, &sky.settings);
+    const app::SpotSources sources = app::spotSourcesOf(options, &sky.settings);
     std::string spotError;
     std::unique_ptr<app::SpotFeed> spotFeed;
     if (app::checkSpotSources(sources, spotError)) spotFeed = app::startSpots(program, sources, false);

@@ -3,10 +3,18 @@
 // with squares and headings, FT8 and CW skimmer lines without words (the
 // distance rule), HF spots left out and announcements not read. The
 // counter "lines/s" is the figure to compare.
+//
+// A burst of 10,000 spots from the network posted to the window's mailbox
+// while the key loop looks away, then the key loop's next pass: what the
+// mailbox holds ("held") and how long the pass takes (classing each spot
+// and taking it into the board), with the window's bound and without one.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "kernel/SpotBoard.h"
+#include "spots/Classify.h"
+#include "spots/SpotLine.h"
 #include "spots/SpotLog.h"
 
 namespace {
@@ -44,5 +52,32 @@ void BM_ReadAndClassify100kLines(benchmark::State& state) {
                                                    benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ReadAndClassify100kLines)->Unit(benchmark::kMillisecond);
+
+// state.range(0): the mailbox's bound (0: none).
+void BM_KeyLoopPassAfterABurstOf10kSpots(benchmark::State& state) {
+    constexpr int burst = 10000;
+    const spots::Spot spot = spots::readSpotLine(shapes[0]).spot;
+    std::size_t held = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        kernel::SpotMailbox mailbox;
+        mailbox.spotBound = static_cast<std::size_t>(state.range(0));
+        for (int k = 0; k < burst; ++k) {
+            kernel::SpotReport report;
+            report.spots.push_back(spot);
+            kernel::postLiveSpotReport(mailbox, std::move(report));
+        }
+        held = mailbox.spots.size() + mailbox.posted.reports.size();
+        kernel::SpotBoard board;
+        state.ResumeTiming();
+        for (kernel::SpotReport& report : kernel::takeSpotReports(mailbox)) {
+            for (spots::Spot& taken : report.spots) spots::classify(taken, 5);
+            kernel::takeSpotReport(board, std::move(report));
+        }
+        benchmark::DoNotOptimize(board.recent.size());
+    }
+    state.counters["held"] = static_cast<double>(held);
+}
+BENCHMARK(BM_KeyLoopPassAfterABurstOf10kSpots)->Arg(0)->Arg(kernel::spotsKept)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -44,6 +44,57 @@ std::optional<long long> wholeNumber(const std::string& text) {
 
 }  // namespace
 
+namespace {
+
+bool takeRefresh(SkySettings& settings, const std::string& value) {
+    // Whole minutes, or whole seconds with "s" ("20s").
+    const bool seconds = !value.empty() && (value.back() == 's' || value.back() == 'S');
+    const std::optional<long long> n = wholeNumber(seconds ? value.substr(0, value.size() - 1) : value);
+    if (n && !seconds && *n >= 5 && *n <= 1440) {
+        settings.refreshSeconds = static_cast<int>(*n * 60);
+    } else if (n && seconds && *n >= shortestRefreshSeconds && *n <= longestRefreshSeconds) {
+        settings.refreshSeconds = static_cast<int>(*n);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// on, off, or a broker's HOST:PORT (checked as the command line's is).
+bool takePskReporter(SkySettings& settings, const std::string& value) {
+    const std::string word = lower(value);
+    if (word == "on" || word == "off") settings.pskReporter = word;
+    else if (value.find(':') != std::string::npos) settings.pskReporter = value;
+    else return false;
+    return true;
+}
+
+template <std::string SkySettings::*field>
+bool keep(SkySettings& settings, const std::string& value) {
+    settings.*field = value;
+    return true;
+}
+
+constexpr SettingsKey keys[] = {
+    {"kp", keep<&SkySettings::kpSource>},
+    {"aurora", keep<&SkySettings::auroraSource>},
+    {"kp-forecast", keep<&SkySettings::kpForecastSource>},
+    {"refresh", takeRefresh, "refresh takes whole minutes from 5 to 1440, or seconds such as 20s"},
+    {"rotator", keep<&SkySettings::rotator>},
+    {"rotator-offset", keep<&SkySettings::rotatorOffset>},
+    {"cluster", keep<&SkySettings::cluster>},
+    {"call", keep<&SkySettings::call>},
+    {"alert-km", keep<&SkySettings::alertKm>},
+    {"alert-kp", keep<&SkySettings::alertKp>},
+    {"spots", keep<&SkySettings::spotFile>},
+    {"adif", keep<&SkySettings::adifFile>},
+    {"pskreporter", takePskReporter, "pskreporter takes on, off or a broker's HOST:PORT"},
+};
+
+}  // namespace
+
+std::span<const SettingsKey> settingsKeys() { return keys; }
+
 SettingsRead parseSettings(std::string_view text) {
     SettingsRead read;
     std::set<std::string> warned;
@@ -53,35 +104,10 @@ SettingsRead parseSettings(std::string_view text) {
         text,
         [&](const std::string& key, const std::string& value, std::size_t line) {
             const std::string where = " (line " + std::to_string(line) + ")";
-            if (key == "kp") {
-                read.settings.kpSource = value;
-            } else if (key == "aurora") {
-                read.settings.auroraSource = value;
-            } else if (key == "kp-forecast") {
-                read.settings.kpForecastSource = value;
-            } else if (key == "rotator") {
-                read.settings.rotator = value;
-            } else if (key == "rotator-offset") {
-                read.settings.rotatorOffset = value;
-            } else if (key == "cluster") {
-                read.settings.cluster = value;
-            } else if (key == "call") {
-                read.settings.call = value;
-            } else if (key == "alert-km") {
-                read.settings.alertKm = value;
-            } else if (key == "alert-kp") {
-                read.settings.alertKp = value;
-            } else if (key == "refresh") {
-                // Whole minutes, or whole seconds with "s" ("20s").
-                const bool seconds = !value.empty() && (value.back() == 's' || value.back() == 'S');
-                const std::optional<long long> n = wholeNumber(seconds ? value.substr(0, value.size() - 1) : value);
-                if (n && !seconds && *n >= 5 && *n <= 1440) {
-                    read.settings.refreshSeconds = static_cast<int>(*n * 60);
-                } else if (n && seconds && *n >= shortestRefreshSeconds && *n <= longestRefreshSeconds) {
-                    read.settings.refreshSeconds = static_cast<int>(*n);
-                } else if (warned.insert("refresh").second) {
-                    read.warnings.push_back("refresh takes whole minutes from 5 to 1440, or seconds such as 20s" + where);
-                }
+            const auto known = std::find_if(std::begin(keys), std::end(keys), [&](const SettingsKey& k) { return key == k.key; });
+            if (known != std::end(keys)) {
+                if (!known->take(read.settings, value) && warned.insert(key).second)
+                    read.warnings.push_back(known->refusal + where);
             } else if (warned.insert(key).second && ++unknownKeys <= settingsUnknownKeysNamed) {
                 std::string shown;
                 for (char c : key) shown.push_back(std::isprint(static_cast<unsigned char>(c)) ? c : '?');

@@ -12,6 +12,10 @@
 //   call = G4ABC                 (the call it is logged into with, as --call)
 //   alert-km = 800               (as --alert-km)
 //   alert-kp = 5                 (as --alert-kp)
+//   spots = /home/me/spots.txt   (cluster lines from a file, as --spots)
+//   adif = /home/me/au.adi       (an ADIF log, as --adif)
+//   pskreporter = on             (as --pskreporter; HOST:PORT: as
+//                                 --pskreporter-broker; off: none)
 //
 // A line that is not "key = value", an unknown key or a bad value is warned
 // about (each key once, the unknown keys by name only up to
@@ -20,6 +24,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,12 +64,31 @@ struct SkySettings {
     // The alerts' distance and K-index level, as written (empty: not set).
     std::string alertKm;
     std::string alertKp;
+    // The other spot sources: a file of cluster lines and an ADIF log, as
+    // written (empty: not set); PSK Reporter: off, on (its own broker) or
+    // HOST:PORT of another broker, as written.
+    std::string spotFile;
+    std::string adifFile;
+    std::string pskReporter = "off";
 };
 
 struct SettingsRead {
     SkySettings settings;
     std::vector<std::string> warnings;  // one line each, without the program's name
 };
+
+// The keys of the settings file, one row each: the reader takes them from
+// this table, and tests/docs holds README's and the manual page's lists of
+// them to it.
+struct SettingsKey {
+    const char* key;  // as written, in any case
+    // Takes the value; false for a bad one, which is warned about with
+    // `refusal` (once a key) and skipped.
+    bool (*take)(SkySettings& settings, const std::string& value);
+    const char* refusal = "";
+};
+
+std::span<const SettingsKey> settingsKeys();
 
 SettingsRead parseSettings(std::string_view text);
 

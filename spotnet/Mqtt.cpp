@@ -6,6 +6,7 @@
 #include <mosquitto.h>
 #include <mutex>
 
+#include "geodesy/GridSquare.h"
 #include "spotnet/PskReport.h"
 
 namespace spotnet {
@@ -17,7 +18,7 @@ constexpr int loopMilliseconds = 200;
 constexpr int keepAliveSeconds = 60;
 
 struct Session {
-    const std::vector<std::string>* topics = nullptr;
+    std::vector<std::string> topics;
     const MqttEvents* events = nullptr;
     bool connected = false;
     bool refused = false;
@@ -29,7 +30,7 @@ void onConnect(mosquitto* client, void* context, int result) {
         session.refused = true;
         return;
     }
-    for (const std::string& topic : *session.topics) mosquitto_subscribe(client, nullptr, topic.c_str(), 0);
+    for (const std::string& topic : session.topics) mosquitto_subscribe(client, nullptr, topic.c_str(), 0);
     session.connected = true;
     if (session.events->state) session.events->state("ok");
 }
@@ -63,7 +64,7 @@ SessionEnd runMqttSession(const ClusterAddress& broker, const std::vector<std::s
     std::call_once(initialised, [] { mosquitto_lib_init(); });
     if (events.state) events.state("connecting");
     Session session;
-    session.topics = &topics;
+    session.topics = topics;
     session.events = &events;
     Client client;
     client.handle = mosquitto_new(nullptr, true, &session);
@@ -79,6 +80,12 @@ SessionEnd runMqttSession(const ClusterAddress& broker, const std::vector<std::s
         if (session.refused) return SessionEnd::CouldNotConnect;
         if (!session.connected && Clock::now() >= deadline) return SessionEnd::CouldNotConnect;
         if (result != MOSQ_ERR_SUCCESS) return session.connected ? SessionEnd::Closed : SessionEnd::CouldNotConnect;
+        if (!session.connected || !events.newTopics) continue;
+        if (std::optional<std::vector<std::string>> next = events.newTopics()) {
+            for (const std::string& topic : session.topics) mosquitto_unsubscribe(client.handle, nullptr, topic.c_str());
+            session.topics = std::move(*next);
+            for (const std::string& topic : session.topics) mosquitto_subscribe(client.handle, nullptr, topic.c_str(), 0);
+        }
     }
     return SessionEnd::Stopped;
 }

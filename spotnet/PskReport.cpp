@@ -98,9 +98,21 @@ std::optional<spots::Spot> readPskReport(std::string_view message, bool keepHf) 
 
 // Here, not in Mqtt.cpp: the browser's page subscribes to the same topics
 // over its own WebSocket (app/PageSpots.h).
-std::vector<std::string> pskReporterTopics() {
-    return {"pskr/filter/v2/6m/#", "pskr/filter/v2/4m/#", "pskr/filter/v2/2m/#", "pskr/filter/v2/1.25m/#",
-            "pskr/filter/v2/70cm/#", "pskr/filter/v2/23cm/#"};
+std::vector<std::string> pskReporterTopics(std::string_view square) {
+    std::string upper;
+    if (geodesy::isGridSquare(square))
+        for (char ch : square.substr(0, 4)) upper += static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch);
+    std::vector<std::string> topics;
+    for (const char* band : {"6m", "4m", "2m", "1.25m", "70cm", "23cm"}) {
+        const std::string prefix = std::string("pskr/filter/v2/") + band + "/";
+        if (upper.empty()) {
+            topics.push_back(prefix + "#");
+        } else {
+            topics.push_back(prefix + "+/+/+/" + upper + "/#");
+            topics.push_back(prefix + "+/+/+/+/" + upper + "/#");
+        }
+    }
+    return topics;
 }
 
 }  // namespace spotnet

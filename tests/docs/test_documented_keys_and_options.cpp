@@ -13,6 +13,7 @@
 #include "app/CommandLine.h"
 #include "app/FeatureTable.h"
 #include "app/Help.h"
+#include "spaceweather/Settings.h"
 
 namespace {
 
@@ -151,6 +152,17 @@ TEST(DocumentedKeysAndOptions, KeysEverywhereAreTheFeatureTable) {
     std::vector<std::string> readme;
     for (const std::string& cell : readmeFirstCells("| Key | What it does |")) readme.push_back(cellName(cell, false));
     expectSameList(readme, usageKeys(), "README's key tables");
+}
+
+// The settings file's keys: the manual page's list (in SPACE WEATHER, where
+// the file is told of) and README's table.
+TEST(DocumentedKeysAndOptions, SettingsEverywhereAreTheSettingsTable) {
+    std::set<std::string> table;
+    for (const spaceweather::SettingsKey& key : spaceweather::settingsKeys()) table.insert(key.key);
+    expectSameList(manualTags("SPACE WEATHER"), table, "the manual page's settings");
+    std::vector<std::string> readme;
+    for (const std::string& cell : readmeFirstCells("| Setting | What it does |")) readme.push_back(cellName(cell, true));
+    expectSameList(readme, table, "README's settings table");
 }
 
 // The check itself: a made-up entry that a list lacks, and one listed twice,

@@ -1,6 +1,9 @@
 // The settings file, the K-index cache and the sources' kinds.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "spaceweather/Settings.h"
 
 namespace {
@@ -42,6 +45,18 @@ TEST(SkySettings, KeysJunkAndUnknownKeys) {
     EXPECT_TRUE(alerts.warnings.empty());
     EXPECT_EQ(alerts.settings.alertKm, "800");
     EXPECT_EQ(alerts.settings.alertKp, "4.67");
+    // The other spot sources too; PSK Reporter on, off or a broker.
+    const spaceweather::SettingsRead spots =
+        spaceweather::parseSettings("spots = /tmp/spots.txt\nADIF = /tmp/au log.adi\npskreporter = ON\n");
+    EXPECT_TRUE(spots.warnings.empty());
+    EXPECT_EQ(spots.settings.spotFile, "/tmp/spots.txt");
+    EXPECT_EQ(spots.settings.adifFile, "/tmp/au log.adi");
+    EXPECT_EQ(spots.settings.pskReporter, "on");
+    EXPECT_EQ(spaceweather::parseSettings("").settings.pskReporter, "off");
+    EXPECT_EQ(spaceweather::parseSettings("pskreporter = 127.0.0.1:1883\n").settings.pskReporter, "127.0.0.1:1883");
+    const spaceweather::SettingsRead bad = spaceweather::parseSettings("pskreporter = maybe\npskreporter = perhaps\n");
+    EXPECT_EQ(bad.settings.pskReporter, "off");
+    EXPECT_EQ(bad.warnings, std::vector<std::string>{"pskreporter takes on, off or a broker's HOST:PORT (line 1)"});
 }
 
 // Thousands of unknown keys: the first few named, the rest counted, in one
