@@ -69,6 +69,17 @@ bool takeDownloadTime(Options& options, const std::string& text, std::string& er
     return true;
 }
 
+bool takeSpotAge(Options& options, const std::string& text, std::string& error) {
+    char* end = nullptr;
+    const long minutes = std::strtol(text.c_str(), &end, 10);
+    if (end == text.c_str() || *end != '\0' || minutes < 1 || minutes > kernel::longestSpotAgeMinutes) {
+        error = "--spot-age takes whole minutes from 1 to " + std::to_string(kernel::longestSpotAgeMinutes);
+        return false;
+    }
+    options.spotAgeMinutes = static_cast<int>(minutes);
+    return true;
+}
+
 bool takeNow(Options& options, const std::string& text, std::string& error) {
     options.now = spaceweather::parseTimeTag(text);
     if (!options.now)
@@ -166,6 +177,7 @@ const OptionSpec table[] = {
     {"--call", "CALL", "the call sign the cluster is logged into with", keep<&Options::call>},
     {"--pskreporter", nullptr, "PSK Reporter's reports of the VHF bands over MQTT", set<&Options::pskReporter>},
     {"--pskreporter-broker", "HOST:PORT", "the MQTT broker of --pskreporter (default its own)", keep<&Options::pskBroker>},
+    {"--spot-age", "MIN", "minutes a spot stays on the spot layer (O) (default 30)", takeSpotAge},
     {"--frame", "N,S,W,E",
      "a map of this frame made from the world atlas (degrees,\n"
      "east positive; W > E crosses 180 degrees)",

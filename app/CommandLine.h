@@ -50,6 +50,7 @@ struct Options {
     std::string call;         // --call CALL: the cluster's login
     bool pskReporter = false; // --pskreporter
     std::string pskBroker;    // --pskreporter-broker HOST:PORT
+    int spotAgeMinutes = kernel::defaultSpotAgeMinutes;  // --spot-age MIN: the spot layer's window
     // --azimuthal [GRID] [--radius KM]: start in the azimuthal view, about
     // GRID or the user's remembered location.
     bool azimuthal = false;

@@ -290,6 +290,9 @@ int runHeadless(const Options& options, const kernel::MapRequest& mapRequest, Re
         return exitUsage;
     }
     const std::unique_ptr<app::SpotFeed> spotFeed = app::startSpots(program, sources, true);
+    program.spotLayer.ageMinutes = options.spotAgeMinutes;
+    // A script places the spots as it goes: the same screens every run.
+    program.spotLayer.waitForPlacing = true;
     int status = app::runProgram(program);
     keepSettings(remembering, program, status, nullptr);
     // Without a window the message of a missing or invalid data file is
@@ -413,6 +416,7 @@ int runWindow(platform::Platform& window, Options& options, kernel::MapRequest& 
     std::unique_ptr<app::SpotFeed> spotFeed;
     if (app::checkSpotSources(sources, spotError)) spotFeed = app::startSpots(program, sources, false);
     else std::fprintf(stderr, "quorvane: %s; no spots\n", spotError.c_str());
+    program.spotLayer.ageMinutes = options.spotAgeMinutes;
     const int status = app::runProgram(program);
     keepSettings(remembering, program, status, &window);
     if (status != 0) holdDataFileMessage(window, program.state);

@@ -23,6 +23,7 @@
 #include "kernel/RotatorState.h"
 #include "kernel/Sky.h"
 #include "kernel/SpotBoard.h"
+#include "kernel/SpotLayer.h"
 #include "map/Atlas.h"
 #include "map/Rasterise.h"
 
@@ -91,6 +92,7 @@ struct Program {
     // over the start-up's reset of the state.
     Sky sky;
     SpotBoard spots;  // the spot sources' reports; empty without sources
+    SpotLayer spotLayer;  // the spots drawn on the map (O)
     // Which function keys' handlers are running now (index 1..maxFunctionKey):
     // a key never interrupts its own handler.
     std::array<bool, platform::maxFunctionKey + 1> handlerRunning{};

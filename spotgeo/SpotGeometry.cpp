@@ -332,6 +332,19 @@ geodesy::GeoPoint midpoint(geodesy::GeoPoint a, geodesy::GeoPoint b) {
             static_cast<float>(std::atan2(y, x) * exactRadToDeg)};
 }
 
+geodesy::GeoPoint between(geodesy::GeoPoint a, geodesy::GeoPoint b, double t) {
+    const double la = a.latitude * exactDegToRad, lb = b.latitude * exactDegToRad;
+    const double oa = a.longitude * exactDegToRad, ob = b.longitude * exactDegToRad;
+    const double d = angularDistance(a.latitude, a.longitude, b.latitude, b.longitude);
+    if (d < 1e-12) return a;
+    const double wa = std::sin((1 - t) * d) / std::sin(d), wb = std::sin(t * d) / std::sin(d);
+    const double x = wa * std::cos(la) * std::cos(oa) + wb * std::cos(lb) * std::cos(ob);
+    const double y = wa * std::cos(la) * std::sin(oa) + wb * std::cos(lb) * std::sin(ob);
+    const double z = wa * std::sin(la) + wb * std::sin(lb);
+    return {static_cast<float>(std::atan2(z, std::hypot(x, y)) * exactRadToDeg),
+            static_cast<float>(std::atan2(y, x) * exactRadToDeg)};
+}
+
 PlacedSpot placeSpot(const spots::Spot& spot, const PlaceOptions& options) {
     PlacedSpot placed;
     placed.ends = spotEnds(spot);

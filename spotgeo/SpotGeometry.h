@@ -140,6 +140,8 @@ constexpr std::array<double, 4> esMufStepsMhz = {10.0, 20.0, 30.0, 40.0};
 std::size_t esMufStep(double mufMhz);
 // The great-circle midpoint of two points, map form (degrees).
 geodesy::GeoPoint midpoint(geodesy::GeoPoint a, geodesy::GeoPoint b);
+// The point a fraction t (0..1) of the way from a to b on the great circle.
+geodesy::GeoPoint between(geodesy::GeoPoint a, geodesy::GeoPoint b, double t);
 
 // ---- One spot -----------------------------------------------------------
 
