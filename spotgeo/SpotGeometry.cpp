@@ -372,4 +372,25 @@ PlacedSpot placeSpot(const spots::Spot& spot, const PlaceOptions& options) {
     return placed;
 }
 
+std::optional<geodesy::GeoPoint> reflectionCentre(const PlacedSpot& placed) {
+    switch (placed.placing) {
+    case Placing::AuRegion: {
+        const auto aim = regionCentre(placed.region, placed.ends->spotter);
+        if (aim) return aim->centre;
+        return std::nullopt;
+    }
+    case Placing::FaiMarks: {
+        AuRegion marks;  // the marks as points, for their centre
+        for (const scatter::ScatterMark& m : placed.marks) marks.points.push_back({m.y, m.x, 0, m.deviation});
+        const auto aim = regionCentre(marks, placed.ends->spotter);
+        if (aim) return aim->centre;
+        return std::nullopt;
+    }
+    case Placing::EsMidpoint: return placed.esPoint;
+    case Placing::Line:
+    case Placing::None: break;
+    }
+    return std::nullopt;
+}
+
 }  // namespace spotgeo

@@ -168,4 +168,9 @@ struct PlaceOptions {
 };
 PlacedSpot placeSpot(const spots::Spot& spot, const PlaceOptions& options);
 
+// Where a placed spot's signal was reflected, map form (degrees): the AU
+// region's centre (regionCentre), the FAI mark nearest the marks' mean, the
+// Es midpoint; nothing for a line or an empty region.
+std::optional<geodesy::GeoPoint> reflectionCentre(const PlacedSpot& placed);
+
 }  // namespace spotgeo
