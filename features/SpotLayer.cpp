@@ -27,7 +27,11 @@ void redraw(kernel::Program& program) {
 
 void refreshSpotLayer(kernel::Program& program) {
     kernel::SpotLayer& layer = program.spotLayer;
+    // Kept while the layer is off too: on, it shows the spots of its window.
+    const long heardBefore = layer.heardTaken;
+    kernel::takeNewSpots(layer, program.spots);
     if (!layer.shown) return;
+    if (layer.heardTaken != heardBefore) layer.heardAsked = -1;
     const std::string under = ui::spotPlacingConditions(program);
     if (!layer.placer || under != layer.placedUnder) {
         layer.placer.reset();  // its worker ends with it
@@ -39,12 +43,12 @@ void refreshSpotLayer(kernel::Program& program) {
     }
     const spaceweather::UnixSeconds now = kernel::skyNow(program.sky);
     const long minute = static_cast<long>(now / 60);
-    if (program.spots.heard != layer.heardAsked || minute != layer.minuteDrawn) {
+    if (layer.heardAsked != layer.heardTaken || minute != layer.minuteDrawn) {
         // The spots of the window, newest first, each key once; the
         // placements of spots gone from it are let go.
         std::vector<std::pair<std::string, spots::Spot>> jobs;
         std::set<std::string> inWindow;
-        for (const spots::Spot& spot : program.spots.recent) {
+        for (const spots::Spot& spot : layer.spots) {
             const long age = kernel::spotAgeMinutes(spot, now);
             if (age < 0 || age >= layer.ageMinutes) continue;
             std::string key = kernel::spotLayerKey(spot);
@@ -54,7 +58,7 @@ void refreshSpotLayer(kernel::Program& program) {
         for (auto it = layer.placed.begin(); it != layer.placed.end();)
             it = inWindow.count(it->first) != 0 ? std::next(it) : layer.placed.erase(it);
         kernel::askPlacements(*layer.placer, std::move(jobs));
-        layer.heardAsked = program.spots.heard;
+        layer.heardAsked = layer.heardTaken;
         layer.redraw = true;
     }
     if (layer.waitForPlacing) kernel::placeWaitingNow(*layer.placer);

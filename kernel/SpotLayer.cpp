@@ -1,5 +1,8 @@
 #include "kernel/SpotLayer.h"
 
+#include "kernel/SpotBoard.h"
+
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 #include <utility>
@@ -21,6 +24,18 @@ std::string spotLayerKey(const spots::Spot& spot) {
     std::string key = std::to_string(static_cast<int>(spot.propagation)) + "|" + spot.spotterSquare + "|" + spot.dxSquare;
     if (spot.headingDeg) key += "|" + std::to_string(static_cast<int>(*spot.headingDeg));
     return key;
+}
+
+void takeNewSpots(SpotLayer& layer, const SpotBoard& board) {
+    const long fresh = board.heard - layer.heardTaken;
+    layer.heardTaken = board.heard;
+    if (fresh <= 0) return;
+    // The board holds them newest first: the oldest of the new ones go in first.
+    std::size_t count = std::min(static_cast<std::size_t>(fresh), board.recent.size());
+    while (count-- > 0) {
+        layer.spots.push_front(board.recent[count]);
+        if (layer.spots.size() > spotLayerKept) layer.spots.pop_back();
+    }
 }
 
 namespace {

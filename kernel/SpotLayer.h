@@ -65,8 +65,16 @@ std::vector<std::pair<std::string, std::shared_ptr<const spotgeo::PlacedSpot>>> 
 // script's run, and the benchmarks: the same pictures every run).
 void placeWaitingNow(SpotPlacer& placer);
 
+// How many spots the layer keeps (newest first; the oldest go first): more
+// than the board's list, so that a busy hour stays on the map.
+constexpr std::size_t spotLayerKept = 2000;
+
 struct SpotLayer {
     bool shown = false;
+    // The spots heard, newest first, taken from the board as they come
+    // (the board keeps fewer), and the board's count when last taken.
+    std::deque<spots::Spot> spots;
+    long heardTaken = 0;
     int ageMinutes = defaultSpotAgeMinutes;  // --spot-age
     // The placements by key, and the conditions they were made under
     // (K-index, height, map, field model): when those change all are made again.
@@ -80,5 +88,11 @@ struct SpotLayer {
     // The pixels the layer drew and what was under them.
     std::vector<std::pair<std::uint32_t, std::uint8_t>> drawn;
 };
+
+// Takes the spots the board heard since the last call into the layer's own
+// list (at most those the board still holds), dropping the oldest past
+// spotLayerKept.
+struct SpotBoard;
+void takeNewSpots(SpotLayer& layer, const SpotBoard& board);
 
 }  // namespace kernel

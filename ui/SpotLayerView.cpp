@@ -89,7 +89,7 @@ void drawSpotLayer(kernel::Program& program) {
     // holds them newest first).
     std::vector<std::pair<const spotgeo::PlacedSpot*, long>> shown;
     std::unordered_map<std::string, bool> seen;
-    for (const spots::Spot& spot : program.spots.recent) {
+    for (const spots::Spot& spot : layer.spots) {
         const long age = kernel::spotAgeMinutes(spot, now);
         if (age < 0 || age >= layer.ageMinutes) continue;
         const std::string key = kernel::spotLayerKey(spot);
