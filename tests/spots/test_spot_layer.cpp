@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -37,12 +39,13 @@ struct LayerRun {
 
 // The evening of layer.txt at 19:25 UTC with K = 7 and the layer's window
 // `ageMinutes`, the script `keys` run on the map of Europe.
-LayerRun runLayer(const std::string& keys, int ageMinutes = kernel::defaultSpotAgeMinutes) {
+LayerRun runLayer(const std::string& keys, int ageMinutes = kernel::defaultSpotAgeMinutes,
+                  const std::string& spotFile = fixtures + "layer.txt") {
     const auto dir = testsupport::makeBundledDataDir("spot-layer");
     LayerRun result;
     result.shot = dir / "layer.png";
     app::SpotSources sources;
-    sources.spotFile = fixtures + "layer.txt";
+    sources.spotFile = spotFile;
     std::unique_ptr<app::SpotFeed> feed;
     testsupport::RunOptions options;
     options.mouse = false;
@@ -151,6 +154,61 @@ TEST(SpotLayer, OffAgainTheMapIsAsItWas) {
             if (toggled.run.pixel(x, y) != untouched.run.pixel(x, y) && ++differing < 5)
                 ADD_FAILURE() << "pixel " << x << "," << y << ": " << int(toggled.run.pixel(x, y)) << " not " << int(untouched.run.pixel(x, y));
     EXPECT_EQ(differing, 0);
+}
+
+// The azimuthal view about JO62 (V) shows the layer too: the Es midpoint and
+// the tropo line where that view draws them, the AU regions. An FAI spot is
+// its line there (F2's marks are of the rectangular map).
+TEST(SpotLayer, TheAzimuthalViewShowsTheLayer) {
+    const LayerRun shown = runLayer("key O\nkey v\ntype JO62\nenter\n");
+    ASSERT_EQ(shown.run.status, 0);
+    ASSERT_EQ(shown.view.kind, map::ViewKind::Azimuthal);
+    EXPECT_EQ(shown.placedKeys.size(), 13u);
+    int au = 0;
+    for (const spotgeo::PlacedSpot& placed : shown.placed) {
+        if (placed.placing == spotgeo::Placing::EsMidpoint)
+            EXPECT_EQ(pixelAt(shown, placed.esPoint), ui::spotEsColours[spotgeo::esMufStep(*placed.esMufMhz)]);
+        if (placed.placing == spotgeo::Placing::AuRegion) ++au;
+        EXPECT_NE(placed.placing, spotgeo::Placing::FaiMarks);
+    }
+    EXPECT_EQ(au, 10);
+    int auPixels = 0;
+    for (int y = 0; y < display::screenHeightPx; ++y)
+        for (int x = 0; x < display::screenWidthPx; ++x) auPixels += shown.run.pixel(x, y) == ui::spotAuColour;
+    EXPECT_GT(auPixels, 50);
+    EXPECT_EQ(shown.run.text(21, 1, 15), "Spots 30 min: \xDB");
+}
+
+// A burst of 10,000 spots in a minute (tropo and Es reports between 2,500
+// square pairs, four times each, all of 19:20): the run ends, the layer keeps
+// the newest 2,000, each key placed once, none beyond the map drawn off it.
+TEST(SpotLayer, ABurstOfTenThousandSpots) {
+    const auto dir = testsupport::makeTempDir("spot-layer-burst");
+    const std::filesystem::path file = dir / "burst.txt";
+    {
+        std::ofstream out(file);
+        const char* fields[] = {"IO", "JO", "KO", "IN", "JN", "KN", "IP", "JP", "KP", "RP", "AP"};
+        for (int k = 0; k < 10000; ++k) {
+            const int pair = k % 2500;
+            char line[120];
+            std::snprintf(line, sizeof line, "DX de S%04d:     144300.0  D%04d        %s%02d<%s>%s%02d burst      1920Z\n", k, k,
+                          fields[pair % 11], pair / 11 % 100, pair % 2 == 0 ? "TR" : "ES", fields[(pair / 7) % 11],
+                          pair / 3 % 100);
+            out << line;
+        }
+    }
+    const LayerRun shown = runLayer("key O\n", kernel::defaultSpotAgeMinutes, file.string());
+    ASSERT_EQ(shown.run.status, 0);
+    EXPECT_LE(shown.placedKeys.size(), 2000u);
+    EXPECT_GE(shown.placedKeys.size(), 400u);
+    // Nothing drawn outside the map's rectangle but the legend's rows.
+    const map::MapFrame& frame = shown.run.state.mapFrame;
+    const LayerRun bare = runLayer("", kernel::defaultSpotAgeMinutes, file.string());
+    for (int y = 0; y < 20 * 14; ++y)
+        for (int x = 0; x < display::screenWidthPx; ++x) {
+            if (x >= frame.viewLeft && x <= frame.viewRight && y >= frame.viewTop && y <= frame.viewBottom) continue;
+            ASSERT_EQ(shown.run.pixel(x, y), bare.run.pixel(x, y)) << "pixel " << x << "," << y << " off the map";
+        }
 }
 
 }  // namespace
