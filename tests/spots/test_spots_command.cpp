@@ -121,6 +121,8 @@ TEST(SpotsCommand, BadUsageEndsInOneLineWithStatusTwo) {
         {"FILE --k 12", 2, "quorvane: --k takes a K-index of 0 to 9, not \"12\""},
         {"FILE --colour", 2, "quorvane: unknown option --colour"},
         {"FILE FILE", 2, "quorvane: only one file of spots can be given"},
+        {"FILE --epoch 2026.5", 2, "quorvane: --epoch is for --placed"},
+        {"FILE --placed --epoch 1990", 2, "quorvane: --epoch 1990 lies outside the span of the field model WMM2025, 2025.0 to 2030.0"},
         {"no-such-file.txt", 1, "quorvane: no-such-file.txt: no such file"},
         {". ", 1, "quorvane: . is not a file"},
     };
