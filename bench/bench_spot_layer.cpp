@@ -54,10 +54,13 @@ spots::Spot spotOf(int k, spots::Propagation propagation) {
     return spot;
 }
 
+// Arg 0: the new spot is an Es report; 1: an AU report (the overlap of the
+// regions is made again).
 void BM_SpotLayerRedrawAfterANewSpot(benchmark::State& benchState) {
+    const bool aurora = benchState.range(0) == 1;
     Loaded loaded;
     kernel::Program& program = loaded.program;
-    program.sky.fixedNow = 1765738800 + 19 * 3600 + 5 * 60;  // 19:05 UTC
+    program.sky.fixedNow = 20436LL * 86400 + 19 * 3600 + 5 * 60;  // 2025-12-14 19:05 UTC
     kernel::SpotLayer& layer = program.spotLayer;
     layer.shown = true;
     spotgeo::PlaceOptions options = ui::spotPlaceOptions(program);
@@ -76,19 +79,24 @@ void BM_SpotLayerRedrawAfterANewSpot(benchmark::State& benchState) {
     }
     ui::drawSpotLayer(program);
     int next = 1000;
+    bool first = true;
     for (auto _ : benchState) {
-        // The new spot, placed (an Es report: the placing itself is the
-        // worker's, apart from the window), then the layer drawn again.
-        const spots::Spot spot = spotOf(next++, spots::Propagation::Es);
+        // The new spot in the place of the last iteration's (so that 1,001
+        // are shown), placed (the worker's part, apart from the window: an
+        // Es report's placing, or the shared region), then the layer drawn
+        // again.
+        if (!first) layer.spots.pop_front();
+        first = false;
+        const spots::Spot spot = spotOf(next++, aurora ? spots::Propagation::Aurora : spots::Propagation::Es);
         layer.spots.push_front(spot);
-        layer.spots.pop_back();
-        layer.placed[kernel::spotLayerKey(spot)] = std::make_shared<const spotgeo::PlacedSpot>(spotgeo::placeSpot(spot, options));
+        layer.placed[kernel::spotLayerKey(spot)] =
+            aurora ? region : std::make_shared<const spotgeo::PlacedSpot>(spotgeo::placeSpot(spot, options));
         ui::removeSpotLayer(program);
         ui::drawSpotLayer(program);
         benchmark::DoNotOptimize(program.screen().pixels.data());
     }
     benchState.counters["drawn px"] = static_cast<double>(layer.drawn.size());
 }
-BENCHMARK(BM_SpotLayerRedrawAfterANewSpot)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpotLayerRedrawAfterANewSpot)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -36,6 +36,7 @@ void refreshSpotLayer(kernel::Program& program) {
     if (!layer.placer || under != layer.placedUnder) {
         layer.placer.reset();  // its worker ends with it
         layer.placed.clear();
+        layer.pixelsOf.clear();
         layer.placedUnder = under;
         layer.heardAsked = -1;
         layer.placer = kernel::startSpotPlacer(ui::spotPlaceOptions(program), program.state.dipTable, !layer.waitForPlacing);
@@ -57,6 +58,8 @@ void refreshSpotLayer(kernel::Program& program) {
         }
         for (auto it = layer.placed.begin(); it != layer.placed.end();)
             it = inWindow.count(it->first) != 0 ? std::next(it) : layer.placed.erase(it);
+        for (auto it = layer.pixelsOf.begin(); it != layer.pixelsOf.end();)
+            it = inWindow.count(it->first) != 0 ? std::next(it) : layer.pixelsOf.erase(it);
         kernel::askPlacements(*layer.placer, std::move(jobs));
         layer.heardAsked = layer.heardTaken;
         layer.redraw = true;
@@ -64,6 +67,7 @@ void refreshSpotLayer(kernel::Program& program) {
     if (layer.waitForPlacing) kernel::placeWaitingNow(*layer.placer);
     for (auto& [key, placed] : kernel::takePlacements(*layer.placer)) {
         layer.placed[key] = std::move(placed);
+        layer.pixelsOf.erase(key);
         layer.redraw = true;
     }
     if (layer.redraw) redraw(program);
@@ -79,6 +83,10 @@ void toggleSpotLayer(kernel::Program& program) {
         layer.shown = false;
         layer.placer.reset();
         layer.placed.clear();
+        layer.pixelsOf.clear();
+        layer.densityKeys.clear();
+        layer.densityPixels.clear();
+        layer.pixelsUnder.clear();
         ui::clearSpotLegend(program);
         return;
     }

@@ -85,6 +85,13 @@ struct SpotLayer {
     long minuteDrawn = -1;  // the minute (of the present) the layer was drawn at
     bool redraw = false;    // placements came since the layer was drawn
     bool waitForPlacing = false;  // a script's run: places on the key loop's thread
+    // What each placement draws on the view (screen pixel, colour; a colour
+    // with 0x80 never fades) and the overlap's pixels for the AU regions of
+    // densityKeys, all made under pixelsUnder (the view and conditions).
+    std::map<std::string, std::vector<std::pair<std::uint32_t, std::uint8_t>>> pixelsOf;
+    std::vector<std::string> densityKeys;
+    std::vector<std::pair<std::uint32_t, std::uint8_t>> densityPixels;
+    std::string pixelsUnder;
     // The pixels the layer drew and what was under them.
     std::vector<std::pair<std::uint32_t, std::uint8_t>> drawn;
 };

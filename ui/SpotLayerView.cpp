@@ -1,6 +1,9 @@
 #include "ui/SpotLayerView.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 #include <unordered_map>
 
 #include "display/Screen.h"
@@ -20,19 +23,19 @@ bool shownAtAge(long age, int window, int x, int y) {
     return x % 2 == 0 && y % 2 == 0;
 }
 
-struct Painter {
-    display::Screen& screen;
-    kernel::SpotLayer& layer;
+// A pixel that never fades (the Es mark, the overlap's own pattern).
+constexpr std::uint8_t unfaded = 0x80;
+
+// What a placement draws on the view, once: screen pixels (index) with
+// their colours, inside the map's rectangle.
+struct Collector {
     const map::ViewProjection& view;
     const map::MapFrame& frame;
-    long age = 0;
+    std::vector<std::pair<std::uint32_t, std::uint8_t>>& out;
     void pixel(int x, int y, int colour, bool faded = true) {
         if (x < frame.viewLeft || x > frame.viewRight || y < frame.viewTop || y > frame.viewBottom) return;
-        if (faded && !shownAtAge(age, layer.ageMinutes, x, y)) return;
         const std::size_t at = static_cast<std::size_t>(y) * display::screenWidthPx + static_cast<std::size_t>(x);
-        if (screen.pixels[at] == colour) return;
-        layer.drawn.emplace_back(static_cast<std::uint32_t>(at), screen.pixels[at]);
-        screen.pixels[at] = static_cast<std::uint8_t>(colour);
+        out.emplace_back(static_cast<std::uint32_t>(at), static_cast<std::uint8_t>(colour | (faded ? 0 : unfaded)));
     }
     void point(geodesy::GeoPoint p, int colour) {
         if (const auto px = map::pixelOfPosition(view, p.latitude, p.longitude)) pixel(px->x, px->y, colour);
@@ -47,6 +50,73 @@ struct Painter {
         for (int k = 0; k <= steps; ++k) point(spotgeo::between(a, b, double(k) / steps), colour);
     }
 };
+
+void collect(const spotgeo::PlacedSpot& placed, Collector& paint) {
+    switch (placed.placing) {
+    case spotgeo::Placing::AuRegion:
+        // Each point a small cross: the crossings found on neighbouring
+        // isoclines and meridians join into a band.
+        for (const spotgeo::RegionPoint& p : placed.region.points) {
+            if (const auto px = map::pixelOfPosition(paint.view, p.latitude, p.longitude)) {
+                paint.pixel(px->x, px->y, spotAuColour);
+                paint.pixel(px->x - 1, px->y, spotAuColour);
+                paint.pixel(px->x + 1, px->y, spotAuColour);
+                paint.pixel(px->x, px->y - 1, spotAuColour);
+                paint.pixel(px->x, px->y + 1, spotAuColour);
+            }
+        }
+        break;
+    case spotgeo::Placing::FaiMarks:
+        for (const scatter::ScatterMark& m : placed.marks) {
+            const int colour = m.deviation < 0.25f ? spotFaiCloseColour : spotFaiColour;
+            if (m.screenX >= 0) paint.pixel(m.screenX, m.screenY, colour);
+            else paint.point({m.y, m.x}, colour);
+        }
+        break;
+    case spotgeo::Placing::EsMidpoint: {
+        const int colour = spotEsColours[placed.esMufMhz ? spotgeo::esMufStep(*placed.esMufMhz) : 0];
+        if (const auto px = map::pixelOfPosition(paint.view, placed.esPoint.latitude, placed.esPoint.longitude)) {
+            for (int d = -2; d <= 2; ++d) {
+                paint.pixel(px->x + d, px->y, colour, false);
+                paint.pixel(px->x, px->y + d, colour, false);
+            }
+        }
+        break;
+    }
+    case spotgeo::Placing::Line: paint.line(placed.ends->spotter, placed.ends->dx, spotLineColour); break;
+    case spotgeo::Placing::None: break;
+    }
+}
+
+// The overlap of the AU regions, shaded by count (two, three or more).
+void collectDensity(const std::vector<const spotgeo::AuRegion*>& regions, const map::ViewProjection& view,
+                    Collector& paint) {
+    const spotgeo::AuDensity density = spotgeo::auDensity(regions);
+    if (density.peak < 2) return;
+    std::unordered_map<long, int> count;
+    const auto cellOf = [](double lat, double lon) {
+        const long r = static_cast<long>(std::floor((lat + 90) / spotgeo::densityCellDeg));
+        const long c = static_cast<long>(std::floor((lon + 180) / spotgeo::densityCellDeg));
+        return r * 1000 + c;
+    };
+    for (const spotgeo::DensityCell& cell : density.cells)
+        if (cell.count >= 2) count[cellOf(cell.latitude, cell.longitude)] = cell.count;
+    const map::MapFrame& frame = paint.frame;
+    for (int y = frame.viewTop; y <= frame.viewBottom; ++y) {
+        for (int x = frame.viewLeft; x <= frame.viewRight; ++x) {
+            const bool every2 = (x + y) % 2 == 0, every4 = x % 2 == 0 && y % 2 == 0;
+            if (!every2) continue;  // neither pattern draws it
+            const auto where = map::positionOfPixel(view, x, y);
+            if (!where) continue;
+            double lon = std::fmod(where->longitude + 180.0, 360.0);
+            if (lon < 0) lon += 360.0;
+            const auto it = count.find(cellOf(where->latitude, lon - 180.0));
+            if (it == count.end()) continue;
+            if (it->second >= 3) paint.pixel(x, y, spotOverlapMoreColour, false);
+            else if (every4) paint.pixel(x, y, spotOverlapColour, false);
+        }
+    }
+}
 
 }  // namespace
 
@@ -81,89 +151,69 @@ void drawSpotLayer(kernel::Program& program) {
     layer.drawn.clear();
     display::Screen& screen = program.screen();
     const map::ViewProjection view = kernel::viewOf(program.state);
-    Painter paint{screen, layer, view, program.state.mapFrame};
+    const map::MapFrame& frame = program.state.mapFrame;
     const spaceweather::UnixSeconds now = kernel::skyNow(program.sky);
     layer.minuteDrawn = static_cast<long>(now / 60);
+    // What each placement draws is kept for the view it was made on.
+    const std::string conditions = spotPlacingConditions(program);
+    if (conditions != layer.pixelsUnder) {
+        layer.pixelsOf.clear();
+        layer.densityKeys.clear();
+        layer.densityPixels.clear();
+        layer.pixelsUnder = conditions;
+    }
 
-    // The spots in the window, each key once at its youngest age (the board
+    // The spots in the window, each key once at its youngest age (the list
     // holds them newest first).
-    std::vector<std::pair<const spotgeo::PlacedSpot*, long>> shown;
+    struct Shown {
+        const std::string* key;
+        const spotgeo::PlacedSpot* placed;
+        long age;
+    };
+    std::vector<Shown> shown;
     std::unordered_map<std::string, bool> seen;
+    std::vector<std::string> auKeys;
     for (const spots::Spot& spot : layer.spots) {
         const long age = kernel::spotAgeMinutes(spot, now);
         if (age < 0 || age >= layer.ageMinutes) continue;
-        const std::string key = kernel::spotLayerKey(spot);
-        if (!seen.emplace(key, true).second) continue;
+        std::string key = kernel::spotLayerKey(spot);
         const auto found = layer.placed.find(key);
-        if (found != layer.placed.end()) shown.emplace_back(found->second.get(), age);
+        if (found == layer.placed.end() || !seen.emplace(key, true).second) continue;
+        shown.push_back({&found->first, found->second.get(), age});
+        if (found->second->placing == spotgeo::Placing::AuRegion) auKeys.push_back(std::move(key));
     }
-    // The overlap first, under the regions.
-    std::vector<const spotgeo::AuRegion*> regions;
-    for (const auto& [placed, age] : shown)
-        if (placed->placing == spotgeo::Placing::AuRegion) regions.push_back(&placed->region);
-    if (regions.size() >= 2) {
-        const spotgeo::AuDensity density = spotgeo::auDensity(regions);
-        if (density.peak >= 2) {
-            std::unordered_map<long, int> count;
-            const auto cellOf = [](double lat, double lon) {
-                const long r = static_cast<long>(std::floor((lat + 90) / spotgeo::densityCellDeg));
-                const long c = static_cast<long>(std::floor((lon + 180) / spotgeo::densityCellDeg));
-                return r * 1000 + c;
-            };
-            for (const spotgeo::DensityCell& cell : density.cells)
-                if (cell.count >= 2) count[cellOf(cell.latitude, cell.longitude)] = cell.count;
-            const map::MapFrame& frame = program.state.mapFrame;
-            paint.age = 0;
-            for (int y = frame.viewTop; y <= frame.viewBottom; ++y) {
-                for (int x = frame.viewLeft; x <= frame.viewRight; ++x) {
-                    const auto where = map::positionOfPixel(view, x, y);
-                    if (!where) continue;
-                    double lon = std::fmod(where->longitude + 180.0, 360.0);
-                    if (lon < 0) lon += 360.0;
-                    const auto it = count.find(cellOf(where->latitude, lon - 180.0));
-                    if (it == count.end()) continue;
-                    if (it->second >= 3 ? (x + y) % 2 == 0 : (x % 2 == 0 && y % 2 == 0))
-                        paint.pixel(x, y, it->second >= 3 ? spotOverlapMoreColour : spotOverlapColour, false);
-                }
-            }
+    const auto paint = [&](const std::vector<std::pair<std::uint32_t, std::uint8_t>>& pixels, long age) {
+        for (const auto& [at, coloured] : pixels) {
+            const int x = static_cast<int>(at % display::screenWidthPx), y = static_cast<int>(at / display::screenWidthPx);
+            if ((coloured & unfaded) == 0 && !shownAtAge(age, layer.ageMinutes, x, y)) continue;
+            const auto colour = static_cast<std::uint8_t>(coloured & ~unfaded);
+            if (screen.pixels[at] == colour) continue;
+            layer.drawn.emplace_back(at, screen.pixels[at]);
+            screen.pixels[at] = colour;
+        }
+    };
+    // The overlap first, under the regions; made again only when the
+    // regions shown change.
+    std::sort(auKeys.begin(), auKeys.end());
+    if (auKeys != layer.densityKeys) {
+        layer.densityKeys = auKeys;
+        layer.densityPixels.clear();
+        std::vector<const spotgeo::AuRegion*> regions;
+        for (const Shown& s : shown)
+            if (s.placed->placing == spotgeo::Placing::AuRegion) regions.push_back(&s.placed->region);
+        if (regions.size() >= 2) {
+            Collector collector{view, frame, layer.densityPixels};
+            collectDensity(regions, view, collector);
         }
     }
-    for (const auto& [placed, age] : shown) {
-        paint.age = age;
-        switch (placed->placing) {
-        case spotgeo::Placing::AuRegion:
-            // Each point a small cross: the crossings found on neighbouring
-            // isoclines and meridians join into a band.
-            for (const spotgeo::RegionPoint& p : placed->region.points) {
-                if (const auto px = map::pixelOfPosition(view, p.latitude, p.longitude)) {
-                    paint.pixel(px->x, px->y, spotAuColour);
-                    paint.pixel(px->x - 1, px->y, spotAuColour);
-                    paint.pixel(px->x + 1, px->y, spotAuColour);
-                    paint.pixel(px->x, px->y - 1, spotAuColour);
-                    paint.pixel(px->x, px->y + 1, spotAuColour);
-                }
-            }
-            break;
-        case spotgeo::Placing::FaiMarks:
-            for (const scatter::ScatterMark& m : placed->marks) {
-                const int colour = m.deviation < 0.25f ? spotFaiCloseColour : spotFaiColour;
-                if (m.screenX >= 0) paint.pixel(m.screenX, m.screenY, colour);
-                else paint.point({m.y, m.x}, colour);
-            }
-            break;
-        case spotgeo::Placing::EsMidpoint: {
-            const int colour = spotEsColours[placed->esMufMhz ? spotgeo::esMufStep(*placed->esMufMhz) : 0];
-            if (const auto px = map::pixelOfPosition(view, placed->esPoint.latitude, placed->esPoint.longitude)) {
-                for (int d = -2; d <= 2; ++d) {
-                    paint.pixel(px->x + d, px->y, colour, false);
-                    paint.pixel(px->x, px->y + d, colour, false);
-                }
-            }
-            break;
+    paint(layer.densityPixels, 0);
+    for (const Shown& s : shown) {
+        auto [it, made] = layer.pixelsOf.try_emplace(*s.key);
+        if (made) {
+            Collector collector{view, frame, it->second};
+            collect(*s.placed, collector);
         }
-        case spotgeo::Placing::Line: paint.line(placed->ends->spotter, placed->ends->dx, spotLineColour); break;
-        case spotgeo::Placing::None: break;
-        }
+        paint(it->second, s.age);
     }
     ++screen.generation;
 }
