@@ -64,7 +64,8 @@ void refreshSpotLayer(kernel::Program& program) {
         layer.heardAsked = layer.heardTaken;
         layer.redraw = true;
     }
-    if (layer.waitForPlacing) kernel::placeWaitingNow(*layer.placer);
+    // Without a worker (a script's run, a page) the placing is done here.
+    if (layer.waitForPlacing || !layer.placer->worker.joinable()) kernel::placeWaitingNow(*layer.placer);
     for (auto& [key, placed] : kernel::takePlacements(*layer.placer)) {
         layer.placed[key] = std::move(placed);
         layer.pixelsOf.erase(key);

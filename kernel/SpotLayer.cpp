@@ -71,6 +71,10 @@ std::unique_ptr<SpotPlacer> startSpotPlacer(const spotgeo::PlaceOptions& options
     placer->options = options;
     if (options.faiModel.kind == scatter::FieldModelKind::Table)
         placer->options.faiModel = scatter::tableFieldModel(placer->table, placer->cell);
+#ifdef __EMSCRIPTEN__
+    // A page has no threads: the key loop places (placeWaitingNow).
+    worker = false;
+#endif
     if (!worker) return placer;
     SpotPlacer* self = placer.get();
     placer->worker = std::thread([self] {

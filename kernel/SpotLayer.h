@@ -54,7 +54,7 @@ struct SpotPlacer {
 
 // Starts a placer with `options` (its table model, if any, turned onto the
 // placer's own copy of `table`): with a worker thread, or without one
-// (`worker` false: placeWaitingNow places).
+// (`worker` false, and always in the browser build: placeWaitingNow places).
 std::unique_ptr<SpotPlacer> startSpotPlacer(const spotgeo::PlaceOptions& options, const scatter::DipTable& table,
                                             bool worker);
 // Asks for these spots (key and spot, newest first) to be placed, instead of
