@@ -90,6 +90,17 @@ bool takeAlertKp(Options& options, const std::string& text, std::string& error) 
     return true;
 }
 
+bool takeSpotAge(Options& options, const std::string& text, std::string& error) {
+    char* end = nullptr;
+    const long minutes = std::strtol(text.c_str(), &end, 10);
+    if (end == text.c_str() || *end != '\0' || minutes < 1 || minutes > kernel::longestSpotAgeMinutes) {
+        error = "--spot-age takes whole minutes from 1 to " + std::to_string(kernel::longestSpotAgeMinutes);
+        return false;
+    }
+    options.spotAgeMinutes = static_cast<int>(minutes);
+    return true;
+}
+
 bool takeNow(Options& options, const std::string& text, std::string& error) {
     options.now = spaceweather::parseTimeTag(text);
     if (!options.now)
@@ -192,6 +203,7 @@ const OptionSpec table[] = {
      "spot within KM of your location (default 1000)",
      takeAlertKm},
     {"--alert-kp", "K", "alert when the K-index reaches K or falls below it again", takeAlertKp},
+    {"--spot-age", "MIN", "minutes a spot stays on the spot layer (O) (default 30)", takeSpotAge},
     {"--frame", "N,S,W,E",
      "a map of this frame made from the world atlas (degrees,\n"
      "east positive; W > E crosses 180 degrees)",

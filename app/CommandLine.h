@@ -52,6 +52,7 @@ struct Options {
     std::string pskBroker;    // --pskreporter-broker HOST:PORT
     std::optional<float> alertKm;  // --alert-km KM: the distance of a spot's alert
     std::optional<float> alertKp;  // --alert-kp K: the K-index level of an alert
+    int spotAgeMinutes = kernel::defaultSpotAgeMinutes;  // --spot-age MIN: the spot layer's window
     // --azimuthal [GRID] [--radius KM]: start in the azimuthal view, about
     // GRID or the user's remembered location.
     bool azimuthal = false;

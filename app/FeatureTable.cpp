@@ -17,6 +17,7 @@
 #include "features/ResultExport.h"
 #include "features/Rotator.h"
 #include "features/SpotPage.h"
+#include "features/SpotLayer.h"
 #include "features/UserLocation.h"
 #include "features/LossShading.h"
 
@@ -51,6 +52,7 @@ constexpr kernel::Feature (*entries[])() = {
     features::earlierSlotEntry,
     features::laterSlotEntry,
     features::spotPageEntry,
+    features::spotLayerEntry,
     features::zoomInEntry,
     features::zoomOutEntry,
     features::panNorthEntry,

@@ -34,7 +34,9 @@ inline constexpr const char* computeBody =
     "  quorvane spots --cluster HOST:PORT --call CALL | --pskreporter [--until N]\n"
     "                    cluster or RBN lines or an ADIF log (.adi, .adx): each\n"
     "                    spot's band, squares, class (AU, FAI, Es, TR, MS) and\n"
-    "                    heading; --from adds the course from GRID\n";
+    "                    heading; --from adds the course from GRID; --placed\n"
+    "                    [--epoch YEAR] writes each spot's scatter instead (the\n"
+    "                    AU region's points, FAI marks, Es midpoint and MUF)\n";
 
 inline constexpr const char* mapsBody =
     "\n"

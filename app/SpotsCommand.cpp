@@ -1,6 +1,10 @@
 #include "app/SpotsCommand.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <ctime>
+#include <optional>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -15,6 +19,10 @@
 #include "base/Files.h"
 #include "base/StandardDescriptors.h"
 #include "geodesy/GridSquare.h"
+#include "map/Frames.h"
+#include "map/Rasterise.h"
+#include "scatter/FieldModel.h"
+#include "spotgeo/PlacedFiles.h"
 #include "spots/Classify.h"
 #include "spots/SpotFiles.h"
 #include "spots/SpotLog.h"
@@ -31,7 +39,7 @@ constexpr int exitOutputLost = 3;
 constexpr std::size_t spotSourceMaxBytes = 64u << 20;
 
 constexpr const char* spotsUsage =
-    "usage: quorvane spots FILE|- [--format text|csv|geojson|kml] [--from GRID] [--k K] [--hf]\n"
+    "usage: quorvane spots FILE|- [--format text|csv|geojson|kml] [--from GRID] [--k K] [--hf] [--placed [--epoch YEAR]]\n"
     "       quorvane spots --cluster HOST:PORT --call CALL | --pskreporter [--until N] [...]";
 
 int usageError(const std::string& message) { return commandUsageError(message, spotsUsage); }
@@ -45,6 +53,8 @@ struct SpotsRequest {
     std::string format = "text";
     spots::SpotView view;
     spots::ReadOptions read;
+    bool placed = false;        // --placed: each spot's geometry instead of the spot
+    std::optional<double> epoch;  // --epoch: the field model's decimal year (else today's)
 };
 
 int readArguments(int argc, char** argv, SpotsRequest& request) {
@@ -76,6 +86,14 @@ int readArguments(int argc, char** argv, SpotsRequest& request) {
             request.until = std::strtol(text.c_str(), &end, 10);
             if (end == text.c_str() || *end != '\0' || request.until < 1 || request.until > 1000000)
                 return valueError("--until takes a number of spots from 1 to 1000000, not \"" + base::printableExcerpt(text) + "\"");
+        } else if (arg == "--placed") {
+            request.placed = true;
+        } else if (arg == "--epoch") {
+            if (!value(text)) return usageError("--epoch needs a decimal year");
+            double epoch = 0;
+            std::string error;
+            if (!scatter::parseEpoch(text, epoch, error)) return valueError(error);
+            request.epoch = epoch;
         } else if (arg == "--hf") {
             request.read.keepHf = true;
         } else {
@@ -92,6 +110,7 @@ int readArguments(int argc, char** argv, SpotsRequest& request) {
     if (const int status = readCommandArguments(argc, argv, spotsUsage, request.format, option, operand); status != argumentTaken)
         return status;
     if (request.live.any()) {
+        if (request.placed) return usageError("--placed is for a file of spots");
         if (haveSource) return usageError("a file and --cluster or --pskreporter cannot be given together");
         if ((request.format == "geojson" || request.format == "kml") && request.until == 0)
             return usageError("--format " + request.format + " from a live source needs --until N");
@@ -102,6 +121,7 @@ int readArguments(int argc, char** argv, SpotsRequest& request) {
         return argumentTaken;
     }
     if (request.until != 0) return usageError("--until is for --cluster and --pskreporter");
+    if (request.epoch && !request.placed) return usageError("--epoch is for --placed");
     if (!haveSource) return usageError("spots needs a file of spot lines or an ADIF log (- for standard input)");
     return argumentTaken;
 }
@@ -192,6 +212,39 @@ int followLive(const SpotsRequest& request) {
     return 0;
 }
 
+// Today's decimal year, for the field model when --epoch is not given.
+double epochToday() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    return scatter::epochOfDate(utc.tm_year + 1900, utc.tm_yday);
+}
+
+// Each spot placed as its scatter, written in the format asked for. An FAI
+// spot's marks are F2's on a map of the pair (30 degrees of longitude by 20
+// of latitude round its midpoint).
+std::string placedIn(const SpotsRequest& request, const std::vector<spots::Spot>& list) {
+    spotgeo::PlaceOptions options;
+    options.kIndex = request.read.kIndex;
+    options.auModel = scatter::exactFieldModel(request.epoch ? *request.epoch : epochToday());
+    options.faiModel = options.auModel;
+    scatter::updateScatterGeometry(options.geometry);
+    std::vector<spotgeo::PlacedEntry> entries;
+    for (const spots::Spot& spot : list) {
+        if (const auto ends = spotgeo::spotEnds(spot); ends && spot.propagation == spots::Propagation::Fai) {
+            const geodesy::GeoPoint middle = spotgeo::midpoint(ends->spotter, ends->dx);
+            const int top = std::min(90, static_cast<int>(std::lround(middle.latitude)) + 10);
+            const int left = std::max(-180, static_cast<int>(std::lround(middle.longitude)) - 15);
+            options.frame = map::frameOfRect(map::MapRect{top, top - 20, left, std::min(180, left + 30)});
+        }
+        entries.push_back({&spot, spotgeo::placeSpot(spot, options)});
+    }
+    if (request.format == "csv") return spotgeo::placedCsv(entries);
+    if (request.format == "geojson") return spotgeo::placedGeoJson(entries);
+    if (request.format == "kml") return spotgeo::placedKml(entries);
+    return spotgeo::placedText(entries);
+}
+
 }  // namespace
 
 bool isSpotsCommand(int argc, char** argv) { return argc >= 2 && std::string(argv[1]) == "spots"; }
@@ -215,7 +268,7 @@ int runSpotsCommand(int argc, char** argv) {
         return exitUnreadable;
     }
     const spots::SpotLog log = spots::readSpotSource(bytes, request.read);
-    const std::string out = spotsIn(request.format, log.spots, request.view);
+    const std::string out = request.placed ? placedIn(request, log.spots) : spotsIn(request.format, log.spots, request.view);
     const int writeError = base::writeAll(STDOUT_FILENO, out.data(), out.size());
     if (writeError == EPIPE) base::endByBrokenPipe();
     if (writeError != 0) {

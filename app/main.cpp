@@ -296,6 +296,9 @@ int runHeadless(const Options& options, const kernel::MapRequest& mapRequest, Re
         return exitUsage;
     }
     const std::unique_ptr<app::SpotFeed> spotFeed = app::startSpots(program, sources, true);
+    program.spotLayer.ageMinutes = options.spotAgeMinutes;
+    // A script places the spots as it goes: the same screens every run.
+    program.spotLayer.waitForPlacing = true;
     int status = app::runProgram(program);
     keepSettings(remembering, program, status, nullptr);
     // Without a window the message of a missing or invalid data file is
@@ -424,6 +427,7 @@ int runWindow(platform::Platform& window, Options& options, kernel::MapRequest& 
     // Spots pasted into the page, or a log given to it, go to this program.
     app::acceptPageSpots(&program);
 #endif
+    program.spotLayer.ageMinutes = options.spotAgeMinutes;
     const int status = app::runProgram(program);
 #ifdef __EMSCRIPTEN__
     app::acceptPageSpots(nullptr);

@@ -27,14 +27,17 @@ quorvane_layer(spots     spots     USES geodesy base)
 # spotnet/Mqtt.cpp, its messages read in PskReport.cpp), or nothing in the
 # browser build (NoNetwork.cpp).
 quorvane_layer(spotnet   spotnet   USES spots geodesy base)
+# Spots placed as the scatter that carried them: the AU reflection region of
+# a pair, F2's marks, the Es midpoint and its MUF, the overlap density.
+quorvane_layer(spotgeo   spotgeo   USES scatter spots map geodesy display base)
 quorvane_layer(platform  platform  USES display base)
-quorvane_layer(kernel    kernel    USES spots rotator platform spaceweather formats scatter map geodesy display base)
-quorvane_layer(ui        ui        USES kernel spots rotator platform spaceweather formats scatter map geodesy display base)
-quorvane_layer(features  features  USES ui kernel spots rotator platform formats spaceweather scatter map geodesy display base)
+quorvane_layer(kernel    kernel    USES spotgeo spots rotator platform spaceweather formats scatter map geodesy display base)
+quorvane_layer(ui        ui        USES kernel spotgeo spots rotator platform spaceweather formats scatter map geodesy display base)
+quorvane_layer(features  features  USES ui kernel spotgeo spots rotator platform formats spaceweather scatter map geodesy display base)
 # The front ends: each its event translation and presentation over the
 # platform interface, nothing of the program above it.
 quorvane_layer(headless  platform/headless  USES platform display base)
 quorvane_layer(sdl       platform/sdl       USES platform display base)
 quorvane_layer(web       platform/web       USES platform display base)
 # Start-up, the feature table, the key loop and main: everything.
-quorvane_layer(app       app       USES features ui kernel spotnet spots rotator platform formats fetch spaceweather scatter map geodesy display base headless sdl web)
+quorvane_layer(app       app       USES features ui kernel spotgeo spotnet spots rotator platform formats fetch spaceweather scatter map geodesy display base headless sdl web)

@@ -17,15 +17,7 @@ namespace {
 constexpr ScanSteps boundaryScanSteps{0.2f, 0.33f, 0.5f};
 
 
-// The dip (degrees) of the AU zone's southern boundary for each K-index 3..9.
-constexpr std::array<float, 7> auBoundaryDip = {77.2f, 75.7f, 74.1f, 72.1f, 70.2f, 68.3f, 66.3f};
-
-std::optional<float> boundaryDipFor(float kIndex) {
-    for (int k = 3; k <= 9; ++k) {
-        if (kIndex == static_cast<float>(k)) return auBoundaryDip[static_cast<std::size_t>(k - 3)];
-    }
-    return std::nullopt;
-}
+std::optional<float> boundaryDipFor(float kIndex) { return scatter::auBoundaryDip(kIndex); }
 
 }  // namespace
 

@@ -343,6 +343,19 @@ void rotatorKeyAtScatterer(kernel::Program& program, const std::string& key, flo
            static_cast<float>(seen.elevation * scatter::radToDeg));
 }
 
+void aimRotatorAt(kernel::Program& program, float latitude, float longitude) {
+    if (!needRotator(program)) return;
+    scatter::StationRecord site;
+    if (!antennaSite(program, site)) {
+        showNotice(program, "set your location first (F7)");
+        return;
+    }
+    const scatter::LineOfSight sight =
+        scatter::lineOfSight(site, latitude, longitude, program.state.scatterGeometry.height);
+    turnTo(program, static_cast<float>(sight.bearing * scatter::radToDeg),
+           static_cast<float>(sight.elevation * scatter::radToDeg));
+}
+
 kernel::Feature turnRotatorEntry() {
     // R in F2's click loop is read by that loop (features/FaiPath.cpp).
     return {

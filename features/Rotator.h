@@ -31,6 +31,12 @@ void parkRotator(kernel::Program& program);
 void rotatorKeyAtScatterer(kernel::Program& program, const std::string& key, float latitude, float longitude,
                            const scatter::ScattererView& view);
 
+// R elsewhere than at the menu (the spot page): turns the antenna to the
+// point at the scattering height over (latitude, longitude), map form, as
+// seen from the user's location (else F2's first station): its bearing and
+// elevation. A notice says why when there is no rotator or no site.
+void aimRotatorAt(kernel::Program& program, float latitude, float longitude);
+
 // The entries of the program's feature table (app/FeatureTable.cpp).
 kernel::Feature turnRotatorEntry();  // R, with the rotator opened at start and polled at the menu
 kernel::Feature stopRotatorEntry();  // S (on the help page R's line names it)

@@ -24,6 +24,7 @@
 #include "kernel/RotatorState.h"
 #include "kernel/Sky.h"
 #include "kernel/SpotBoard.h"
+#include "kernel/SpotLayer.h"
 #include "map/Atlas.h"
 #include "map/Rasterise.h"
 
@@ -95,6 +96,7 @@ struct Program {
     // What is news (a spot near the user, the K-index past a level) and
     // what has been said (kernel/Alerts.h).
     AlertState alerts;
+    SpotLayer spotLayer;  // the spots drawn on the map (O)
     // Which function keys' handlers are running now (index 1..maxFunctionKey):
     // a key never interrupts its own handler.
     std::array<bool, platform::maxFunctionKey + 1> handlerRunning{};

@@ -1,6 +1,7 @@
 #include "scatter/AuSweep.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -105,6 +106,14 @@ AuSweepResult sweepIsocline(const AuStation& station, float dip, float step, con
         }
     }
     return result;
+}
+
+std::optional<float> auBoundaryDip(float kIndex) {
+    constexpr std::array<float, 7> boundaryDips = {77.2f, 75.7f, 74.1f, 72.1f, 70.2f, 68.3f, 66.3f};
+    for (int k = 3; k <= 9; ++k) {
+        if (kIndex == static_cast<float>(k)) return boundaryDips[static_cast<std::size_t>(k - 3)];
+    }
+    return std::nullopt;
 }
 
 float firstExactAuIsocline(float stationDip) {

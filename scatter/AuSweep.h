@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "geodesy/GeoPoint.h"
 #include "map/MapFrame.h"
@@ -62,6 +63,10 @@ AuSweepResult sweepIsocline(const AuStation& station, float dip, float step, con
 // southern boundary for K = 9, |dip| in degrees. No AU scatter point lies at
 // a lower |dip|.
 constexpr float auroralZoneLowestDip = 66.3f;
+
+// The dip (degrees) of the AU zone's southern boundary for each K-index 3..9
+// (F4's table, singles); nothing for any other value.
+std::optional<float> auBoundaryDip(float kIndex);
 
 // The first isocline of the exact F3 sweep: one degree above the station's
 // whole |dip|, and never equatorward of the auroral zone.

@@ -27,6 +27,8 @@ std::string printable(const std::string& text) {
     return out;
 }
 
+}  // namespace
+
 std::string jsonString(const std::string& text) {
     std::string out = "\"";
     for (char ch : printable(text)) {
@@ -60,6 +62,8 @@ std::string csvField(const std::string& text) {
     }
     return out + "\"";
 }
+
+namespace {
 
 // One spot's values, in the order of the CSV header and the properties.
 struct Row {

@@ -21,6 +21,13 @@ std::string spotsCsv(const std::vector<Spot>& spots, const SpotView& view);
 std::string spotsGeoJson(const std::vector<Spot>& spots, const SpotView& view);
 std::string spotsKml(const std::vector<Spot>& spots, const SpotView& view);
 
+// A text as the formats write it, printable ASCII only (anything else '?'):
+// a JSON string with its quotes, XML character data, a CSV field (quoted
+// where it holds a comma or a quote).
+std::string jsonString(const std::string& text);
+std::string xmlText(const std::string& text);
+std::string csvField(const std::string& text);
+
 // "18:34" (or "--:--" without a time).
 std::string timeText(const Spot& spot);
 

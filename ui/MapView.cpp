@@ -4,6 +4,7 @@
 
 #include "ui/Menu.h"
 #include "ui/SkyView.h"
+#include "ui/SpotLayerView.h"
 
 namespace ui {
 
@@ -49,6 +50,10 @@ void drawMap(kernel::Program& program, display::PutMode mode) {
     // combined with the drawing, on again afterwards.
     const bool oval = program.sky.auroraShown;
     if (oval && mode == display::PutMode::And) removeAuroraOverlay(program);
+    // The spot layer likewise; a fresh map has nothing of it under it.
+    const bool spotLayer = program.spotLayer.shown;
+    if (spotLayer && mode == display::PutMode::And) removeSpotLayer(program);
+    if (spotLayer && mode == display::PutMode::Copy) program.spotLayer.drawn.clear();
     display::resetViewport(screen);
     display::resetWorldWindow(screen);
     const map::MapPicture& picture = program.state.mapPicture;
@@ -56,6 +61,7 @@ void drawMap(kernel::Program& program, display::PutMode mode) {
     display::putImage(screen, program.state.mapFrame.viewLeft, lowerImageTop, picture.lowerImage.bytes, mode);
     if (oval) drawAuroraOverlay(program);
     setMapView(program);
+    if (spotLayer) drawSpotLayer(program);
     // A fresh map: nothing of the analyses is drawn any more.
     if (mode == display::PutMode::Copy) {
         program.state.results = formats::ResultRecord{};

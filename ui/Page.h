@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "display/Screen.h"
 #include "kernel/Program.h"
@@ -30,5 +31,8 @@ struct KeptScreen {
 // `ownFunctionKey` (the page's own, 0 for none), which only ends it. A
 // request to quit ends the program.
 void waitForPageKey(kernel::Program& program, int ownFunctionKey);
+// The same wait, handing back the typed key that came (empty when a function
+// key or the page's own ended the wait): for a page that reads some keys itself.
+std::string nextPageKey(kernel::Program& program, int ownFunctionKey);
 
 }  // namespace ui

@@ -43,6 +43,9 @@ TEST(CommandLine, BadCommandLinesEndWithStatusTwoAndOneLine) {
          "--epoch 2024.99 lies outside the span of the field model WMM2025, 2025.0 to 2030.0", false},
         {"--script none.qvs --epoch 2031 europe",
          "--epoch 2031 lies outside the span of the field model WMM2025, 2025.0 to 2030.0", false},
+        {"--spot-age 0", "--spot-age takes whole minutes from 1 to 1440", false},
+        {"--spot-age 1441", "--spot-age takes whole minutes from 1 to 1440", false},
+        {"--spot-age half", "--spot-age takes whole minutes from 1 to 1440", false},
     };
     const fs::path dir = testsupport::makeTempDir("command-line");
     for (const Case& c : cases) {

@@ -251,3 +251,43 @@ TEST(RotatorReadback, PParksTheRotatorWhereHamlibParksIt) {
 }
 
 }  // namespace
+
+// The spot page's R: the antenna turned to the chosen spot's reflection
+// centre (the page names it on row 24) as seen from the user's location: the
+// bearing and the elevation of a point 110 km over it, computed here on the
+// scatter model's sphere (6365 km) in double precision.
+TEST(RotatorReadback, RAtASpotTurnsToItsReflectionCentre) {
+    DummyDaemon daemon;
+    ASSERT_TRUE(daemon.ready()) << "rotctld did not start";
+    const std::filesystem::path pageDir = testsupport::makeTempDir("rotator-spot-page");
+    const std::string page = (pageDir / "page.txt").string();
+    const std::string spotsFile = std::string(QUORVANE_SOURCE_DIR) + "/tests/spots/fixtures/aim.txt";
+    const std::string user = "JP40MM";  // the spotter: the region is above its horizon
+    const testsupport::ProcessOutcome run =
+        runWithRotator("spot", "key F7\ntype " + user + "\nenter\nkey D\ntext " + page + "\nkey R\nkey x\n",
+                       "--rotator " + daemon.address() + " --spots " + testsupport::shellQuoted(spotsFile) +
+                           " --field exact --epoch 2026.95 europe");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("Rotator:"), std::string::npos) << run.output;
+    // "OH2XYZ AU reflected near 63.20 17.41"
+    std::ifstream in(page);
+    std::string line;
+    for (int row = 1; row <= 24 && std::getline(in, line); ++row) {
+    }
+    double lat = 0, lon = 0;
+    ASSERT_EQ(std::sscanf(line.c_str(), "OH2XYZ AU reflected near %lf %lf", &lat, &lon), 2) << line;
+    const LatLon site = southWestOf(user);
+    const LatLon from{site.lat + 1.25 / 60, site.lon + 2.5 / 60};
+    const double bearing = sphereCourse(from, {lat, lon});
+    const double p1 = from.lat * rad, p2 = lat * rad, dl = (lon - from.lon) * rad;
+    const double sigma = std::acos(std::sin(p1) * std::sin(p2) + std::cos(p1) * std::cos(p2) * std::cos(dl));
+    const double r = 6365, h = 110;
+    const double elevation = std::atan2(std::cos(sigma) - r / (r + h), std::sin(sigma)) / rad;
+    double az = 0, el = 0;
+    ASSERT_TRUE(daemon.awaitRest(az, el));
+    // The centre is read back in hundredths of a degree; the square's centre
+    // and the program's single precision: within a few tenths.
+    EXPECT_NEAR(std::remainder(az - bearing, 360.0), 0, 0.3) << "rotctl reads " << az << ", expected " << bearing;
+    EXPECT_NEAR(el, elevation, 0.3) << "rotctl reads " << el;
+    EXPECT_GT(elevation, 0.0) << line;
+}

@@ -58,14 +58,17 @@ TEST(SpotPage, TheLastSpotsNewestFirstWithTheCourseFromTheUsersLocation) {
     ASSERT_EQ(shown.run.status, 0);
     ASSERT_EQ(shown.page.size(), 25u);
     EXPECT_EQ(shown.page[0], "Spots, newest first     Spots 15, 5 AU, 3 not read, file ok, adif ok            ");
-    EXPECT_EQ(shown.page[2], "UTC   Band  Spotter    Square Heard      Square Class  km    QTF  You km brg    ");
+    EXPECT_EQ(shown.page[2], "UTC   Band  Spotter    Square Heard      Square Class  km    QTF  You km brg Aim");
     // The log came last: its last contact first; the course from JO62 (F7).
-    EXPECT_EQ(shown.page[3], "21:50 6m    -          EM28   W7GJ       DN27   Es     1899  -    7843   326    ");
-    EXPECT_EQ(shown.page[4], "18:45 70cm  -          JN88   DL7QY      JO62QM TR     514   330  22     90     ");
-    EXPECT_EQ(shown.page[13], "18:47 2m    G3WOS      IO91   EA4LU      JM19   Es?    1368  -    1634   212    ");
-    EXPECT_EQ(shown.page[17], "18:34 2m    SM2CEW     KP15   OH8K       KP24   AU     145   20   1498   23     ");
+    EXPECT_EQ(shown.page[3], "21:50 6m    -          EM28   W7GJ       DN27   Es     1899  -    7843   326 317");
+    EXPECT_EQ(shown.page[4], "18:45 70cm  -          JN88   DL7QY      JO62QM TR     514   330  22     90  -  ");
+    EXPECT_EQ(shown.page[13], "18:47 2m    G3WOS      IO91   EA4LU      JM19   Es?    1368  -    1634   212 232");
+    EXPECT_EQ(shown.page[17], "18:34 2m    SM2CEW     KP15   OH8K       KP24   AU     145   20   1498   23  -  ");
     EXPECT_EQ(shown.page[18], std::string(80, ' '));
-    EXPECT_EQ(shown.page[24], "                           Press any key to return.                             ");
+    // The chosen spot (the newest at first): where it was reflected, the
+    // heading of that point from F7's location in the last column (Aim).
+    EXPECT_EQ(shown.page[23].substr(0, 26), "W7GJ Es reflected near 43.");
+    EXPECT_EQ(shown.page[24], "                           Press any key to return. Up/Down a spot, R aims at it");
     // A key puts the map screen back, the spot status on row 20.
     EXPECT_EQ(shown.run.text(20, 31, 40), "Spots 15, 5 AU, 3 not read, file ok, adi");
     // The picture as drawn; re-made by README's command after an intended change.
@@ -74,7 +77,7 @@ TEST(SpotPage, TheLastSpotsNewestFirstWithTheCourseFromTheUsersLocation) {
         ADD_FAILURE() << testsupport::remakeGoldenFile(shown.shot, name);
         return;
     }
-    EXPECT_EQ(testsupport::readText(shown.shot), testsupport::readText(testsupport::goldenPath(name)))
+    EXPECT_TRUE(testsupport::readText(shown.shot) == testsupport::readText(testsupport::goldenPath(name)))
         << "the spot page differs from " << name << "; re-make with QUORVANE_UPDATE_GOLDEN=1 after an intended change";
 }
 

@@ -121,6 +121,8 @@ TEST(SpotsCommand, BadUsageEndsInOneLineWithStatusTwo) {
         {"FILE --k 12", 2, "quorvane: --k takes a K-index of 0 to 9, not \"12\""},
         {"FILE --colour", 2, "quorvane: unknown option --colour"},
         {"FILE FILE", 2, "quorvane: only one file of spots can be given"},
+        {"FILE --epoch 2026.5", 2, "quorvane: --epoch is for --placed"},
+        {"FILE --placed --epoch 1990", 2, "quorvane: --epoch 1990 lies outside the span of the field model WMM2025, 2025.0 to 2030.0"},
         {"no-such-file.txt", 1, "quorvane: no-such-file.txt: no such file"},
         {". ", 1, "quorvane: . is not a file"},
     };
@@ -140,3 +142,50 @@ TEST(SpotsCommand, ClosedStandardOutputReadsNothing) {
 }
 
 }  // namespace
+
+// --placed: each spot as the scatter that carried it. The CSV as Python reads
+// it: the AU region's points within the model's tolerance of the reflection
+// condition, the FAI marks, the Es midpoint with its MUF, the tropo spot's
+// two ends (the values themselves are checked in tests/spotgeo).
+// GeoJSON and KML as ogrinfo reads them.
+TEST(SpotsCommand, PlacedGeometryIsWrittenAndReadBack) {
+    const auto dir = testsupport::makeTempDir("spots-placed");
+    ProgramRun run;
+    run.dir = dir;
+    run.arguments = "spots " + shellQuoted(fixtures + "placed.txt") + " --placed --epoch 2026.95 --k 7 --format csv > placed.csv";
+    run.capture = ProgramRun::Capture::Output;
+    ASSERT_EQ(testsupport::runProgram(run).status, 0);
+    const testsupport::ProcessOutcome read = testsupport::runShellCommand(
+        "python3 -c 'import csv,sys,math\n"
+        "rows=list(csv.DictReader(open(sys.argv[1], newline=\"\")))\n"
+        "kinds={}\n"
+        "for r in rows: kinds.setdefault(r[\"point\"],[]).append(r)\n"
+        "print(\"au\", len(kinds[\"au\"])>5, all(abs(float(r[\"value\"]))<=0.5 for r in kinds[\"au\"]), set(r[\"dx\"] for r in kinds[\"au\"]))\n"
+        "print(\"fai\", len(kinds[\"fai\"])>0, set(r[\"class\"] for r in kinds[\"fai\"]))\n"
+        "es=kinds[\"es\"][0]\n"
+        "print(\"line\", len(kinds[\"line\"]), kinds[\"line\"][0][\"dx\"])\n"
+        "print(\"es\", es[\"dx\"], float(es[\"value\"])>0)' " +
+        shellQuoted((dir / "placed.csv").string()));
+    ASSERT_EQ(read.status, 0) << read.output;
+    EXPECT_EQ(read.output,
+              "au True True {'G4XYZ'}\n"
+              "fai True {'FAI'}\n"
+              "line 2 G4TRO\n"
+              "es EA7KW True\n");
+    if (testsupport::runShellCommand("command -v ogrinfo >/dev/null").status != 0) GTEST_SKIP() << "needs ogrinfo (gdal-bin)";
+    for (const char* format : {"geojson", "kml"}) {
+        SCOPED_TRACE(format);
+        const std::string file = std::string("placed.") + format;
+        run.arguments = "spots " + shellQuoted(fixtures + "placed.txt") + " --placed --epoch 2026.95 --k 7 --format " + format + " > " + file;
+        ASSERT_EQ(testsupport::runProgram(run).status, 0);
+        const testsupport::ProcessOutcome info =
+            testsupport::runShellCommand("ogrinfo -ro -al " + shellQuoted((dir / file).string()) + " 2>&1");
+        ASSERT_EQ(info.status, 0) << info.output;
+        EXPECT_NE(info.output.find("Feature Count: 4"), std::string::npos) << info.output;
+        EXPECT_NE(info.output.find("MULTIPOINT"), std::string::npos) << info.output;
+        EXPECT_NE(info.output.find("POINT ("), std::string::npos) << info.output;
+        EXPECT_NE(info.output.find("LINESTRING"), std::string::npos) << info.output;
+        EXPECT_NE(info.output.find("= au-region"), std::string::npos) << info.output;
+        EXPECT_NE(info.output.find("= es-midpoint"), std::string::npos) << info.output;
+    }
+}

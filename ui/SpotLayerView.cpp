@@ -1,0 +1,282 @@
+#include "ui/SpotLayerView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+#include <unordered_map>
+
+#include "display/Screen.h"
+#include "map/ViewProjection.h"
+#include "ui/Menu.h"
+#include "ui/ScatterDrawing.h"
+
+namespace ui {
+
+namespace {
+
+// How a spot fades: every pixel while young, every other one from a third
+// of the window, every fourth from two thirds.
+bool shownAtAge(long age, int window, int x, int y) {
+    if (age * 3 < window) return true;
+    if (age * 3 < 2L * window) return (x + y) % 2 == 0;
+    return x % 2 == 0 && y % 2 == 0;
+}
+
+// A pixel that never fades (the Es mark, the overlap's own pattern).
+constexpr std::uint8_t unfaded = 0x80;
+
+// What a placement draws on the view, once: screen pixels (index) with
+// their colours, inside the map's rectangle.
+struct Collector {
+    const map::ViewProjection& view;
+    const map::MapFrame& frame;
+    std::vector<std::pair<std::uint32_t, std::uint8_t>>& out;
+    void pixel(int x, int y, int colour, bool faded = true) {
+        if (x < frame.viewLeft || x > frame.viewRight || y < frame.viewTop || y > frame.viewBottom) return;
+        const std::size_t at = static_cast<std::size_t>(y) * display::screenWidthPx + static_cast<std::size_t>(x);
+        out.emplace_back(static_cast<std::uint32_t>(at), static_cast<std::uint8_t>(colour | (faded ? 0 : unfaded)));
+    }
+    void point(geodesy::GeoPoint p, int colour) {
+        if (const auto px = map::pixelOfPosition(view, p.latitude, p.longitude)) pixel(px->x, px->y, colour);
+    }
+    // The great circle between two points, a pixel every step.
+    void line(geodesy::GeoPoint a, geodesy::GeoPoint b, int colour) {
+        const auto pa = map::pixelOfPosition(view, a.latitude, a.longitude);
+        const auto pb = map::pixelOfPosition(view, b.latitude, b.longitude);
+        int steps = 64;
+        if (pa && pb) steps = std::max(2, std::abs(pa->x - pb->x) + std::abs(pa->y - pb->y));
+        steps = std::min(steps, 2000);
+        for (int k = 0; k <= steps; ++k) point(spotgeo::between(a, b, double(k) / steps), colour);
+    }
+};
+
+void collect(const spotgeo::PlacedSpot& placed, Collector& paint) {
+    switch (placed.placing) {
+    case spotgeo::Placing::AuRegion:
+        // Each point a small cross: the crossings found on neighbouring
+        // isoclines and meridians join into a band.
+        for (const spotgeo::RegionPoint& p : placed.region.points) {
+            if (const auto px = map::pixelOfPosition(paint.view, p.latitude, p.longitude)) {
+                paint.pixel(px->x, px->y, spotAuColour);
+                paint.pixel(px->x - 1, px->y, spotAuColour);
+                paint.pixel(px->x + 1, px->y, spotAuColour);
+                paint.pixel(px->x, px->y - 1, spotAuColour);
+                paint.pixel(px->x, px->y + 1, spotAuColour);
+            }
+        }
+        break;
+    case spotgeo::Placing::FaiMarks:
+        for (const scatter::ScatterMark& m : placed.marks) {
+            const int colour = m.deviation < 0.25f ? spotFaiCloseColour : spotFaiColour;
+            if (m.screenX >= 0) paint.pixel(m.screenX, m.screenY, colour);
+            else paint.point({m.y, m.x}, colour);
+        }
+        break;
+    case spotgeo::Placing::EsMidpoint: {
+        const int colour = spotEsColours[placed.esMufMhz ? spotgeo::esMufStep(*placed.esMufMhz) : 0];
+        if (const auto px = map::pixelOfPosition(paint.view, placed.esPoint.latitude, placed.esPoint.longitude)) {
+            for (int d = -2; d <= 2; ++d) {
+                paint.pixel(px->x + d, px->y, colour, false);
+                paint.pixel(px->x, px->y + d, colour, false);
+            }
+        }
+        break;
+    }
+    case spotgeo::Placing::Line: paint.line(placed.ends->spotter, placed.ends->dx, spotLineColour); break;
+    case spotgeo::Placing::None: break;
+    }
+}
+
+// The overlap of the AU regions, shaded by count (two, three or more).
+void collectDensity(const std::vector<const spotgeo::AuRegion*>& regions, const map::ViewProjection& view,
+                    Collector& paint) {
+    const spotgeo::AuDensity density = spotgeo::auDensity(regions);
+    if (density.peak < 2) return;
+    std::unordered_map<long, int> count;
+    const auto cellOf = [](double lat, double lon) {
+        const long r = static_cast<long>(std::floor((lat + 90) / spotgeo::densityCellDeg));
+        const long c = static_cast<long>(std::floor((lon + 180) / spotgeo::densityCellDeg));
+        return r * 1000 + c;
+    };
+    for (const spotgeo::DensityCell& cell : density.cells)
+        if (cell.count >= 2) count[cellOf(cell.latitude, cell.longitude)] = cell.count;
+    const map::MapFrame& frame = paint.frame;
+    for (int y = frame.viewTop; y <= frame.viewBottom; ++y) {
+        for (int x = frame.viewLeft; x <= frame.viewRight; ++x) {
+            const bool every2 = (x + y) % 2 == 0, every4 = x % 2 == 0 && y % 2 == 0;
+            if (!every2) continue;  // neither pattern draws it
+            const auto where = map::positionOfPixel(view, x, y);
+            if (!where) continue;
+            double lon = std::fmod(where->longitude + 180.0, 360.0);
+            if (lon < 0) lon += 360.0;
+            const auto it = count.find(cellOf(where->latitude, lon - 180.0));
+            if (it == count.end()) continue;
+            if (it->second >= 3) paint.pixel(x, y, spotOverlapMoreColour, false);
+            else if (every4) paint.pixel(x, y, spotOverlapColour, false);
+        }
+    }
+}
+
+}  // namespace
+
+std::string spotPlacingConditions(const kernel::Program& program) {
+    const kernel::ProgramState& state = program.state;
+    std::string text = "K" + (program.sky.kp ? std::to_string(std::lround(program.sky.kp->kp)) : std::string("-"));
+    text += " h" + std::to_string(state.scatterGeometry.height);
+    const map::MapFrame& f = state.mapFrame;
+    text += " " + std::to_string(f.topLatitude) + "," + std::to_string(f.bottomLatitude) + "," +
+            std::to_string(f.leftLongitude) + "," + std::to_string(f.rightLongitude);
+    text += state.fieldModel == scatter::FieldModelKind::Exact ? " exact " + std::to_string(state.fieldEpoch) : " table";
+    if (kernel::azimuthalShown(state)) text += " az";
+    return text;
+}
+
+spotgeo::PlaceOptions spotPlaceOptions(kernel::Program& program) {
+    kernel::ProgramState& state = program.state;
+    spotgeo::PlaceOptions options;
+    if (program.sky.kp) options.kIndex = static_cast<int>(std::lround(program.sky.kp->kp));
+    options.auModel = scatter::exactFieldModel(state.fieldEpoch);
+    options.faiModel = fieldModelOf(state);
+    options.geometry = state.scatterGeometry;
+    options.frame = state.mapFrame;
+    // F2's marks are of the rectangular map; on the azimuthal view an FAI
+    // spot is its line.
+    options.faiMarks = !kernel::azimuthalShown(state);
+    return options;
+}
+
+void drawSpotLayer(kernel::Program& program) {
+    kernel::SpotLayer& layer = program.spotLayer;
+    layer.drawn.clear();
+    display::Screen& screen = program.screen();
+    const map::ViewProjection view = kernel::viewOf(program.state);
+    const map::MapFrame& frame = program.state.mapFrame;
+    const spaceweather::UnixSeconds now = kernel::skyNow(program.sky);
+    layer.minuteDrawn = static_cast<long>(now / 60);
+    // What each placement draws is kept for the view it was made on.
+    const std::string conditions = spotPlacingConditions(program);
+    if (conditions != layer.pixelsUnder) {
+        layer.pixelsOf.clear();
+        layer.densityKeys.clear();
+        layer.densityPixels.clear();
+        layer.pixelsUnder = conditions;
+    }
+
+    // The spots in the window, each key once at its youngest age (the list
+    // holds them newest first).
+    struct Shown {
+        const std::string* key;
+        const spotgeo::PlacedSpot* placed;
+        long age;
+    };
+    std::vector<Shown> shown;
+    std::unordered_map<std::string, bool> seen;
+    std::vector<std::string> auKeys;
+    for (const spots::Spot& spot : layer.spots) {
+        const long age = kernel::spotAgeMinutes(spot, now);
+        if (age < 0 || age >= layer.ageMinutes) continue;
+        std::string key = kernel::spotLayerKey(spot);
+        const auto found = layer.placed.find(key);
+        if (found == layer.placed.end() || !seen.emplace(key, true).second) continue;
+        shown.push_back({&found->first, found->second.get(), age});
+        if (found->second->placing == spotgeo::Placing::AuRegion) auKeys.push_back(std::move(key));
+    }
+    const auto paint = [&](const std::vector<std::pair<std::uint32_t, std::uint8_t>>& pixels, long age) {
+        for (const auto& [at, coloured] : pixels) {
+            const int x = static_cast<int>(at % display::screenWidthPx), y = static_cast<int>(at / display::screenWidthPx);
+            if ((coloured & unfaded) == 0 && !shownAtAge(age, layer.ageMinutes, x, y)) continue;
+            const auto colour = static_cast<std::uint8_t>(coloured & ~unfaded);
+            if (screen.pixels[at] == colour) continue;
+            layer.drawn.emplace_back(at, screen.pixels[at]);
+            screen.pixels[at] = colour;
+        }
+    };
+    // The overlap first, under the regions; made again only when the
+    // regions shown change.
+    std::sort(auKeys.begin(), auKeys.end());
+    if (auKeys != layer.densityKeys) {
+        layer.densityKeys = auKeys;
+        layer.densityPixels.clear();
+        std::vector<const spotgeo::AuRegion*> regions;
+        for (const Shown& s : shown)
+            if (s.placed->placing == spotgeo::Placing::AuRegion) regions.push_back(&s.placed->region);
+        if (regions.size() >= 2) {
+            Collector collector{view, frame, layer.densityPixels};
+            collectDensity(regions, view, collector);
+        }
+    }
+    paint(layer.densityPixels, 0);
+    for (const Shown& s : shown) {
+        auto [it, made] = layer.pixelsOf.try_emplace(*s.key);
+        if (made) {
+            Collector collector{view, frame, it->second};
+            collect(*s.placed, collector);
+        }
+        paint(it->second, s.age);
+    }
+    ++screen.generation;
+}
+
+void removeSpotLayer(kernel::Program& program) {
+    kernel::SpotLayer& layer = program.spotLayer;
+    display::Screen& screen = program.screen();
+    // Last drawn first: a pixel drawn twice gets back what was under both.
+    for (auto it = layer.drawn.rbegin(); it != layer.drawn.rend(); ++it) screen.pixels[it->first] = it->second;
+    layer.drawn.clear();
+    ++screen.generation;
+}
+
+void printSpotLegend(kernel::Program& program) {
+    display::Screen& screen = program.screen();
+    const int row = screen.cursorRow, col = screen.cursorCol, fg = screen.foreground, bg = screen.background;
+    auto swatch = [&screen](int colour, const std::string& meaning) {
+        display::setTextColor(screen, colour, display::backgroundColour);
+        display::printText(screen, "\xDB");
+        display::setTextColor(screen, display::textColour, display::backgroundColour);
+        display::printText(screen, meaning + " ");
+    };
+    const std::string blanks(display::textColumns, ' ');
+    display::setTextColor(screen, display::textColour, display::backgroundColour);
+    display::setTextPosition(screen, spotLegendRow, 1);
+    display::printText(screen, blanks);
+    display::setTextPosition(screen, spotLegendRow + 1, 1);
+    display::printText(screen, blanks);
+    display::setTextPosition(screen, spotLegendRow, 1);
+    display::printText(screen, "Spots " + std::to_string(program.spotLayer.ageMinutes) + " min: ");
+    swatch(spotAuColour, "AU region");
+    swatch(spotOverlapColour, "2");
+    swatch(spotOverlapMoreColour, "3+ overlap");
+    swatch(spotFaiCloseColour, "FAI close");
+    swatch(spotFaiColour, "FAI");
+    swatch(spotLineColour, "TR MS ? line");
+    display::setTextPosition(screen, spotLegendRow + 1, 1);
+    display::printText(screen, "Es MUF f/sec(i) at 105 km: ");
+    const auto& steps = spotgeo::esMufStepsMhz;
+    swatch(spotEsColours[0], "<" + std::to_string(static_cast<int>(steps[0])));
+    for (std::size_t k = 1; k < steps.size(); ++k)
+        swatch(spotEsColours[k], std::to_string(static_cast<int>(steps[k - 1])) + "-" + std::to_string(static_cast<int>(steps[k])));
+    swatch(spotEsColours[steps.size()], std::to_string(static_cast<int>(steps.back())) + "+ MHz");
+    // Row 22's cells reach the menu's frame: drawn again.
+    drawMainMenu(program);
+    display::setTextColor(screen, fg, bg);
+    screen.cursorRow = row;
+    screen.cursorCol = col;
+}
+
+void clearSpotLegend(kernel::Program& program) {
+    display::Screen& screen = program.screen();
+    const int row = screen.cursorRow, col = screen.cursorCol, fg = screen.foreground, bg = screen.background;
+    const std::string blanks(display::textColumns, ' ');
+    display::setTextColor(screen, display::textColour, display::backgroundColour);
+    for (int r = spotLegendRow; r <= spotLegendRow + 1; ++r) {
+        display::setTextPosition(screen, r, 1);
+        display::printText(screen, blanks);
+    }
+    drawMainMenu(program);
+    display::setTextColor(screen, fg, bg);
+    screen.cursorRow = row;
+    screen.cursorCol = col;
+}
+
+}  // namespace ui
