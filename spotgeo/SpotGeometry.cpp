@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "geodesy/SphericalGeometry.h"
 #include "scatter/AuSweep.h"
@@ -23,6 +24,12 @@ double wrapLongitude(double longitude) {
     double wrapped = std::fmod(longitude + 180.0, 360.0);
     if (wrapped < 0) wrapped += 360.0;
     return wrapped - 180.0;
+}
+
+// The latitude and longitude (degrees) of the direction (x, y, z) from the
+// earth's centre.
+std::pair<double, double> directionOf(double x, double y, double z) {
+    return {std::atan2(z, std::hypot(x, y)) * exactRadToDeg, std::atan2(y, x) * exactRadToDeg};
 }
 
 // The angular distance of two map-form points, radians (double, haversine).
@@ -216,8 +223,7 @@ std::optional<RegionAim> regionCentre(const AuRegion& region, geodesy::GeoPoint 
         const double lat = p.latitude * exactDegToRad, lon = p.longitude * exactDegToRad;
         x += std::cos(lat) * std::cos(lon), y += std::cos(lat) * std::sin(lon), z += std::sin(lat);
     }
-    const double meanLat = std::atan2(z, std::hypot(x, y)) * exactRadToDeg;
-    const double meanLon = std::atan2(y, x) * exactRadToDeg;
+    const auto [meanLat, meanLon] = directionOf(x, y, z);
     const RegionPoint* nearest = &region.points.front();
     double best = 10;
     for (const RegionPoint& p : region.points) {
@@ -328,8 +334,8 @@ geodesy::GeoPoint midpoint(geodesy::GeoPoint a, geodesy::GeoPoint b) {
     const double x = std::cos(la) * std::cos(oa) + std::cos(lb) * std::cos(ob);
     const double y = std::cos(la) * std::sin(oa) + std::cos(lb) * std::sin(ob);
     const double z = std::sin(la) + std::sin(lb);
-    return {static_cast<float>(std::atan2(z, std::hypot(x, y)) * exactRadToDeg),
-            static_cast<float>(std::atan2(y, x) * exactRadToDeg)};
+    const auto [latitude, longitude] = directionOf(x, y, z);
+    return {static_cast<float>(latitude), static_cast<float>(longitude)};
 }
 
 geodesy::GeoPoint between(geodesy::GeoPoint a, geodesy::GeoPoint b, double t) {
@@ -341,8 +347,8 @@ geodesy::GeoPoint between(geodesy::GeoPoint a, geodesy::GeoPoint b, double t) {
     const double x = wa * std::cos(la) * std::cos(oa) + wb * std::cos(lb) * std::cos(ob);
     const double y = wa * std::cos(la) * std::sin(oa) + wb * std::cos(lb) * std::sin(ob);
     const double z = wa * std::sin(la) + wb * std::sin(lb);
-    return {static_cast<float>(std::atan2(z, std::hypot(x, y)) * exactRadToDeg),
-            static_cast<float>(std::atan2(y, x) * exactRadToDeg)};
+    const auto [latitude, longitude] = directionOf(x, y, z);
+    return {static_cast<float>(latitude), static_cast<float>(longitude)};
 }
 
 PlacedSpot placeSpot(const spots::Spot& spot, const PlaceOptions& options) {

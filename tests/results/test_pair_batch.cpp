@@ -32,13 +32,6 @@ std::string standardOutput(const fs::path& dir, const std::string& arguments, in
     return outcome.output;
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 void writeFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 std::string pairsFileText() {
@@ -61,9 +54,9 @@ std::string expectedText(const std::vector<std::string>& singles) {
 
 // One header with a first column "pair"; each row after its key.
 std::string expectedCsv(const std::vector<std::string>& singles) {
-    std::string text = "pair," + linesOf(singles[0]).at(0) + "\n";
+    std::string text = "pair," + testsupport::linesOf(singles[0]).at(0) + "\n";
     for (std::size_t i = 0; i < pairs.size(); ++i) {
-        const std::vector<std::string> lines = linesOf(singles[i]);
+        const std::vector<std::string> lines = testsupport::linesOf(singles[i]);
         for (std::size_t k = 1; k < lines.size(); ++k) text += pairs[i] + "," + lines[k] + "\n";
     }
     return text;
@@ -74,7 +67,7 @@ std::string expectedCsv(const std::vector<std::string>& singles) {
 std::string expectedGeoJson(const std::vector<std::string>& singles) {
     std::vector<std::string> features;
     for (std::size_t i = 0; i < pairs.size(); ++i) {
-        for (std::string line : linesOf(singles[i])) {
+        for (std::string line : testsupport::linesOf(singles[i])) {
             if (line.rfind("    {\"type\": \"Feature\"", 0) != 0) continue;
             if (line.back() == ',') line.pop_back();
             const std::string properties = "\"properties\": {";
@@ -92,7 +85,7 @@ std::string expectedKmlFolders(const std::vector<std::string>& singles) {
     std::string text;
     for (std::size_t i = 0; i < pairs.size(); ++i) {
         std::string description, folders;
-        for (const std::string& line : linesOf(singles[i])) {
+        for (const std::string& line : testsupport::linesOf(singles[i])) {
             if (line.rfind("<description>", 0) == 0) description = line + "\n";
             else if (line.rfind("<Folder>", 0) == 0 || (!folders.empty() && line != "</Document>" && line != "</kml>"))
                 folders += line + "\n";
@@ -223,7 +216,7 @@ TEST(PairBatch, BadLinesAreNamedAndCountedAndTheOthersComputed) {
                                  {5, "two grid squares are needed"},
                                  {6, "\"ZZ99\" is not a grid square"},
                                  {8, "a line longer than 1024 bytes"}};
-    const std::vector<std::string> lines = linesOf(errors.output);
+    const std::vector<std::string> lines = testsupport::linesOf(errors.output);
     ASSERT_EQ(lines.size(), 5u) << errors.output;
     for (std::size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(expected[i].line);
@@ -261,7 +254,7 @@ TEST(PairBatch, RefusedCommandLinesAndEmptyFiles) {
         EXPECT_EQ(status, c.status);
         if (c.output != nullptr) EXPECT_EQ(out, c.output);
     }
-    EXPECT_EQ(linesOf(standardOutput(dir, "fai --pairs empty.txt --format csv")).size(), 1u);
+    EXPECT_EQ(testsupport::linesOf(standardOutput(dir, "fai --pairs empty.txt --format csv")).size(), 1u);
     // A missing map fails the first pair, and the batch ends there with its status.
     writeFile(dir / "one.txt", "FN31PR EM79UT\nFN31PR EM79UT\n");
     int status = -1;

@@ -21,13 +21,6 @@ namespace {
 
 const std::string fixtures = std::string(QUORVANE_SOURCE_DIR) + "/tests/spots/fixtures/";
 
-std::vector<std::string> rowsOf(const std::string& text) {
-    std::vector<std::string> rows;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) rows.push_back(line);
-    return rows;
-}
-
 struct Shown {
     testsupport::RunResult run;
     std::vector<std::string> page;  // the spot page's text rows
@@ -41,7 +34,7 @@ Shown spotPage(const std::function<void(kernel::Program&)>& before) {
     options.before = before;
     Shown shown;
     shown.run = testsupport::runScript("key D\ntext " + (dir / "page.txt").string() + "\nkey x\n", dir, options);
-    shown.page = rowsOf(testsupport::readText(dir / "page.txt"));
+    shown.page = testsupport::linesOf(testsupport::readText(dir / "page.txt"));
     return shown;
 }
 

@@ -20,13 +20,6 @@ namespace {
 
 const std::string fixtures = std::string(QUORVANE_SOURCE_DIR) + "/tests/spots/fixtures/";
 
-std::vector<std::string> rowsOf(const std::string& text) {
-    std::vector<std::string> rows;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) rows.push_back(line);
-    return rows;
-}
-
 struct PageRun {
     testsupport::RunResult run;
     std::vector<std::string> page;
@@ -46,7 +39,7 @@ PageRun showPage(const app::SpotSources& sources, const std::string& before) {
     };
     result.run = testsupport::runScript(
         before + "key D\ntext " + (dir / "page.txt").string() + "\nscreenshot " + result.shot.string() + "\nkey x\n", dir, options);
-    result.page = rowsOf(testsupport::readText(dir / "page.txt"));
+    result.page = testsupport::linesOf(testsupport::readText(dir / "page.txt"));
     return result;
 }
 
