@@ -138,6 +138,12 @@ std::unique_ptr<platform::Platform> openWindow(std::string& whyNot, ScaleMode sc
         whyNot = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
         return nullptr;
     }
+    // Before SDL starts: SDL puts its own handlers only where none is set,
+    // and its handler turns the signal into a quit event that nobody reads
+    // while the display is still being opened (an X server that does not
+    // answer would then hold the program for good). From here on a signal
+    // ends the program even while it computes or waits for the display.
+    catchQuitSignals();
     if (isSet("SDL_VIDEODRIVER")) {
         // A driver asked for by name is used as it is, whatever it shows.
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -188,9 +194,6 @@ std::unique_ptr<platform::Platform> openWindow(std::string& whyNot, ScaleMode sc
     }
     // The smallest window; on a desktop smaller than that, the size that fits it.
     SDL_SetWindowMinimumSize(window, std::min(smallestWindowWidth, size.w), std::min(smallestWindowHeight, size.h));
-    // In place of the handlers SDL_Init put there: a signal ends the program
-    // even while it computes.
-    catchQuitSignals();
     return std::make_unique<SdlPlatform>(window, scaleMode);
 }
 

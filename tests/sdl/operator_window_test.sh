@@ -37,7 +37,7 @@ root_h=768
 
 xvfb_pid= wm_pid= app_pid= rot_pid= server_pid=
 stop() {
-    if [ -n "$1" ] && kill -0 "$1" 2>/dev/null; then kill "$1" 2>/dev/null; wait "$1" 2>/dev/null; fi
+    end_process "$1"
 }
 cleanup() { stop "$app_pid"; stop "$rot_pid"; stop "$server_pid"; stop "$wm_pid"; stop "$xvfb_pid"; }
 trap cleanup EXIT

@@ -23,7 +23,7 @@ root_w=800
 root_h=600
 
 xvfb_pid= app_pid= server_pid=
-stop() { if [ -n "$1" ] && kill -0 "$1" 2>/dev/null; then kill "$1" 2>/dev/null; wait "$1" 2>/dev/null; fi; }
+stop() { end_process "$1"; }
 cleanup() { stop "$app_pid"; stop "$server_pid"; stop "$xvfb_pid"; }
 trap cleanup EXIT
 test_support="$(cd "$(dirname "$0")/../support" && pwd)"

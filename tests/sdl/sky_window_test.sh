@@ -27,7 +27,7 @@ root_h=600
 xvfb_pid= app_pid= server_pid=
 cleanup() {
     for pid in "$app_pid" "$server_pid" "$xvfb_pid"; do
-        if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; fi
+        end_process "$pid"
     done
 }
 trap cleanup EXIT

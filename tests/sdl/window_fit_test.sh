@@ -27,7 +27,7 @@ root_h=600
 
 xvfb_pid= wm_pid= app_pid=
 stop() {
-    if [ -n "$1" ] && kill -0 "$1" 2>/dev/null; then kill "$1" 2>/dev/null; wait "$1" 2>/dev/null; fi
+    end_process "$1"
 }
 cleanup() { stop "$app_pid"; stop "$wm_pid"; stop "$xvfb_pid"; }
 trap cleanup EXIT

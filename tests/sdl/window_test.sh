@@ -41,8 +41,8 @@ root_h=768
 xvfb_pid=
 app_pid=
 cleanup() {
-    if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then kill "$app_pid" 2>/dev/null; wait "$app_pid" 2>/dev/null; fi
-    if [ -n "$xvfb_pid" ] && kill -0 "$xvfb_pid" 2>/dev/null; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
+    end_process "$app_pid"
+    end_process "$xvfb_pid"
 }
 trap cleanup EXIT
 

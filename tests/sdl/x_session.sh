@@ -22,7 +22,8 @@
 # await_window PID waits up to $launch_seconds s for the program's window
 #                  (named Quorvane) and sets window: 0 with the window, 1
 #                  when the process PID ended first, 2 when no window
-#                  appeared in time.
+#                  appeared in time (every thread's stack is then left in
+#                  $out_dir/stacks-no-window.txt where gdb is installed).
 # count_pixels X0 Y0 X1 Y1 COLOUR
 #                  counts pixels of the screenshot $current (a PPM of the
 #                  whole ${root_w}x${root_h} root window).
@@ -78,6 +79,10 @@ await_window() {
         kill -0 "$1" 2>/dev/null || return 1
         if [ $SECONDS -ge $deadline ]; then
             echo "waited $launch_seconds s for a visible window named Quorvane"
+            # Where the program is stuck, for the failure's report.
+            stacks_of "$1" "$out_dir/stacks-no-window.txt"
+            [ -s "$out_dir/stacks-no-window.txt" ] &&
+                grep -E '^(Thread|#[0-9]+ )' "$out_dir/stacks-no-window.txt" | head -n 80
             return 2
         fi
         sleep 0.2

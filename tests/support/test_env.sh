@@ -61,3 +61,28 @@ skip_test() {
 }
 
 waited_too_long() { echo "waited $2 s for $1"; }
+
+# end_process PID       ends a process the test started: SIGTERM, then
+#                       SIGKILL if it is still there 30 s later (a program
+#                       that hangs must not hold the test until ctest's
+#                       limit); reaps it. Nothing when PID is empty or gone.
+end_process() {
+    [ -n "${1:-}" ] && kill -0 "$1" 2>/dev/null || return 0
+    kill "$1" 2>/dev/null
+    local tries=0
+    while kill -0 "$1" 2>/dev/null && [ $tries -lt 300 ]; do
+        sleep 0.1
+        tries=$((tries + 1))
+    done
+    kill -0 "$1" 2>/dev/null && { echo "process $1 outlived SIGTERM by 30 s: killed"; kill -KILL "$1" 2>/dev/null; }
+    wait "$1" 2>/dev/null
+    return 0
+}
+
+# stacks_of PID FILE    every thread's stack of a running process, written to
+#                       FILE by gdb where it is installed (for a test that
+#                       found the process stuck). Nothing without gdb.
+stacks_of() {
+    command -v gdb >/dev/null 2>&1 || return 0
+    timeout 120 gdb -p "$1" -batch -nx -ex 'set pagination off' -ex 'thread apply all bt' >"$2" 2>&1 || true
+}
