@@ -8,7 +8,8 @@
 // of the user's (a quorvane.conf naming a K-index source, a map.esp in
 // ~/.local/share/quorvane, remembered settings, a cache) reaches a test, and
 // no test writes into the user's folders. The system folders
-// (XDG_DATA_DIRS, XDG_CONFIG_DIRS) are the standard ones. A test about the
+// (XDG_DATA_DIRS, XDG_CONFIG_DIRS) are the standard ones, and the user's session bus
+// (DBUS_SESSION_BUS_ADDRESS) is unset. A test about the
 // program's own handling of these variables passes its own to the run.
 //
 // Skips: outside CI a skipped test is reported as skipped. In CI (CI=true) a
@@ -46,6 +47,8 @@ inline ScratchHome useScratchHome(const std::filesystem::path& root) {
     ::setenv("XDG_RUNTIME_DIR", scratch.runtime.string().c_str(), 1);
     ::setenv("XDG_DATA_DIRS", "/usr/local/share:/usr/share", 1);
     ::setenv("XDG_CONFIG_DIRS", "/etc/xdg", 1);
+    // The user's session bus is theirs too: a test that wants one starts its own.
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
     return scratch;
 }
 

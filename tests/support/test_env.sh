@@ -9,7 +9,8 @@
 #                       XDG_CACHE_HOME, XDG_DATA_HOME and XDG_STATE_HOME
 #                       under it, XDG_RUNTIME_DIR=DIR/runtime (mode 700), and
 #                       the standard system folders in XDG_DATA_DIRS and
-#                       XDG_CONFIG_DIRS. Nothing of the user's reaches the
+#                       XDG_CONFIG_DIRS; DBUS_SESSION_BUS_ADDRESS is unset.
+#                       Nothing of the user's reaches the
 #                       test and the test writes nothing into the user's
 #                       folders (as tests/support/TestHome.h does for the
 #                       test executables). The compiler cache (CCACHE_DIR)
@@ -42,6 +43,9 @@ use_scratch_home() {
     XDG_CONFIG_DIRS=/etc/xdg
     export HOME XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME XDG_STATE_HOME XDG_RUNTIME_DIR \
         XDG_DATA_DIRS XDG_CONFIG_DIRS
+    # The user's session bus is theirs too (SDL and the desktop notices would
+    # talk to it): a test that wants one starts its own.
+    unset DBUS_SESSION_BUS_ADDRESS
 }
 
 # Whether CI accepts a skip for the reason $1.
