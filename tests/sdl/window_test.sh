@@ -267,7 +267,18 @@ note "the click marks screen pixel $target_x,$target_y"
 # menu has taken it) writes a PNG named by the scatterer's square, and nothing
 # else (a second press taken in time gives a second name, never an overwrite).
 touch "$out_dir/before-ctrl-s"
+# The click only once F1 asks for it: a click the program has not looked at
+# within a quarter of a second is forgotten (it must not pick a point later),
+# and a loaded machine may take longer than that to show the question.
+f1_prompt=-
+f1_prompt_shown() {
+    cell_rect 20 1 28
+    f1_prompt=$(count_pixels $rx0 $ry0 $rx1 $ry1 "$grey")
+    [ "$f1_prompt" -ge 100 ]
+}
 xdotool key F1
+wait_for 60 f1-prompt f1_prompt_shown ||
+    fail "F1 showed no 'Click on scatterer location.' on row 20 within 60 s ($f1_prompt grey pixels)"
 xdotool mousemove --sync --window "$window" "$move_x" "$move_y"
 xdotool click 1
 xdotool mousemove 0 0
