@@ -76,6 +76,14 @@ bool isSet(const char* name) {
     return value != nullptr && *value != '\0';
 }
 
+// SDL's own SIGTERM and SIGINT handlers are left out: they turn the signal
+// into a quit event, which nobody reads while the display is still being
+// opened (an X server that takes the connection and never answers held the
+// program for good, a SIGTERM and all). Until the window exists, a signal
+// takes its default action; then catchQuitSignals takes over. Set before
+// each SDL_Init, as SDL_Quit forgets every hint.
+void leaveSignalsAlone() { SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); }
+
 // Starts the first of SDL's windowing video drivers that comes up, in SDL's
 // own order. X11 is tried only when DISPLAY is set and Wayland only when
 // WAYLAND_DISPLAY is (an attempt without its variable only prints noise);
@@ -93,6 +101,7 @@ bool initWindowingDriver(std::string& reasons) {
     }
     for (const std::string& driver : drivers) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
+        leaveSignalsAlone();
         if (SDL_Init(SDL_INIT_VIDEO) == 0) {
             SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
             return true;
@@ -138,14 +147,9 @@ std::unique_ptr<platform::Platform> openWindow(std::string& whyNot, ScaleMode sc
         whyNot = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
         return nullptr;
     }
-    // Before SDL starts: SDL puts its own handlers only where none is set,
-    // and its handler turns the signal into a quit event that nobody reads
-    // while the display is still being opened (an X server that does not
-    // answer would then hold the program for good). From here on a signal
-    // ends the program even while it computes or waits for the display.
-    catchQuitSignals();
     if (isSet("SDL_VIDEODRIVER")) {
         // A driver asked for by name is used as it is, whatever it shows.
+        leaveSignalsAlone();
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
             whyNot = "cannot open the video driver " + base::printableExcerpt(SDL_getenv("SDL_VIDEODRIVER")) + ": " + sdlError();
             return nullptr;
@@ -194,6 +198,9 @@ std::unique_ptr<platform::Platform> openWindow(std::string& whyNot, ScaleMode sc
     }
     // The smallest window; on a desktop smaller than that, the size that fits it.
     SDL_SetWindowMinimumSize(window, std::min(smallestWindowWidth, size.w), std::min(smallestWindowHeight, size.h));
+    // From here on a signal asks the program to end, and ends it even while
+    // it computes (until now it took its default action).
+    catchQuitSignals();
     return std::make_unique<SdlPlatform>(window, scaleMode);
 }
 
