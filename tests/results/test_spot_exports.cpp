@@ -155,9 +155,12 @@ std::string fileText(const std::filesystem::path& file) {
 TEST(SpotExports, TheLayersSpotsAreInTheGeoJsonTheKmlAndTheCsvWithClassTimeAndGeometry) {
     ASSERT_EQ(testsupport::runShellCommand("ogrinfo --version >/dev/null 2>&1").status, 0) << "ogrinfo (gdal-bin) is needed";
     const auto dir = testsupport::makeBundledDataDir("spot-exports");
-    const SpotRun r = runWithSpots(dir, "key O\nexport spots.geojson\nexport spots.kml\nexport spots.csv\n", true);
+    const SpotRun r =
+        runWithSpots(dir, "key O\nexport spots.geojson\nexport spots.kml\nexport spots.csv\nkey E\nkey G\n", true);
     ASSERT_EQ(r.run.status, 0);
     EXPECT_EQ(r.run.state.exportFailure, "") << "spots alone are something drawn";
+    // E then G writes the same under the picture's name.
+    EXPECT_TRUE(fileText(dir / "F-A.geojson") == fileText(dir / "spots.geojson"));
     ASSERT_EQ(r.shown.size(), 4u);
 
     // The placements as the layer drew them, by class: the first point of
