@@ -36,7 +36,7 @@ std::vector<ShownSpot> shownSpots(const SpotLayer& layer, spaceweather::UnixSeco
         if (age < 0 || age >= layer.ageMinutes) continue;
         const auto found = layer.placed.find(spotLayerKey(spot));
         if (found == layer.placed.end() || !seen.insert(found->first).second) continue;
-        shown.push_back({&found->first, &spot, found->second.get(), age});
+        shown.push_back({&found->first, &spot, found->second, age});
     }
     return shown;
 }

@@ -96,22 +96,22 @@ struct SpotLayer {
     std::vector<std::pair<std::uint32_t, std::uint8_t>> drawn;
 };
 
-// A spot the layer shows at `now`: younger than its window and placed, each
-// key once, at its youngest report. What the screen draws and the exports
-// write.
-struct ShownSpot {
-    const std::string* key = nullptr;
-    const spots::Spot* spot = nullptr;  // the newest report of the key
-    const spotgeo::PlacedSpot* placed = nullptr;
-    long ageMinutes = 0;
-};
-// Newest first; the pointers are the layer's, good until it changes.
-std::vector<ShownSpot> shownSpots(const SpotLayer& layer, spaceweather::UnixSeconds now);
-
 // Takes the spots the board heard since the last call into the layer's own
 // list (at most those the board still holds), dropping the oldest past
 // spotLayerKept.
 struct SpotBoard;
 void takeNewSpots(SpotLayer& layer, const SpotBoard& board);
+
+// A spot the layer shows at `now`: younger than its window and placed, each
+// key once, at its youngest report. What the exports write; the same rule
+// as the drawing's (ui/SpotLayerView.cpp).
+struct ShownSpot {
+    const std::string* key = nullptr;   // the layer's
+    const spots::Spot* spot = nullptr;  // the newest report of the key, the layer's
+    std::shared_ptr<const spotgeo::PlacedSpot> placed;
+    long ageMinutes = 0;
+};
+// Newest first; the pointers are good until the layer changes.
+std::vector<ShownSpot> shownSpots(const SpotLayer& layer, spaceweather::UnixSeconds now);
 
 }  // namespace kernel

@@ -163,10 +163,25 @@ void drawSpotLayer(kernel::Program& program) {
         layer.pixelsUnder = conditions;
     }
 
-    const std::vector<kernel::ShownSpot> shown = kernel::shownSpots(layer, now);
+    // The spots in the window, each key once at its youngest age (the list
+    // holds them newest first).
+    struct Shown {
+        const std::string* key;
+        const spotgeo::PlacedSpot* placed;
+        long age;
+    };
+    std::vector<Shown> shown;
+    std::unordered_map<std::string, bool> seen;
     std::vector<std::string> auKeys;
-    for (const kernel::ShownSpot& s : shown)
-        if (s.placed->placing == spotgeo::Placing::AuRegion) auKeys.push_back(*s.key);
+    for (const spots::Spot& spot : layer.spots) {
+        const long age = kernel::spotAgeMinutes(spot, now);
+        if (age < 0 || age >= layer.ageMinutes) continue;
+        std::string key = kernel::spotLayerKey(spot);
+        const auto found = layer.placed.find(key);
+        if (found == layer.placed.end() || !seen.emplace(key, true).second) continue;
+        shown.push_back({&found->first, found->second.get(), age});
+        if (found->second->placing == spotgeo::Placing::AuRegion) auKeys.push_back(std::move(key));
+    }
     const auto paint = [&](const std::vector<std::pair<std::uint32_t, std::uint8_t>>& pixels, long age) {
         for (const auto& [at, coloured] : pixels) {
             const int x = static_cast<int>(at % display::screenWidthPx), y = static_cast<int>(at / display::screenWidthPx);
@@ -184,7 +199,7 @@ void drawSpotLayer(kernel::Program& program) {
         layer.densityKeys = auKeys;
         layer.densityPixels.clear();
         std::vector<const spotgeo::AuRegion*> regions;
-        for (const kernel::ShownSpot& s : shown)
+        for (const Shown& s : shown)
             if (s.placed->placing == spotgeo::Placing::AuRegion) regions.push_back(&s.placed->region);
         if (regions.size() >= 2) {
             Collector collector{view, frame, layer.densityPixels};
@@ -192,13 +207,13 @@ void drawSpotLayer(kernel::Program& program) {
         }
     }
     paint(layer.densityPixels, 0);
-    for (const kernel::ShownSpot& s : shown) {
+    for (const Shown& s : shown) {
         auto [it, made] = layer.pixelsOf.try_emplace(*s.key);
         if (made) {
             Collector collector{view, frame, it->second};
             collect(*s.placed, collector);
         }
-        paint(it->second, s.ageMinutes);
+        paint(it->second, s.age);
     }
     ++screen.generation;
 }
