@@ -28,8 +28,9 @@ quorvane_layer(spots     spots     USES geodesy base)
 # browser build (NoNetwork.cpp).
 quorvane_layer(spotnet   spotnet   USES spots geodesy base)
 # Spots placed as the scatter that carried them: the AU reflection region of
-# a pair, F2's marks, the Es midpoint and its MUF, the overlap density.
-quorvane_layer(spotgeo   spotgeo   USES scatter spots map geodesy display base)
+# a pair, F2's marks, the Es midpoint and its MUF, the overlap density; and
+# such a spot as the result files write it (formats).
+quorvane_layer(spotgeo   spotgeo   USES scatter spots map geodesy formats display base)
 quorvane_layer(platform  platform  USES display base)
 quorvane_layer(kernel    kernel    USES spotgeo spots rotator platform spaceweather formats scatter map geodesy display base)
 quorvane_layer(ui        ui        USES kernel spotgeo spots rotator platform spaceweather formats scatter map geodesy display base)

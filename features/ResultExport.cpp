@@ -13,7 +13,9 @@
 #include "formats/ResultFiles.h"
 #include "formats/ResultPicture.h"
 #include "kernel/Sky.h"
+#include "kernel/SpotLayer.h"
 #include "platform/Keys.h"
+#include "spotgeo/PlacedFiles.h"
 #include "ui/Menu.h"
 
 namespace features {
@@ -46,12 +48,30 @@ std::string utcNow() {
     return buffer;
 }
 
-// Writes the captioned picture of the map; false with the reason in `error`.
-bool writePicture(kernel::Program& program, const std::string& fileName, std::string& error) {
+// What an export writes: what the analyses drew, and the spots the spot
+// layer shows while it is shown.
+formats::ResultRecord exportedRecord(const kernel::Program& program) {
+    formats::ResultRecord record = program.state.results;
+    const kernel::SpotLayer& layer = program.spotLayer;
+    if (layer.shown)
+        for (const kernel::ShownSpot& shown : kernel::shownSpots(layer, kernel::skyNow(program.sky)))
+            record.spots.push_back(spotgeo::spotRecordOf(*shown.spot, *shown.placed));
+    return record;
+}
+
+// Nothing drawn and no spot shown.
+bool nothingToExport(const kernel::Program& program) {
+    const kernel::SpotLayer& layer = program.spotLayer;
+    return formats::nothingDrawn(program.state.results) &&
+           (!layer.shown || kernel::shownSpots(layer, kernel::skyNow(program.sky)).empty());
+}
+
+// Writes the captioned picture of the map with `record`'s caption and
+// legend; false with the reason in `error`.
+bool writePicture(kernel::Program& program, formats::ResultRecord record, const std::string& fileName, std::string& error) {
     kernel::ProgramState& state = program.state;
     const bool pointer = state.pointerShown && state.mousePresent;
     if (pointer) kernel::mouseHide(program);
-    formats::ResultRecord record = state.results;
     record.forecastSlot = kernel::slotCaption(program.sky);
     const formats::IndexedPicture picture = formats::captionedPicture(
         program.screen(), state.mapFrame.viewTop, state.mapFrame.viewBottom, record, utcNow());
@@ -165,10 +185,11 @@ void exportResultsTo(kernel::Program& program, const std::string& fileName, cons
     };
     const formats::ExportFormat* format = formats::exportFormatOf(fileName);
     if (format == nullptr) return fail("unknown format (use " + extensionsOffered() + ")");
-    if (formats::nothingDrawn(state.results)) return fail("nothing drawn to export, no file written");
+    const formats::ResultRecord record = exportedRecord(program);
+    if (formats::nothingDrawn(record)) return fail("nothing drawn to export, no file written");
     if (format->encode == nullptr) {
         std::string error;
-        if (!writePicture(program, fileName, error)) {
+        if (!writePicture(program, record, fileName, error)) {
             const std::size_t colon = error.rfind(": ");
             return fail("not saved, " + (colon == std::string::npos ? error : error.substr(colon + 2)));
         }
@@ -177,7 +198,7 @@ void exportResultsTo(kernel::Program& program, const std::string& fileName, cons
         say(program, "Exported " + shown);
         return;
     }
-    const std::string bytes = format->encode(state.results);
+    const std::string bytes = format->encode(record);
     const int error = base::writeOutputFile(fileName, base::OnFailure::RemovePartial,
                                             [&bytes](int fd) { return base::writeAll(fd, bytes.data(), bytes.size()); });
     if (error != 0) return fail("not saved, " + base::writeErrorText(error));
@@ -187,10 +208,9 @@ void exportResultsTo(kernel::Program& program, const std::string& fileName, cons
 }
 
 void exportResultsByKey(kernel::Program& program) {
-    kernel::ProgramState& state = program.state;
     // Nothing to save is no lost file here: the key only says so (the script
     // command, which names a file, counts it as one).
-    if (formats::nothingDrawn(state.results)) {
+    if (nothingToExport(program)) {
         say(program, "Export: nothing drawn to export");
         return;
     }
@@ -211,7 +231,7 @@ void exportResultsByKey(kernel::Program& program) {
 }
 
 void saveCaptionedPictureByKey(kernel::Program& program) {
-    if (formats::nothingDrawn(program.state.results)) {
+    if (nothingToExport(program)) {
         say(program, "Export: nothing drawn to export");
         return;
     }

@@ -1,6 +1,7 @@
 // Export of what the analyses drew (the result record) as GeoJSON, KML, CSV
 // or a captioned PNG picture: E at the menu, then the format's letter, or
-// "export FILE" in a script.
+// "export FILE" in a script. While the spot layer is shown its spots go into
+// the GeoJSON, KML and CSV files too; spots shown count as something drawn.
 #pragma once
 
 #include <initializer_list>

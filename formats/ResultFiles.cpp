@@ -11,6 +11,8 @@
 
 #include "base/KeyValueText.h"
 #include "display/Screen.h"
+#include "formats/FileText.h"
+#include "formats/SpotRecords.h"
 
 namespace formats {
 
@@ -32,43 +34,6 @@ std::string number(double value, int decimals) {
 }
 
 std::string degrees(double value) { return number(value, 6); }
-
-std::string jsonString(const std::string& text) {
-    std::string out = "\"";
-    for (unsigned char ch : text) {
-        if (ch == '"' || ch == '\\') {
-            out += '\\';
-            out += static_cast<char>(ch);
-        } else if (ch < 0x20) {
-            char buffer[8];
-            std::snprintf(buffer, sizeof buffer, "\\u%04x", ch);
-            out += buffer;
-        } else if (ch >= 0x80) {
-            // The screen's code page: the degree sign, else a question mark.
-            out += static_cast<char>(ch) == display::degreeSign ? "\u00B0" : "?";
-        } else {
-            out += static_cast<char>(ch);
-        }
-    }
-    return out + "\"";
-}
-
-std::string xmlText(const std::string& text) {
-    std::string out;
-    for (unsigned char ch : text) {
-        switch (ch) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default:
-            if (ch >= 0x80) out += static_cast<char>(ch) == display::degreeSign ? "\u00B0" : "?";
-            else if (ch < 0x20 && ch != '\n' && ch != '\t') out += ' ';
-            else out += static_cast<char>(ch);
-        }
-    }
-    return out;
-}
 
 std::string trimmedName(const std::string& name) { return std::string(base::trimEnd(name, " ")); }
 
@@ -178,16 +143,6 @@ std::string kmlSightData(const std::array<ResultSight, 2>& sights) {
 
 // ----- CSV -----------------------------------------------------------------------
 
-std::string csvField(const std::string& text) {
-    if (text.find_first_of(",\"\n\r") == std::string::npos) return text;
-    std::string out = "\"";
-    for (char ch : text) {
-        if (ch == '"') out += '"';
-        out += ch;
-    }
-    return out + "\"";
-}
-
 std::string asciiText(const std::string& text) {
     std::string out;
     for (unsigned char ch : text) out += ch >= 0x80 ? (static_cast<char>(ch) == display::degreeSign ? std::string("\u00B0") : std::string("?")) : std::string(1, static_cast<char>(ch));
@@ -198,7 +153,7 @@ std::string asciiText(const std::string& text) {
 
 bool nothingDrawn(const ResultRecord& record) {
     return record.stations.empty() && record.marks.empty() && record.scatterers.empty() && record.loci.empty() &&
-           record.isoclinePoints.empty();
+           record.isoclinePoints.empty() && record.spots.empty();
 }
 
 namespace {
@@ -243,6 +198,8 @@ void addJsonFeatures(JsonFeatures& features, const ResultRecord& record, const s
         features.add(pointGeometry(point.at),
                      lead + "\"kind\": \"isocline_point\", \"screen_colour\": " + std::to_string(point.colour) + common);
     }
+    for (const SpotRecord& spot : record.spots)
+        features.add(spotJsonGeometry(spot), lead + "\"kind\": \"spot\", " + spotJsonProperties(spot));
 }
 
 const char* const geoJsonStart = "{\"type\": \"FeatureCollection\",\n  \"features\": [";
@@ -280,7 +237,7 @@ std::string kmlDescription(const ResultRecord& record) {
     return "<description>" + xmlText(description) + "</description>\n";
 }
 
-// The record's folders (stations, marks, scatterers, loci, isocline points).
+// The record's folders (stations, marks, scatterers, loci, isocline points, spots).
 std::string kmlFolders(const ResultRecord& record) {
     std::string text;
     auto folder = [&text](const char* name, const std::string& body) {
@@ -332,6 +289,9 @@ std::string kmlFolders(const ResultRecord& record) {
         body += "<Placemark><styleUrl>#c" + std::to_string(point.colour) + "</styleUrl>" + kmlPoint(point.at) + "</Placemark>\n";
     }
     folder("isocline points", body);
+    body.clear();
+    for (const SpotRecord& spot : record.spots) body += spotKmlPlacemark(spot);
+    folder("spots", body);
     return text;
 }
 
@@ -348,11 +308,22 @@ std::string resultKml(const ResultRecord& record) {
 
 namespace {
 
-std::string csvHeader() {
+// The spot columns the result's own columns do not hold: a spot's point
+// writes its class in `class` and its position in `latitude_deg` and
+// `longitude_deg`, the rest after the stations' view.
+constexpr std::array<std::size_t, 10> spotOnlyColumns = {
+    SpotColumn::date,  SpotColumn::time,    SpotColumn::band,  SpotColumn::spotter, SpotColumn::spotterSquare,
+    SpotColumn::dx,    SpotColumn::dxSquare, SpotColumn::placing, SpotColumn::point, SpotColumn::value};
+
+// With spots (`spots`), the spot columns at the end; without, the header
+// is what it was before there were spots.
+std::string csvHeader(bool spots) {
     std::string text =
         "kind,name,latitude_deg,longitude_deg,deviation_sum_deg,class,pixel_x,pixel_y,aspect_loss_db_estimate,"
         "field_angle_deg,branch,height_km,field_model,field_epoch_year,k_index,text";
     for (const auto& field : sightFields({})) text += "," + field.first;
+    if (spots)
+        for (std::size_t column : spotOnlyColumns) text += std::string(",") + spotColumnNames[column];
     return text + "\n";
 }
 
@@ -361,6 +332,7 @@ std::string csvRows(const ResultRecord& record, const std::string& lead) {
     std::string text;
     const auto sightNames = sightFields({});
     const std::string noSights(sightNames.size(), ',');
+    const std::string noSpot = record.spots.empty() ? std::string() : std::string(spotOnlyColumns.size(), ',');
     const std::string common = number(record.heightKm, 0) + "," + csvField(fieldModelName(record)) + "," +
                                (record.exactField ? number(record.epoch, 2) : std::string()) + "," +
                                (record.kIndex ? number(*record.kIndex, 0) : std::string());
@@ -371,9 +343,9 @@ std::string csvRows(const ResultRecord& record, const std::string& lead) {
                 "," + middle + "," + common + "," + csvField(last);
         if (sights == nullptr) text += noSights;
         else for (const auto& field : sightFields(*sights)) text += "," + field.second;
-        text += "\n";
+        text += noSpot + "\n";
     };
-    // middle: deviation, class, pixel x, pixel y, aspect loss, field angle, branch
+// middle: deviation, class, pixel x, pixel y, aspect loss, field angle, branch
     for (const ResultStation& station : record.stations) row("station", trimmedName(station.name), station.at, ",,,,,,", station.role);
     for (const ResultMark& mark : record.marks) {
         row("fai_mark", "", mark.at,
@@ -398,12 +370,22 @@ std::string csvRows(const ResultRecord& record, const std::string& lead) {
         }
     }
     for (const ResultIsoclinePoint& point : record.isoclinePoints) row("isocline_point", "", point.at, ",,,,,,", "");
+    // A spot's point: its position and class; the ten columns after the
+    // class (pixel to text) and the stations' view empty.
+    for (const SpotRecord& spot : record.spots) {
+        for (const SpotCells& cells : spotCsvRows(spot)) {
+            text += lead + "spot,," + cells[SpotColumn::latitude] + "," + cells[SpotColumn::longitude] + ",," +
+                    cells[SpotColumn::spotClass] + std::string(10, ',') + noSights;
+            for (std::size_t column : spotOnlyColumns) text += "," + cells[column];
+            text += "\n";
+        }
+    }
     return text;
 }
 
 }  // namespace
 
-std::string resultCsv(const ResultRecord& record) { return csvHeader() + csvRows(record, ""); }
+std::string resultCsv(const ResultRecord& record) { return csvHeader(!record.spots.empty()) + csvRows(record, ""); }
 
 std::string resultText(const ResultRecord& record) {
     std::string text = "# height " + number(record.heightKm, 0) + " km, field model " +
@@ -436,7 +418,7 @@ std::string resultText(const ResultRecord& record) {
 std::string keyedResultsStart(KeyedResults& results) {
     switch (results.form) {
     case ResultForm::Text: return {};
-    case ResultForm::Csv: return "pair," + csvHeader();
+    case ResultForm::Csv: return "pair," + csvHeader(false);
     case ResultForm::GeoJson: return geoJsonStart;
     case ResultForm::Kml: {
         // Every colour of the palette: the records are not known yet.

@@ -1,8 +1,10 @@
 // What the analyses have drawn on the map, kept as data so that it can leave
 // the program as GeoJSON, KML or CSV: the stations, F2's marks and clicked
 // scatterers, the loci of F1, F3 and F4 and the isocline points of the AU
-// sweeps, with the scattering height and field model they were computed at.
-// Cleared whenever the map is drawn afresh (F5, the start of the run).
+// sweeps, with the scattering height and field model they were computed at;
+// and the spots the spot layer shows.
+// Cleared whenever the map is drawn afresh (F5, the start of the run); the
+// spot layer's spots are added when an export is made.
 #pragma once
 
 #include <array>
@@ -70,6 +72,36 @@ struct ResultIsoclinePoint {
     int colour = 0;
 };
 
+// A spot's geometry: none (a square not known), a MultiPoint (an AU
+// region's points, F2's marks), a Point (an Es midpoint), a LineString
+// (the two squares, for tropo, meteor scatter and the rest).
+enum class SpotShape { None, Points, Point, Line };
+
+struct SpotRecordPoint {
+    ResultPoint at;  // degrees
+    // The deviation from the reflection condition (degrees, AU and FAI
+    // points), the MUF estimate (MHz, an Es midpoint); NaN for none.
+    double value = std::numeric_limits<double>::quiet_NaN();
+};
+
+// A spot of the spot layer as drawn (or of `quorvane spots --placed`): the
+// report (calls, squares, band, class and time) and the points its scatter
+// was placed at (spotgeo/SpotGeometry.h). Its texts are the report's, as
+// heard; the writers (formats/SpotRecords.h) make them printable.
+struct SpotRecord {
+    std::string date;  // "YYYYMMDD" where the source gives one, else empty
+    std::string time;  // "19:04", "--:--" without one
+    std::string band;  // "2m"
+    std::string spotter, spotterSquare, dx, dxSquare;
+    std::string spotClass;  // "AU", "FAI", "Es", "TR", "MS", "other", "-"; a guessed one ends in '?'
+    std::string placing;    // "au-region", "fai-marks", "es-midpoint", "line", "none"
+    std::string pointKind;  // each point's kind: "au", "fai", "es", "line"
+    SpotShape shape = SpotShape::None;
+    std::vector<SpotRecordPoint> points;  // in the shape's order (a line: the spotter's end first)
+    int valueDecimals = 3;                // how the points' values are written
+    double mufMhz = std::numeric_limits<double>::quiet_NaN();  // an Es midpoint's MUF estimate; NaN for none
+};
+
 struct ResultRecord {
     std::vector<ResultStation> stations;
     std::vector<ResultMark> marks;
@@ -88,9 +120,13 @@ struct ResultRecord {
     // The classes of F2's loss shading as drawn (colour, meaning), for the
     // legend; empty when nothing was shaded.
     std::vector<std::pair<int, std::string>> shading;
+    // The spots the spot layer shows, newest first, when it is shown; not
+    // cleared by F5 (the layer stays): filled when an export is made.
+    std::vector<SpotRecord> spots;
 };
 
-// True when nothing has been drawn since the map was last cleared.
+// True when nothing has been drawn since the map was last cleared and no
+// spot is shown.
 bool nothingDrawn(const ResultRecord& record);
 
 }  // namespace formats

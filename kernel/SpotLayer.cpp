@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 
 namespace kernel {
@@ -24,6 +26,19 @@ std::string spotLayerKey(const spots::Spot& spot) {
     std::string key = std::to_string(static_cast<int>(spot.propagation)) + "|" + spot.spotterSquare + "|" + spot.dxSquare;
     if (spot.headingDeg) key += "|" + std::to_string(static_cast<int>(*spot.headingDeg));
     return key;
+}
+
+std::vector<ShownSpot> shownSpots(const SpotLayer& layer, spaceweather::UnixSeconds now) {
+    std::vector<ShownSpot> shown;
+    std::unordered_set<std::string_view> seen;
+    for (const spots::Spot& spot : layer.spots) {
+        const long age = spotAgeMinutes(spot, now);
+        if (age < 0 || age >= layer.ageMinutes) continue;
+        const auto found = layer.placed.find(spotLayerKey(spot));
+        if (found == layer.placed.end() || !seen.insert(found->first).second) continue;
+        shown.push_back({&found->first, &spot, found->second, age});
+    }
+    return shown;
 }
 
 void takeNewSpots(SpotLayer& layer, const SpotBoard& board) {

@@ -102,4 +102,16 @@ struct SpotLayer {
 struct SpotBoard;
 void takeNewSpots(SpotLayer& layer, const SpotBoard& board);
 
+// A spot the layer shows at `now`: younger than its window and placed, each
+// key once, at its youngest report. What the exports write; the same rule
+// as the drawing's (ui/SpotLayerView.cpp).
+struct ShownSpot {
+    const std::string* key = nullptr;   // the layer's
+    const spots::Spot* spot = nullptr;  // the newest report of the key, the layer's
+    std::shared_ptr<const spotgeo::PlacedSpot> placed;
+    long ageMinutes = 0;
+};
+// Newest first; the pointers are good until the layer changes.
+std::vector<ShownSpot> shownSpots(const SpotLayer& layer, spaceweather::UnixSeconds now);
+
 }  // namespace kernel

@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
+#include "formats/SpotRecords.h"
 #include "spots/Band.h"
 #include "spots/Classify.h"
 #include "spots/SpotFiles.h"
@@ -16,47 +18,6 @@ std::string number(double value, int decimals) {
     char buffer[48];
     std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
     return buffer;
-}
-
-// The points a spot is drawn by, map form (degrees), with their values.
-struct Located {
-    geodesy::GeoPoint at;
-    std::string value;
-    const char* kind;
-};
-std::vector<Located> pointsOf(const PlacedSpot& placed) {
-    std::vector<Located> points;
-    switch (placed.placing) {
-    case Placing::AuRegion:
-        for (const RegionPoint& p : placed.region.points)
-            points.push_back({{p.latitude, p.longitude}, number(p.deviationDeg, 3), "au"});
-        break;
-    case Placing::FaiMarks:
-        for (const scatter::ScatterMark& m : placed.marks) points.push_back({{m.y, m.x}, number(m.deviation, 3), "fai"});
-        break;
-    case Placing::EsMidpoint:
-        points.push_back({placed.esPoint, placed.esMufMhz ? number(*placed.esMufMhz, 2) : std::string(), "es"});
-        break;
-    case Placing::Line:
-        points.push_back({placed.ends->spotter, "", "line"});
-        points.push_back({placed.ends->dx, "", "line"});
-        break;
-    case Placing::None: break;
-    }
-    return points;
-}
-
-using spots::csvField;
-using spots::jsonString;
-using spots::xmlText;
-
-std::string dateTime(const spots::Spot& spot) {
-    return spot.date.empty() ? spots::timeText(spot) : spot.date + " " + spots::timeText(spot);
-}
-
-std::string lonLat(geodesy::GeoPoint p, bool kml) {
-    return kml ? number(p.longitude, 5) + "," + number(p.latitude, 5)
-               : "[" + number(p.longitude, 5) + ", " + number(p.latitude, 5) + "]";
 }
 
 }  // namespace
@@ -100,17 +61,59 @@ std::string placedText(const std::vector<PlacedEntry>& entries) {
     return out;
 }
 
+formats::SpotRecord spotRecordOf(const spots::Spot& spot, const PlacedSpot& placed) {
+    formats::SpotRecord record;
+    record.date = spot.date;
+    record.time = spots::timeText(spot);
+    record.band = spots::bandName(spot.band);
+    record.spotter = spot.spotter;
+    record.spotterSquare = spot.spotterSquare;
+    record.dx = spot.dx;
+    record.dxSquare = spot.dxSquare;
+    record.spotClass = spots::className(spot);
+    record.placing = placingName(placed.placing);
+    auto add = [&record](double latitude, double longitude, double value) {
+        record.points.push_back({formats::ResultPoint{latitude, longitude}, value});
+    };
+    constexpr double none = std::numeric_limits<double>::quiet_NaN();
+    switch (placed.placing) {
+    case Placing::AuRegion:
+        record.pointKind = "au";
+        record.shape = formats::SpotShape::Points;
+        for (const RegionPoint& p : placed.region.points) add(p.latitude, p.longitude, p.deviationDeg);
+        break;
+    case Placing::FaiMarks:
+        record.pointKind = "fai";
+        record.shape = formats::SpotShape::Points;
+        for (const scatter::ScatterMark& m : placed.marks) add(m.y, m.x, m.deviation);
+        break;
+    case Placing::EsMidpoint:
+        record.pointKind = "es";
+        record.shape = formats::SpotShape::Point;
+        record.valueDecimals = 2;
+        record.mufMhz = placed.esMufMhz.value_or(none);
+        add(placed.esPoint.latitude, placed.esPoint.longitude, record.mufMhz);
+        break;
+    case Placing::Line:
+        record.pointKind = "line";
+        record.shape = formats::SpotShape::Line;
+        add(placed.ends->spotter.latitude, placed.ends->spotter.longitude, none);
+        add(placed.ends->dx.latitude, placed.ends->dx.longitude, none);
+        break;
+    case Placing::None: break;
+    }
+    return record;
+}
+
 std::string placedCsv(const std::vector<PlacedEntry>& entries) {
-    std::string out = "date,time,band,spotter,spotter_square,dx,dx_square,class,placing,point,latitude,longitude,value\n";
+    std::string out;
+    for (const char* name : formats::spotColumnNames) out += std::string(out.empty() ? "" : ",") + name;
+    out += "\n";
     for (const PlacedEntry& e : entries) {
-        const spots::Spot& s = *e.spot;
-        const std::string head = csvField(s.date) + "," + spots::timeText(s) + "," + spots::bandName(s.band) + "," +
-                                 csvField(s.spotter) + "," + s.spotterSquare + "," + csvField(s.dx) + "," + s.dxSquare +
-                                 "," + spots::className(s) + "," + placingName(e.placed.placing) + ",";
-        const std::vector<Located> points = pointsOf(e.placed);
-        if (points.empty()) out += head + ",,,\n";
-        for (const Located& p : points)
-            out += head + p.kind + "," + number(p.at.latitude, 5) + "," + number(p.at.longitude, 5) + "," + p.value + "\n";
+        for (const formats::SpotCells& cells : formats::spotCsvRows(spotRecordOf(*e.spot, e.placed))) {
+            for (std::size_t k = 0; k < cells.size(); ++k) out += (k ? "," : "") + cells[k];
+            out += "\n";
+        }
     }
     return out;
 }
@@ -119,58 +122,18 @@ std::string placedGeoJson(const std::vector<PlacedEntry>& entries) {
     std::string out = "{\"type\": \"FeatureCollection\", \"features\": [";
     bool first = true;
     for (const PlacedEntry& e : entries) {
-        const spots::Spot& s = *e.spot;
-        const std::vector<Located> points = pointsOf(e.placed);
-        std::string geometry = "null";
-        if (e.placed.placing == Placing::Line) {
-            geometry = "{\"type\": \"LineString\", \"coordinates\": [" + lonLat(points[0].at, false) + ", " + lonLat(points[1].at, false) + "]}";
-        } else if (e.placed.placing == Placing::EsMidpoint) {
-            geometry = "{\"type\": \"Point\", \"coordinates\": " + lonLat(points[0].at, false) + "}";
-        } else if (!points.empty()) {
-            geometry = "{\"type\": \"MultiPoint\", \"coordinates\": [";
-            for (std::size_t k = 0; k < points.size(); ++k) geometry += (k ? ", " : "") + lonLat(points[k].at, false);
-            geometry += "]}";
-        }
+        const formats::SpotRecord record = spotRecordOf(*e.spot, e.placed);
         out += first ? "\n" : ",\n";
         first = false;
-        out += "{\"type\": \"Feature\", \"geometry\": " + geometry + ", \"properties\": {";
-        out += "\"time\": " + jsonString(dateTime(s)) + ", \"spotter\": " + jsonString(s.spotter) + ", \"dx\": " + jsonString(s.dx) +
-               ", \"class\": " + jsonString(spots::className(s)) + ", \"placing\": " + jsonString(placingName(e.placed.placing)) +
-               ", \"points\": " + std::to_string(points.size());
-        out += ", \"muf_mhz\": " + (e.placed.esMufMhz ? number(*e.placed.esMufMhz, 2) : std::string("null"));
-        out += "}}";
+        out += "{\"type\": \"Feature\", \"geometry\": " + formats::spotJsonGeometry(record) + ", \"properties\": {" +
+               formats::spotJsonProperties(record) + "}}";
     }
     return out + "\n]}\n";
 }
 
 std::string placedKml(const std::vector<PlacedEntry>& entries) {
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n<Document>\n";
-    for (const PlacedEntry& e : entries) {
-        const spots::Spot& s = *e.spot;
-        const std::vector<Located> points = pointsOf(e.placed);
-        out += "<Placemark><name>" + xmlText(s.dx + " " + spots::className(s)) + "</name><ExtendedData>";
-        auto data = [&out](const char* name, const std::string& value) {
-            out += std::string("<Data name=\"") + name + "\"><value>" + xmlText(value) + "</value></Data>";
-        };
-        data("time", dateTime(s));
-        data("spotter", s.spotter);
-        data("dx", s.dx);
-        data("class", spots::className(s));
-        data("placing", placingName(e.placed.placing));
-        if (e.placed.esMufMhz) data("muf_mhz", number(*e.placed.esMufMhz, 2));
-        out += "</ExtendedData>";
-        if (e.placed.placing == Placing::Line) {
-            out += "<LineString><tessellate>1</tessellate><coordinates>" + lonLat(points[0].at, true) + " " +
-                   lonLat(points[1].at, true) + "</coordinates></LineString>";
-        } else if (e.placed.placing == Placing::EsMidpoint) {
-            out += "<Point><coordinates>" + lonLat(points[0].at, true) + "</coordinates></Point>";
-        } else if (!points.empty()) {
-            out += "<MultiGeometry>";
-            for (const Located& p : points) out += "<Point><coordinates>" + lonLat(p.at, true) + "</coordinates></Point>";
-            out += "</MultiGeometry>";
-        }
-        out += "</Placemark>\n";
-    }
+    for (const PlacedEntry& e : entries) out += formats::spotKmlPlacemark(spotRecordOf(*e.spot, e.placed));
     return out + "</Document>\n</kml>\n";
 }
 

@@ -1,12 +1,15 @@
 // Spots written out as they are placed (`quorvane spots --placed`): each
 // spot's geometry in text, CSV, GeoJSON or KML: an AU report's reflection
 // region as its points, an FAI report's marks, an Es report's midpoint with
-// its MUF estimate, the line between the two stations for the rest.
+// its MUF estimate, the line between the two stations for the rest. CSV,
+// GeoJSON and KML write each spot by the result files' writer of a spot
+// (formats/SpotRecords.h), as E's exports write the spot layer's spots.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "formats/Results.h"
 #include "spotgeo/SpotGeometry.h"
 #include "spots/Spot.h"
 
@@ -19,6 +22,10 @@ struct PlacedEntry {
 
 // "au-region", "fai-marks", "es-midpoint", "line", "none".
 const char* placingName(Placing placing);
+
+// A spot and its placing as the files write it: the points of its
+// geometry (map form, degrees) with their values.
+formats::SpotRecord spotRecordOf(const spots::Spot& spot, const PlacedSpot& placed);
 
 std::string placedText(const std::vector<PlacedEntry>& entries);
 // One row a point: the spot's columns, then the kind of point, its latitude

@@ -18,12 +18,17 @@
 #include "../support/Golden.h"
 #include "../support/PngFile.h"
 #include "../support/ProgramRun.h"
+#include "../support/ReadBack.h"
 #include "../support/ScriptRun.h"
 #include "display/StoredPng.h"
 #include "features/ResultExport.h"
 #include "formats/ExportFormats.h"
 #include "formats/ResultFiles.h"
 
+using testsupport::csvRecords;
+using testsupport::csvRows;
+using testsupport::ogrFeatures;
+using testsupport::OgrFeature;
 using testsupport::RunResult;
 using testsupport::runScript;
 
@@ -96,35 +101,6 @@ void expectSameMarks(const std::string& reader, const RunResult& run, const std:
     for (const auto& pixel : onScreen) EXPECT_TRUE(covered.count(pixel)) << pixel.first << ", " << pixel.second;
 }
 
-// ogrinfo's features: each one's attributes and its geometry's text.
-struct OgrFeature {
-    std::string layer;
-    std::map<std::string, std::string> fields;
-    std::string geometry;
-};
-
-std::vector<OgrFeature> ogrFeatures(const std::filesystem::path& file) {
-    const CommandOutput out = run("ogrinfo -ro -al -q " + quoted(file) + " 2>&1");
-    EXPECT_EQ(out.status, 0) << out.out;
-    std::vector<OgrFeature> features;
-    std::istringstream lines(out.out);
-    std::string line, layer;
-    const std::regex field(R"(^  ([A-Za-z_0-9]+) \([A-Za-z0-9()]+\) = (.*)$)");
-    while (std::getline(lines, line)) {
-        std::smatch match;
-        if (line.rfind("Layer name: ", 0) == 0) {
-            layer = line.substr(12);
-        } else if (line.rfind("OGRFeature(", 0) == 0) {
-            features.push_back(OgrFeature{layer, {}, {}});
-        } else if (!features.empty() && std::regex_match(line, match, field)) {
-            features.back().fields[match[1]] = match[2];
-        } else if (!features.empty() && line.size() > 2 && line.rfind("  ", 0) == 0 && std::isupper(line[2])) {
-            features.back().geometry = line.substr(2);
-        }
-    }
-    return features;
-}
-
 // The position of a point geometry as ogrinfo writes it: "POINT (x y)" or "POINT Z (x y z)".
 Position pointOf(const std::string& geometry) {
     std::smatch match;
@@ -132,44 +108,6 @@ Position pointOf(const std::string& geometry) {
     EXPECT_TRUE(std::regex_match(geometry, match, point)) << geometry;
     if (match.empty()) return {};
     return Position{std::stod(match[1]), std::stod(match[2])};
-}
-
-// The rows of a CSV file as Python's csv module reads them: one line a row,
-// fields joined by a tab, the header first.
-std::vector<std::vector<std::string>> csvRows(const std::filesystem::path& file) {
-    const CommandOutput out = run(
-        "python3 -c 'import csv,sys\nfor r in csv.reader(open(sys.argv[1], newline=\"\")): print(\"\\t\".join(r))' " +
-        quoted(file) + " 2>&1");
-    EXPECT_EQ(out.status, 0) << out.out;
-    std::vector<std::vector<std::string>> rows;
-    std::istringstream lines(out.out);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::vector<std::string> fields;
-        std::size_t start = 0;
-        for (;;) {
-            const std::size_t tab = line.find('\t', start);
-            fields.push_back(line.substr(start, tab - start));
-            if (tab == std::string::npos) break;
-            start = tab + 1;
-        }
-        rows.push_back(fields);
-    }
-    return rows;
-}
-
-// Rows as maps from the header's names.
-std::vector<std::map<std::string, std::string>> csvRecords(const std::filesystem::path& file) {
-    const auto rows = csvRows(file);
-    std::vector<std::map<std::string, std::string>> records;
-    if (rows.empty()) return records;
-    for (std::size_t r = 1; r < rows.size(); ++r) {
-        EXPECT_EQ(rows[r].size(), rows[0].size()) << "row " << r;
-        std::map<std::string, std::string> record;
-        for (std::size_t i = 0; i < rows[0].size() && i < rows[r].size(); ++i) record[rows[0][i]] = rows[r][i];
-        records.push_back(record);
-    }
-    return records;
 }
 
 std::string readFile(const std::filesystem::path& file) {
