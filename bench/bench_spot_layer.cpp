@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -105,14 +106,17 @@ void BM_SpotLayerRedrawAfterANewSpot(benchmark::State& benchState) {
 BENCHMARK(BM_SpotLayerRedrawAfterANewSpot)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // 1,000 spots shown, one new AU spot arrives, the layer redrawn: all that the
-// key loop's pass does for it (features::refreshSpotLayer), with the spot
-// taken into the board as the mailbox's report is and its region handed over
-// by the placer as its worker leaves it (the worker's placing itself runs on
-// the other thread, apart from the window, and is not counted). The 200 AU
-// spots shown have regions of eight European pairs (each key its own
-// placement), so that their overlap has twos, threes and more; the oldest
-// AU spot goes as the new one comes (200 stay, as in a steady evening), the
-// other 800 are tropo and Es reports.
+// key loop does for it (features::refreshSpotLayer), in its two passes: the
+// first takes the spot into the board as the mailbox's report is, asks the
+// placer for it and draws the layer (the oldest AU spot gone); the second
+// takes the region the placer's worker left and draws the layer with it.
+// The worker's placing itself runs on its own thread, apart from the
+// window, and is not counted: here the worker places nothing and the region
+// is handed over as it would leave it. The 200 AU spots shown have regions
+// of eight European pairs (each key its own placement), so that their
+// overlap has twos, threes and more; the oldest AU spot goes as the new one
+// comes (200 stay, as in a steady evening), the other 800 are tropo and Es
+// reports.
 void BM_SpotLayerNewAuSpotThroughTheKeyLoop(benchmark::State& benchState) {
     Loaded loaded;
     kernel::Program& program = loaded.program;
@@ -155,10 +159,17 @@ void BM_SpotLayerNewAuSpotThroughTheKeyLoop(benchmark::State& benchState) {
                                                        ? placementOf(next)
                                                        : std::make_shared<const spotgeo::PlacedSpot>(spotgeo::placeSpot(spot, options));
     }
-    // The placer as the key loop keeps it for these conditions (no worker:
-    // the new spots' placements are handed to it below).
+    // The placer as the key loop keeps it for these conditions, with a
+    // worker that places nothing until it is told to stop: the key loop
+    // leaves the placing to it, and the new spots' placements are handed
+    // over below.
     layer.placedUnder = ui::spotPlacingConditions(program);
     layer.placer = kernel::startSpotPlacer(options, program.state.dipTable, false);
+    kernel::SpotPlacer* placer = layer.placer.get();
+    placer->worker = std::thread([placer] {
+        std::unique_lock<std::mutex> lock(placer->mutex);
+        placer->wake.wait(lock, [placer] { return placer->stop; });
+    });
     layer.heardTaken = program.spots.heard;
     features::refreshSpotLayer(program);
     long auShown = 0;
@@ -171,17 +182,18 @@ void BM_SpotLayerNewAuSpotThroughTheKeyLoop(benchmark::State& benchState) {
                 break;
             }
         }
-        // ... a new one is heard and placed by the worker, ...
+        // ... a new one is heard and the key loop's pass draws the layer, ...
         const spots::Spot spot = auSpot(next);
-        {
-            const std::lock_guard<std::mutex> lock(layer.placer->mutex);
-            layer.placer->done.emplace_back(kernel::spotLayerKey(spot), placementOf(next));
-        }
-        ++next;
         kernel::SpotReport report;
         report.spots.push_back(spot);
         kernel::takeSpotReport(program.spots, std::move(report));
-        // ... and the key loop's pass takes both and draws the layer again.
+        features::refreshSpotLayer(program);
+        // ... the worker leaves its region, and the next pass draws it.
+        {
+            const std::lock_guard<std::mutex> lock(placer->mutex);
+            placer->done.emplace_back(kernel::spotLayerKey(spot), placementOf(next));
+        }
+        ++next;
         features::refreshSpotLayer(program);
         benchmark::DoNotOptimize(program.screen().pixels.data());
     }
