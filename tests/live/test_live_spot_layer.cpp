@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,8 @@ struct Case {
     std::string at;     // the pixel hovered over
     std::string elsewhere;
 };
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 class LiveSpotLayer : public ::testing::TestWithParam<Case> {};
 
