@@ -174,7 +174,10 @@ std::string spotPlacingConditions(const kernel::Program& program) {
     text += " " + std::to_string(f.topLatitude) + "," + std::to_string(f.bottomLatitude) + "," +
             std::to_string(f.leftLongitude) + "," + std::to_string(f.rightLongitude);
     text += state.fieldModel == scatter::FieldModelKind::Exact ? " exact " + std::to_string(state.fieldEpoch) : " table";
-    if (kernel::azimuthalShown(state)) text += " az";
+    // The azimuthal view's centre and radius, which its frame does not hold.
+    if (kernel::azimuthalShown(state))
+        text += " az " + std::to_string(state.azimuthal.centreLatitudeDeg) + "," +
+                std::to_string(state.azimuthal.centreLongitudeDeg) + " " + std::to_string(state.azimuthal.radiusKm);
     return text;
 }
 
