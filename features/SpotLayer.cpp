@@ -84,10 +84,7 @@ void toggleSpotLayer(kernel::Program& program) {
         layer.shown = false;
         layer.placer.reset();
         layer.placed.clear();
-        layer.pixelsOf.clear();
-        layer.densityKeys.clear();
-        layer.densityPixels.clear();
-        layer.pixelsUnder.clear();
+        kernel::forgetSpotLayerPixels(layer);
         ui::clearSpotLegend(program);
         return;
     }

@@ -53,6 +53,16 @@ void takeNewSpots(SpotLayer& layer, const SpotBoard& board) {
     }
 }
 
+void forgetSpotLayerPixels(SpotLayer& layer) {
+    layer.pixelsOf.clear();
+    layer.pixelsUnder.clear();
+    layer.densityOf.clear();
+    layer.density = {};
+    layer.densityCellOfPixel.clear();
+    layer.densityCellsMapped = false;
+    layer.densityPixels.clear();
+}
+
 namespace {
 
 // One job placed: the job taken under the lock, placed outside it.

@@ -86,15 +86,27 @@ struct SpotLayer {
     bool redraw = false;    // placements came since the layer was drawn
     bool waitForPlacing = false;  // a script's run: places on the key loop's thread
     // What each placement draws on the view (screen pixel, colour; a colour
-    // with 0x80 never fades) and the overlap's pixels for the AU regions of
-    // densityKeys, all made under pixelsUnder (the view and conditions).
+    // with 0x80 never fades), made under pixelsUnder (the view and
+    // conditions).
     std::map<std::string, std::vector<std::pair<std::uint32_t, std::uint8_t>>> pixelsOf;
-    std::vector<std::string> densityKeys;
-    std::vector<std::pair<std::uint32_t, std::uint8_t>> densityPixels;
     std::string pixelsUnder;
+    // The overlap of the AU regions shown, kept as they come and go: the
+    // placements counted in `density` by key, the counts, the screen pixels
+    // the overlap's pattern can draw with each one's cell (made once for the
+    // view, when there is first an overlap to draw), and the overlap's pixels
+    // as the counts give them now.
+    std::map<std::string, std::shared_ptr<const spotgeo::PlacedSpot>> densityOf;
+    spotgeo::DensityGrid density;
+    std::vector<std::pair<std::uint32_t, std::int32_t>> densityCellOfPixel;
+    bool densityCellsMapped = false;
+    std::vector<std::pair<std::uint32_t, std::uint8_t>> densityPixels;
     // The pixels the layer drew and what was under them.
     std::vector<std::pair<std::uint32_t, std::uint8_t>> drawn;
 };
+
+// Lets go of what the layer keeps of its drawing (the pixels of each
+// placement, the overlap): all is made again at the next draw.
+void forgetSpotLayerPixels(SpotLayer& layer);
 
 // Takes the spots the board heard since the last call into the layer's own
 // list (at most those the board still holds), dropping the oldest past

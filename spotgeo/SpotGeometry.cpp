@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 #include "geodesy/SphericalGeometry.h"
@@ -240,43 +238,64 @@ std::optional<RegionAim> regionCentre(const AuRegion& region, geodesy::GeoPoint 
     return aim;
 }
 
-AuDensity auDensity(const std::vector<const AuRegion*>& regions) {
-    const int rows = static_cast<int>(std::lround(180.0 / densityCellDeg));
-    const int columns = static_cast<int>(std::lround(360.0 / densityCellDeg));
+std::vector<std::int32_t> densityCellsOf(const AuRegion& region) {
     const double radius = densityRadiusKm / geodesy::earthRadiusKm;  // radians of arc
-    std::unordered_map<long, int> counts;
-    for (const AuRegion* region : regions) {
-        if (region == nullptr) continue;
-        std::unordered_set<long> reached;
-        for (const RegionPoint& p : region->points) {
-            const double latSpan = radius * exactRadToDeg;
-            const double cosLat = std::max(0.01, std::cos(p.latitude * exactDegToRad));
-            const double lonSpan = std::min(180.0, latSpan / cosLat);
-            const int row0 = std::max(0, static_cast<int>(std::floor((p.latitude - latSpan + 90) / densityCellDeg)));
-            const int row1 = std::min(rows - 1, static_cast<int>(std::floor((p.latitude + latSpan + 90) / densityCellDeg)));
-            const int col0 = static_cast<int>(std::floor((p.longitude - lonSpan + 180) / densityCellDeg));
-            const int col1 = static_cast<int>(std::floor((p.longitude + lonSpan + 180) / densityCellDeg));
-            for (int r = row0; r <= row1; ++r) {
-                const double cellLat = -90 + (r + 0.5) * densityCellDeg;
-                for (int c = col0; c <= col1; ++c) {
-                    const int column = ((c % columns) + columns) % columns;
-                    const double cellLon = -180 + (column + 0.5) * densityCellDeg;
-                    if (angularDistance(cellLat, cellLon, p.latitude, p.longitude) <= radius)
-                        reached.insert(long(r) * columns + column);
-                }
+    std::vector<std::int32_t> reached;
+    for (const RegionPoint& p : region.points) {
+        const double latSpan = radius * exactRadToDeg;
+        const double cosLat = std::max(0.01, std::cos(p.latitude * exactDegToRad));
+        const double lonSpan = std::min(180.0, latSpan / cosLat);
+        const int row0 = std::max(0, static_cast<int>(std::floor((p.latitude - latSpan + 90) / densityCellDeg)));
+        const int row1 = std::min(densityRows - 1, static_cast<int>(std::floor((p.latitude + latSpan + 90) / densityCellDeg)));
+        const int col0 = static_cast<int>(std::floor((p.longitude - lonSpan + 180) / densityCellDeg));
+        const int col1 = static_cast<int>(std::floor((p.longitude + lonSpan + 180) / densityCellDeg));
+        for (int r = row0; r <= row1; ++r) {
+            const double cellLat = -90 + (r + 0.5) * densityCellDeg;
+            for (int c = col0; c <= col1; ++c) {
+                const int column = ((c % densityColumns) + densityColumns) % densityColumns;
+                const double cellLon = -180 + (column + 0.5) * densityCellDeg;
+                if (angularDistance(cellLat, cellLon, p.latitude, p.longitude) <= radius)
+                    reached.push_back(r * densityColumns + column);
             }
         }
-        for (long cell : reached) ++counts[cell];
     }
+    // Neighbouring points reach mostly the same cells: each counted once.
+    std::sort(reached.begin(), reached.end());
+    reached.erase(std::unique(reached.begin(), reached.end()), reached.end());
+    return reached;
+}
+
+void addDensityCells(DensityGrid& grid, const std::vector<std::int32_t>& cells) {
+    if (grid.counts.empty()) grid.counts.assign(static_cast<std::size_t>(densityRows) * densityColumns, 0);
+    for (const std::int32_t cell : cells)
+        if (++grid.counts[static_cast<std::size_t>(cell)] == 2) ++grid.overlapCells;
+    ++grid.regions;
+}
+
+void removeDensityCells(DensityGrid& grid, const std::vector<std::int32_t>& cells) {
+    for (const std::int32_t cell : cells)
+        if (grid.counts[static_cast<std::size_t>(cell)]-- == 2) --grid.overlapCells;
+    --grid.regions;
+}
+
+AuDensity densityOf(const DensityGrid& grid) {
     AuDensity density;
-    density.cells.reserve(counts.size());
-    for (const auto& [cell, count] : counts) {
-        const long r = cell / columns, c = cell % columns;
+    for (std::size_t cell = 0; cell < grid.counts.size(); ++cell) {
+        const int count = grid.counts[cell];
+        if (count == 0) continue;
+        const auto r = static_cast<long>(cell) / densityColumns, c = static_cast<long>(cell) % densityColumns;
         density.cells.push_back({static_cast<float>(-90 + (double(r) + 0.5) * densityCellDeg),
                                  static_cast<float>(-180 + (double(c) + 0.5) * densityCellDeg), count});
         density.peak = std::max(density.peak, count);
     }
     return density;
+}
+
+AuDensity auDensity(const std::vector<const AuRegion*>& regions) {
+    DensityGrid grid;
+    for (const AuRegion* region : regions)
+        if (region != nullptr) addDensityCells(grid, densityCellsOf(*region));
+    return densityOf(grid);
 }
 
 std::optional<std::array<scatter::StationRecord, 2>> faiStations(const spots::Spot& spot) {
@@ -360,6 +379,7 @@ PlacedSpot placeSpot(const spots::Spot& spot, const PlaceOptions& options) {
         placed.placing = Placing::AuRegion;
         placed.region = auReflectionRegion(placed.ends->spotter, placed.ends->dx, spot.headingDeg,
                                            boundaryDipForK(options.kIndex), options.auModel, options.geometry);
+        placed.densityCells = densityCellsOf(placed.region);
         break;
     case spots::Propagation::Fai:
         placed.placing = options.faiMarks ? Placing::FaiMarks : Placing::Line;

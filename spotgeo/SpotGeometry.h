@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -99,6 +100,15 @@ std::optional<RegionAim> regionCentre(const AuRegion& region, geodesy::GeoPoint 
 // region once per cell).
 constexpr double densityCellDeg = 0.5;
 constexpr double densityRadiusKm = 60.0;
+// The grid: rows from the south pole north, columns from 180 W east; a
+// cell's index is row * densityColumns + column.
+constexpr int densityRows = 360;
+constexpr int densityColumns = 720;
+static_assert(densityRows * densityCellDeg == 180.0 && densityColumns * densityCellDeg == 360.0);
+
+// The cells one region passes within densityRadiusKm of (their indices,
+// ascending, each once): what the region adds to the count of each.
+std::vector<std::int32_t> densityCellsOf(const AuRegion& region);
 
 struct DensityCell {
     float latitude = 0;   // the cell's centre, degrees
@@ -110,6 +120,21 @@ struct AuDensity {
     int peak = 0;                    // the largest count
 };
 AuDensity auDensity(const std::vector<const AuRegion*>& regions);
+
+// The counts kept as regions come and go, so that one region more or less
+// costs its own cells and not all the regions' again: a region is added
+// with its cells (densityCellsOf) and taken away with the same cells.
+// Always equal to auDensity of the regions it holds.
+struct DensityGrid {
+    std::vector<int> counts;  // by cell index; empty until a region is first added
+    int regions = 0;          // the regions it holds
+    long overlapCells = 0;    // the cells with a count of 2 or more
+};
+void addDensityCells(DensityGrid& grid, const std::vector<std::int32_t>& cells);
+// `cells` must be those of a region the grid holds.
+void removeDensityCells(DensityGrid& grid, const std::vector<std::int32_t>& cells);
+// The grid as auDensity gives it (cells by ascending index).
+AuDensity densityOf(const DensityGrid& grid);
 
 // ---- FAI ----------------------------------------------------------------
 
@@ -153,6 +178,7 @@ struct PlacedSpot {
     Placing placing = Placing::None;
     std::optional<SpotEnds> ends;
     AuRegion region;                          // AuRegion
+    std::vector<std::int32_t> densityCells;   // AuRegion: densityCellsOf(region), made with it (on the placer's thread)
     std::vector<scatter::ScatterMark> marks;  // FaiMarks
     geodesy::GeoPoint esPoint;                // EsMidpoint
     std::optional<double> esMufMhz;           // EsMidpoint, with a frequency

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <vector>
 #include <unordered_map>
 
@@ -88,34 +90,78 @@ void collect(const spotgeo::PlacedSpot& placed, Collector& paint) {
     }
 }
 
-// The overlap of the AU regions, shaded by count (two, three or more).
-void collectDensity(const std::vector<const spotgeo::AuRegion*>& regions, const map::ViewProjection& view,
-                    Collector& paint) {
-    const spotgeo::AuDensity density = spotgeo::auDensity(regions);
-    if (density.peak < 2) return;
-    std::unordered_map<long, int> count;
-    const auto cellOf = [](double lat, double lon) {
-        const long r = static_cast<long>(std::floor((lat + 90) / spotgeo::densityCellDeg));
-        const long c = static_cast<long>(std::floor((lon + 180) / spotgeo::densityCellDeg));
-        return r * 1000 + c;
-    };
-    for (const spotgeo::DensityCell& cell : density.cells)
-        if (cell.count >= 2) count[cellOf(cell.latitude, cell.longitude)] = cell.count;
-    const map::MapFrame& frame = paint.frame;
+// The overlap's cell of a position on the view (degrees, map form), as an
+// index of the density grid; nothing off the grid.
+std::optional<std::int32_t> overlapCellOf(const map::ViewPosition& where) {
+    double lon = std::fmod(where.longitude + 180.0, 360.0);
+    if (lon < 0) lon += 360.0;
+    const double r = std::floor((where.latitude + 90) / spotgeo::densityCellDeg);
+    const double c = std::floor((lon - 180.0 + 180) / spotgeo::densityCellDeg);
+    if (!(r >= 0 && r < spotgeo::densityRows && c >= 0 && c < spotgeo::densityColumns)) return std::nullopt;
+    return static_cast<std::int32_t>(r) * spotgeo::densityColumns + static_cast<std::int32_t>(c);
+}
+
+// The pixels of the map the overlap's pattern can draw (every other one),
+// each with its cell, row by row: made once for a view.
+void mapOverlapCells(const map::ViewProjection& view, const map::MapFrame& frame,
+                     std::vector<std::pair<std::uint32_t, std::int32_t>>& out) {
+    out.clear();
     for (int y = frame.viewTop; y <= frame.viewBottom; ++y) {
         for (int x = frame.viewLeft; x <= frame.viewRight; ++x) {
-            const bool every2 = (x + y) % 2 == 0, every4 = x % 2 == 0 && y % 2 == 0;
-            if (!every2) continue;  // neither pattern draws it
+            if ((x + y) % 2 != 0) continue;  // neither pattern draws it
             const auto where = map::positionOfPixel(view, x, y);
             if (!where) continue;
-            double lon = std::fmod(where->longitude + 180.0, 360.0);
-            if (lon < 0) lon += 360.0;
-            const auto it = count.find(cellOf(where->latitude, lon - 180.0));
-            if (it == count.end()) continue;
-            if (it->second >= 3) paint.pixel(x, y, spotOverlapMoreColour, false);
-            else if (every4) paint.pixel(x, y, spotOverlapColour, false);
+            if (const auto cell = overlapCellOf(*where))
+                out.emplace_back(static_cast<std::uint32_t>(y) * display::screenWidthPx + static_cast<std::uint32_t>(x), *cell);
         }
     }
+}
+
+// The overlap of the AU regions, shaded by count: every fourth pixel where
+// two regions overlap, every other one where three or more do.
+void collectDensity(const spotgeo::DensityGrid& grid, const std::vector<std::pair<std::uint32_t, std::int32_t>>& cellOfPixel,
+                    Collector& paint) {
+    if (grid.overlapCells == 0) return;
+    for (const auto& [at, cell] : cellOfPixel) {
+        const int count = grid.counts[static_cast<std::size_t>(cell)];
+        if (count < 2) continue;
+        const int x = static_cast<int>(at % display::screenWidthPx), y = static_cast<int>(at / display::screenWidthPx);
+        if (count >= 3) paint.pixel(x, y, spotOverlapMoreColour, false);
+        else if (x % 2 == 0 && y % 2 == 0) paint.pixel(x, y, spotOverlapColour, false);
+    }
+}
+
+// Brings the kept overlap to the AU placements shown (key and placement,
+// keys ascending): the regions gone taken away, the new ones added, a key
+// placed anew both. True when the counts changed.
+bool followShownRegions(kernel::SpotLayer& layer,
+                        const std::vector<std::pair<const std::string*, const std::shared_ptr<const spotgeo::PlacedSpot>*>>& shown) {
+    bool changed = false;
+    auto kept = layer.densityOf.begin();
+    std::size_t k = 0;
+    while (kept != layer.densityOf.end() || k < shown.size()) {
+        const bool gone = k == shown.size() || (kept != layer.densityOf.end() && kept->first < *shown[k].first);
+        const bool come = !gone && (kept == layer.densityOf.end() || *shown[k].first < kept->first);
+        if (gone) {
+            spotgeo::removeDensityCells(layer.density, kept->second->densityCells);
+            kept = layer.densityOf.erase(kept);
+            changed = true;
+        } else if (come) {
+            spotgeo::addDensityCells(layer.density, (*shown[k].second)->densityCells);
+            layer.densityOf.emplace_hint(kept, *shown[k].first, *shown[k].second);
+            ++k;
+            changed = true;
+        } else {
+            if (kept->second != *shown[k].second) {
+                spotgeo::removeDensityCells(layer.density, kept->second->densityCells);
+                spotgeo::addDensityCells(layer.density, (*shown[k].second)->densityCells);
+                kept->second = *shown[k].second;
+                changed = true;
+            }
+            ++kept, ++k;
+        }
+    }
+    return changed;
 }
 
 }  // namespace
@@ -128,7 +174,10 @@ std::string spotPlacingConditions(const kernel::Program& program) {
     text += " " + std::to_string(f.topLatitude) + "," + std::to_string(f.bottomLatitude) + "," +
             std::to_string(f.leftLongitude) + "," + std::to_string(f.rightLongitude);
     text += state.fieldModel == scatter::FieldModelKind::Exact ? " exact " + std::to_string(state.fieldEpoch) : " table";
-    if (kernel::azimuthalShown(state)) text += " az";
+    // The azimuthal view's centre and radius, which its frame does not hold.
+    if (kernel::azimuthalShown(state))
+        text += " az " + std::to_string(state.azimuthal.centreLatitudeDeg) + "," +
+                std::to_string(state.azimuthal.centreLongitudeDeg) + " " + std::to_string(state.azimuthal.radiusKm);
     return text;
 }
 
@@ -157,9 +206,7 @@ void drawSpotLayer(kernel::Program& program) {
     // What each placement draws is kept for the view it was made on.
     const std::string conditions = spotPlacingConditions(program);
     if (conditions != layer.pixelsUnder) {
-        layer.pixelsOf.clear();
-        layer.densityKeys.clear();
-        layer.densityPixels.clear();
+        kernel::forgetSpotLayerPixels(layer);
         layer.pixelsUnder = conditions;
     }
 
@@ -172,15 +219,15 @@ void drawSpotLayer(kernel::Program& program) {
     };
     std::vector<Shown> shown;
     std::unordered_map<std::string, bool> seen;
-    std::vector<std::string> auKeys;
+    std::vector<std::pair<const std::string*, const std::shared_ptr<const spotgeo::PlacedSpot>*>> auShown;
     for (const spots::Spot& spot : layer.spots) {
         const long age = kernel::spotAgeMinutes(spot, now);
         if (age < 0 || age >= layer.ageMinutes) continue;
         std::string key = kernel::spotLayerKey(spot);
         const auto found = layer.placed.find(key);
-        if (found == layer.placed.end() || !seen.emplace(key, true).second) continue;
+        if (found == layer.placed.end() || !seen.emplace(std::move(key), true).second) continue;
         shown.push_back({&found->first, found->second.get(), age});
-        if (found->second->placing == spotgeo::Placing::AuRegion) auKeys.push_back(std::move(key));
+        if (found->second->placing == spotgeo::Placing::AuRegion) auShown.emplace_back(&found->first, &found->second);
     }
     const auto paint = [&](const std::vector<std::pair<std::uint32_t, std::uint8_t>>& pixels, long age) {
         for (const auto& [at, coloured] : pixels) {
@@ -192,19 +239,18 @@ void drawSpotLayer(kernel::Program& program) {
             screen.pixels[at] = colour;
         }
     };
-    // The overlap first, under the regions; made again only when the
-    // regions shown change.
-    std::sort(auKeys.begin(), auKeys.end());
-    if (auKeys != layer.densityKeys) {
-        layer.densityKeys = auKeys;
+    // The overlap first, under the regions. Its counts follow the regions
+    // that came and went since the last draw, and its pixels are found
+    // again only when they changed.
+    std::sort(auShown.begin(), auShown.end(), [](const auto& a, const auto& b) { return *a.first < *b.first; });
+    if (followShownRegions(layer, auShown)) {
         layer.densityPixels.clear();
-        std::vector<const spotgeo::AuRegion*> regions;
-        for (const Shown& s : shown)
-            if (s.placed->placing == spotgeo::Placing::AuRegion) regions.push_back(&s.placed->region);
-        if (regions.size() >= 2) {
-            Collector collector{view, frame, layer.densityPixels};
-            collectDensity(regions, view, collector);
+        if (layer.density.overlapCells > 0 && !layer.densityCellsMapped) {
+            mapOverlapCells(view, frame, layer.densityCellOfPixel);
+            layer.densityCellsMapped = true;
         }
+        Collector collector{view, frame, layer.densityPixels};
+        collectDensity(layer.density, layer.densityCellOfPixel, collector);
     }
     paint(layer.densityPixels, 0);
     for (const Shown& s : shown) {

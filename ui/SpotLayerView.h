@@ -21,8 +21,8 @@ constexpr int spotLineColour = 8;         // tropo, meteor scatter, unknown
 constexpr std::array<int, 5> spotEsColours = {11, 3, 10, 14, 15};
 constexpr int spotLegendRow = 21;
 
-// The conditions the placements depend on now ("K5 110 km ..."): when they
-// change, everything is placed again.
+// The conditions the placements depend on now ("K5 110 km ...", the view):
+// when they change, everything is placed and drawn again.
 std::string spotPlacingConditions(const kernel::Program& program);
 spotgeo::PlaceOptions spotPlaceOptions(kernel::Program& program);
 

@@ -179,6 +179,32 @@ TEST(SpotLayer, TheAzimuthalViewShowsTheLayer) {
     EXPECT_EQ(shown.run.text(21, 1, 15), "Spots 30 min: \xDB");
 }
 
+// The layer follows the azimuthal view when it zooms (the view's radius is
+// not the rectangular map's frame): shown before the zoom or turned on after
+// it, the same picture, legend and all. Three spots of the evening.
+TEST(SpotLayer, FollowsTheAzimuthalViewsZoom) {
+    const auto dir = testsupport::makeTempDir("spot-layer-zoom");
+    const std::filesystem::path file = dir / "three.txt";
+    {
+        std::ofstream out(file);
+        out << "DX de DL1AB:    144300.0  G4XYZ        JO62<>IO83 AU 55A              1900Z\n"
+               "DX de G4FRE:     50125.0  EA7KW        IO91<Es>IM76 big opening           1920Z\n"
+               "DX de PA3TR:   432200.0  G4TRO        JO22<TR>IO92 tropo                 1921Z\n";
+    }
+    const LayerRun before = runLayer("key O\nkey v\ntype JO62\nenter\nkey +\n", kernel::defaultSpotAgeMinutes, file.string());
+    const LayerRun after = runLayer("key v\ntype JO62\nenter\nkey +\nkey O\n", kernel::defaultSpotAgeMinutes, file.string());
+    EXPECT_EQ(before.placedKeys.size(), 3u);
+    ASSERT_EQ(before.run.status, 0);
+    ASSERT_EQ(after.run.status, 0);
+    ASSERT_EQ(after.view.kind, map::ViewKind::Azimuthal);
+    int differing = 0;
+    for (int y = 0; y < display::screenHeightPx; ++y)
+        for (int x = 0; x < display::screenWidthPx; ++x)
+            if (before.run.pixel(x, y) != after.run.pixel(x, y) && ++differing < 5)
+                ADD_FAILURE() << "pixel " << x << "," << y << ": " << int(before.run.pixel(x, y)) << " not " << int(after.run.pixel(x, y));
+    EXPECT_EQ(differing, 0);
+}
+
 // A burst of 10,000 spots in a minute (tropo and Es reports between 2,500
 // square pairs, four times each, all of 19:20): the run ends, the layer keeps
 // the newest 2,000, each key placed once, none beyond the map drawn off it.
