@@ -851,7 +851,8 @@ public:
                 return;
             }
             const EvaluatedSum sum = evaluateCentre(c, r, geometry_.height, geometry_.horizonSlantRange);
-            discs_.add(r, u, keptSignRadius(bound_, sum, markDelta));
+            const ProvenDiscs::Box& box = rowBoxes_[static_cast<std::size_t>(r)];
+            if (box.radius >= 0) discs_.add(r, u, keptSignRadius(bound_, sum, markDelta, box.radius));
             return;
         }
         evaluateCentre(c, r, geometry_.height, geometry_.horizonSlantRange);
@@ -1350,7 +1351,7 @@ bool searchExact(const scatter::StationRecord& station0, const scatter::StationR
                 ++passedInColumn[static_cast<std::size_t>(c)];
             } else {
                 const EvaluatedSum sum = evaluateCentre(c, r, geometry.height, rangeLimitKm());
-                if (passingOver) discs.add(r, units[at(c, r)], keptSignRadius(bound, sum, markDelta));
+                if (passingOver) discs.add(r, units[at(c, r)], keptSignRadius(bound, sum, markDelta, box.radius));
             }
             if (!events.goOn()) return success;
         }

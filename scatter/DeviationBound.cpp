@@ -66,7 +66,7 @@ DeviationBound deviationBoundOf(const WmmParallel& parallel, double heightKm) {
     return bound;
 }
 
-double keptSignRadius(const DeviationBound& bound, const EvaluatedSum& at, float keepOffDeg) {
+double keptSignRadius(const DeviationBound& bound, const EvaluatedSum& at, float keepOffDeg, double usefulFrom) {
     if (!bound.usable) return 0;
     const double margin = (std::fabs(double(at.deltaDeg)) - keepOffDeg - 2 * sumErrorDeg) * exactDegToRad;
     // How far each field angle may move before it comes alphaKeptOffEnds
@@ -80,38 +80,29 @@ double keptSignRadius(const DeviationBound& bound, const EvaluatedSum& at, float
     const double field = at.fieldNt * (1 - fieldRelativeSlack);
     if (!(margin > 0 && room0 > 0 && room1 > 0 && slant0 > 0 && slant1 > 0 && field > 0)) return 0;
 
-    // The radius proved with every turn's rate taken at its largest over a
-    // disc of radius `cap` (so the radius is at most `cap`), and the radius
-    // the same rates would allow without the cap.
-    struct Proved {
-        double radius = 0, uncapped = 0;
-    };
-    const auto provedWithin = [&](double cap) {
-        Proved proved;
+    // The radius the turns' rates allow when each rate is taken at its
+    // largest over a disc of radius `cap` (valid up to `cap`); the rates
+    // grow with the cap. Per radian of gamma: the field's turn and each
+    // line's (asin(x) <= x / sqrt(1 - x^2)).
+    const auto allowedWithin = [&](double cap) {
         const double fieldLeft = field - bound.gradientNtPerKm * bound.fieldKmPerRadian * cap;
         const double moved = bound.sphereKmPerRadian * cap;
-        if (!(fieldLeft > 0 && moved < slant0 && moved < slant1)) return proved;
-        // Per radian of gamma: the field's turn and each line's
-        // (asin(x) <= x / sqrt(1 - x^2)).
+        if (!(fieldLeft > 0 && moved < slant0 && moved < slant1)) return 0.0;
         const double fieldTurn = bound.gradientNtPerKm * bound.fieldKmPerRadian / fieldLeft;
         const double lineTurn0 = bound.sphereKmPerRadian / std::sqrt(slant0 * slant0 - moved * moved);
         const double lineTurn1 = bound.sphereKmPerRadian / std::sqrt(slant1 * slant1 - moved * moved);
-        proved.uncapped = std::min({margin / (2 * fieldTurn + lineTurn0 + lineTurn1), room0 / (fieldTurn + lineTurn0),
-                                    room1 / (fieldTurn + lineTurn1)});
-        proved.radius = std::min(cap, proved.uncapped);
-        return proved;
+        return std::min({margin / (2 * fieldTurn + lineTurn0 + lineTurn1), room0 / (fieldTurn + lineTurn0),
+                         room1 / (fieldTurn + lineTurn1)});
     };
-    // The rates fall as the cap shrinks: a few rounds towards the cap that
-    // proves the most.
-    double best = 0;
-    double cap = largestKeptRadius;
-    for (int round = 0; round < 4; ++round) {
-        const Proved proved = provedWithin(cap);
-        best = std::max(best, proved.radius);
-        if (!(proved.uncapped > 0)) break;
-        cap = std::min(largestKeptRadius, proved.uncapped);
-    }
-    return best;
+    // The most any cap allows: the rates at a point. A disc that could hold
+    // nothing is not worth proving.
+    const double most = std::min(largestKeptRadius, allowedWithin(0.0));
+    if (!(most > usefulFrom)) return 0;
+    // Within the cap `most` the radius is what its rates allow (no more than
+    // `most`); a cap between that and `most` may allow more, up to itself.
+    const double first = std::min(most, allowedWithin(most));
+    const double between = (first + most) / 2;
+    return std::max(first, std::min(between, allowedWithin(between)));
 }
 
 }  // namespace scatter

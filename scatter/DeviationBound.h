@@ -81,7 +81,9 @@ DeviationBound deviationBoundOf(const WmmParallel& parallel, double heightKm);
 
 // The angle gamma (radians) around an evaluated point within which the sum,
 // as the search computes it, keeps the point's sign and stays at least
-// keepOffDeg from 0: 0 when the bound proves no disc.
-double keptSignRadius(const DeviationBound& bound, const EvaluatedSum& at, float keepOffDeg);
+// keepOffDeg from 0: 0 when the bound proves no disc larger than
+// usefulFrom (radians; a search asks for no disc smaller than its pixels'
+// boxes).
+double keptSignRadius(const DeviationBound& bound, const EvaluatedSum& at, float keepOffDeg, double usefulFrom = 0);
 
 }  // namespace scatter
