@@ -848,8 +848,13 @@ public:
             if (discs_.holds(r, u, rowBoxes_[static_cast<std::size_t>(r)])) {
                 passedOver_[at(c, r)] = 1;
                 ++passedInColumn_[static_cast<std::size_t>(c)];
+                ++passedOverCount_;
                 return;
             }
+            // Pixels so large against the discs the bound proves that hardly
+            // any is passed over: the rest are evaluated without trying (the
+            // pixels passed over so far stay so: what proved them holds).
+            if (++visits_ == triedVisits && passedOverCount_ * 50 < visits_) skipping_ = false;
             const EvaluatedSum sum = evaluateCentre(c, r, geometry_.height, geometry_.horizonSlantRange);
             const ProvenDiscs::Box& box = rowBoxes_[static_cast<std::size_t>(r)];
             if (box.radius >= 0) discs_.add(r, u, keptSignRadius(bound_, sum, markDelta, box.radius));
@@ -1111,6 +1116,8 @@ private:
     long* evaluated_;
     const float provedHeightKm_, provedHorizonKm_;
     bool heightMoved_ = false;
+    static constexpr long triedVisits = 3000;
+    long visits_ = 0, passedOverCount_ = 0;
     DeviationBound bound_;
     ProvenDiscs discs_;
     std::vector<double> rowCos_, rowSin_, columnCos_, columnSin_;
