@@ -10,6 +10,7 @@
 
 #include "geodesy/SphericalGeometry.h"
 #include "scatter/Constants.h"
+#include "scatter/DeviationBound.h"
 #include "scatter/FieldGeometry.h"
 
 namespace scatter {
@@ -509,6 +510,72 @@ float neighbourChange(const std::vector<float>& sums, int columns, int rows, int
     return changeDeg;
 }
 
+// The discs where the sum provably keeps its sign beyond the marking limit
+// (keptSignRadius), each about a pixel centre evaluated, and which of them a
+// pixel is passed over by. A pixel is passed over when one disc holds its
+// box: every point within `box` of its centre (radians on the unit sphere),
+// which takes in its footprint and those of its four neighbours, so that
+// neither it nor a neighbour can be marked, and a neighbour's judgement
+// (which reads the pixel's sum only to decide whether to look at its
+// corners) cannot change. A scan asks in its order of pixels; the discs it
+// tries are the last one that held or was made on the same row (from the
+// columns before), on the rows beside it, and the last one of the column.
+class ProvenDiscs {
+public:
+    // A pixel's box: its radius, with its cosine and sine (a negative radius
+    // is never held: near a pole).
+    struct Box {
+        double radius = -1, cosRadius = 1, sinRadius = 0;
+    };
+    static Box boxOf(double radius) { return {radius, std::cos(radius), std::sin(radius)}; }
+
+    explicit ProvenDiscs(int rows) : rowDisc_(static_cast<std::size_t>(rows), none) {}
+
+    void newColumn() { columnDisc_ = none; }
+
+    // Whether a disc holds the box about unit vector u of a pixel on row r.
+    bool holds(int r, const Unit& u, const Box& box) {
+        if (box.radius < 0) return false;
+        const std::size_t row = static_cast<std::size_t>(r);
+        const int tries[4] = {rowDisc_[row], columnDisc_, r > 0 ? rowDisc_[row - 1] : none,
+                              row + 1 < rowDisc_.size() ? rowDisc_[row + 1] : none};
+        for (const int k : tries) {
+            if (k == none || !inside(discs_[static_cast<std::size_t>(k)], u, box)) continue;
+            rowDisc_[row] = columnDisc_ = k;
+            return true;
+        }
+        return false;
+    }
+
+    // The disc proved about an evaluated pixel centre on row r (none when the
+    // radius is 0).
+    void add(int r, const Unit& u, double radius) {
+        // The dot products of the test round within 1e-7 radian.
+        radius -= 1e-7;
+        if (!(radius > 0)) return;
+        discs_.push_back({u, radius, std::cos(radius), std::sin(radius)});
+        rowDisc_[static_cast<std::size_t>(r)] = columnDisc_ = static_cast<int>(discs_.size() - 1);
+    }
+
+private:
+    static constexpr int none = -1;
+    struct Disc {
+        Unit centre;
+        double radius = 0, cosRadius = 1, sinRadius = 0;
+    };
+    // The box lies in the disc when the angle between the centres is at most
+    // the disc's radius less the box's: its cosine at least the cosine of
+    // that difference.
+    static bool inside(const Disc& d, const Unit& u, const Box& box) {
+        if (box.radius > d.radius) return false;
+        const double dot = d.centre.x * u.x + d.centre.y * u.y + d.centre.z * u.z;
+        return dot >= d.cosRadius * box.cosRadius + d.sinRadius * box.sinRadius;
+    }
+    std::vector<Disc> discs_;
+    std::vector<int> rowDisc_;
+    int columnDisc_ = none;
+};
+
 // The pixels of the view within both stations' reaches (the ground within
 // the horizon angle of each, whose cosine is `cosHorizonAngle`), column by
 // column from east to west (as the table scan runs): each column that has
@@ -736,7 +803,7 @@ class ExactScan {
 public:
     ExactScan(geodesy::GeoPoint site0WestRad, geodesy::GeoPoint site1WestRad, const ScatterGeometry& geometry,
               const map::MapFrame& frame, const FieldModel& field, const AreaSearchEvents& events, int columns,
-              int rows)
+              int rows, const PixelSkipping& skipping)
         : site0WestRad_(site0WestRad),
           site1WestRad_(site1WestRad),
           geometry_(geometry),
@@ -758,30 +825,59 @@ public:
           centreInRange_(centreDeltaDeg_.size(), 0),
           cornerDeltaDeg_(static_cast<std::size_t>(rows + 1) * static_cast<std::size_t>(columns + 1), nan),
           cornerInRange_(cornerDeltaDeg_.size(), 0),
-          cornerHeightKm_(geometry.height) {}
+          cornerHeightKm_(geometry.height),
+          skipping_(!skipping.everyPixel && !events.reached),
+          evaluated_(skipping.evaluated),
+          provedHeightKm_(geometry.height),
+          provedHorizonKm_(geometry.horizonSlantRange),
+          discs_(rows) {
+        if (skipping_) prepareSkipping();
+    }
 
     // Whether a pixel has been marked.
     bool success() const { return success_; }
 
-    // The signed sum at pixel (c, r)'s centre, where the view draws it, and
-    // whether the centre lies within both stations' true horizons.
-    void evaluateCentre(int c, int r) {
-        const map::ViewPosition p = centreOf(c, r);
-        const float heightKm = geometry_.height;
-        const Deviation deviation = signedDeviation(
-            rowParallels_.at(r, p.latitude, field_, heightKm), p.longitude,
-            columnMeridians_.at(c, [&] { return meridianOf(p.longitude); }),
-            rowTurns_.at(r, [&] { return groundTurn(groundLatitudeOf(p.latitude)); }), heightKm);
-        // The true horizon, read afresh: F8 may change it mid-search.
-        const float horizonKm = geometry_.horizonSlantRange;
-        centreDeltaDeg_[at(c, r)] = deviation.delta;
-        centreInRange_[at(c, r)] = deviation.angle0.slantRange < horizonKm && deviation.angle1.slantRange < horizonKm;
+    // Pixel (c, r) at its turn: its centre evaluated (the signed sum where
+    // the view draws it, and whether it lies within both stations' true
+    // horizons), unless a proven disc holds its box. The pixels are passed
+    // over only while the height is the one the discs were proved at.
+    void visitCentre(int c, int r) {
+        noteHeight();
+        if (skipping_) {
+            const Unit u = unitOfPixel(c, r);
+            if (discs_.holds(r, u, rowBoxes_[static_cast<std::size_t>(r)])) {
+                passedOver_[at(c, r)] = 1;
+                ++passedInColumn_[static_cast<std::size_t>(c)];
+                ++passedOverCount_;
+                return;
+            }
+            // Pixels so large against the discs the bound proves that hardly
+            // any is passed over: the rest are evaluated without trying (the
+            // pixels passed over so far stay so: what proved them holds).
+            if (++visits_ == triedVisits && passedOverCount_ * 50 < visits_) skipping_ = false;
+            const EvaluatedSum sum = evaluateCentre(c, r, geometry_.height, geometry_.horizonSlantRange);
+            const ProvenDiscs::Box& box = rowBoxes_[static_cast<std::size_t>(r)];
+            if (box.radius >= 0) discs_.add(r, u, keptSignRadius(bound_, sum, markDelta, box.radius));
+            return;
+        }
+        evaluateCentre(c, r, geometry_.height, geometry_.horizonSlantRange);
     }
+
+    // A new column begins: the discs of the column before are tried by row.
+    void newColumn() { discs_.newColumn(); }
 
     // Each pixel of column c judged by judgeFootprint, in latitude and
     // longitude (a frame's pixels are straight in both); its mark, if any,
     // goes out with the best point's position, |sum| and the pixel.
     void markColumn(int c) {
+        // After a change of height the pixels passed over before are
+        // evaluated after all, at the height of their turn: the column's
+        // judgement reads them and its neighbours' (and its corners are
+        // taken at the new height, where no disc was proved).
+        noteHeight();
+        if (heightMoved_) {
+            for (const int k : {c - 1, c, c + 1}) evaluatePassedOver(k);
+        }
         for (int r = 0; r < rows_; ++r) {
             const std::size_t i = at(c, r);
             const float centreDeg = centreDeltaDeg_[i];
@@ -813,6 +909,105 @@ public:
 
 private:
     static constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+
+    // The signed sum at pixel (c, r)'s centre at a height and horizon, kept
+    // for the pixel's judgement, and what the bound takes of it.
+    EvaluatedSum evaluateCentre(int c, int r, float heightKm, float horizonKm) {
+        if (evaluated_ != nullptr) ++*evaluated_;
+        const map::ViewPosition p = centreOf(c, r);
+        const FieldDirectionAndTotal field =
+            directionAndTotalAt(rowParallels_.at(r, p.latitude, field_, heightKm), p.longitude);
+        const Deviation deviation =
+            deviationFromParts(columnMeridians_.at(c, [&] { return meridianOf(p.longitude); }),
+                               rowTurns_.at(r, [&] { return groundTurn(groundLatitudeOf(p.latitude)); }),
+                               exactFieldDirection(field.direction), heightKm);
+        centreDeltaDeg_[at(c, r)] = deviation.delta;
+        centreInRange_[at(c, r)] = deviation.angle0.slantRange < horizonKm && deviation.angle1.slantRange < horizonKm;
+        return {deviation.delta,           deviation.angle0.alpha,      deviation.angle1.alpha,
+                deviation.angle0.slantRange, deviation.angle1.slantRange, field.totalNt};
+    }
+
+    // A change of the height (F8 mid-search) ends the passing over for the
+    // rest of the search.
+    void noteHeight() {
+        if (geometry_.height != provedHeightKm_ || geometry_.horizonSlantRange != provedHorizonKm_) {
+            heightMoved_ = true;
+            skipping_ = false;
+        }
+    }
+
+    // The pixels of column c passed over, evaluated at the height they were
+    // passed over at (their turn's).
+    void evaluatePassedOver(int c) {
+        if (c < 0 || c >= columns_ || passedInColumn_.empty() || passedInColumn_[static_cast<std::size_t>(c)] == 0)
+            return;
+        for (int r = 0; r < rows_; ++r) {
+            if (!passedOver_[at(c, r)]) continue;
+            passedOver_[at(c, r)] = 0;
+            evaluateCentre(c, r, provedHeightKm_, provedHorizonKm_);
+        }
+        passedInColumn_[static_cast<std::size_t>(c)] = 0;
+    }
+
+    // The pixels' unit vectors (separable: a row's latitude, a column's
+    // longitude) and each row's box: the largest angle from a pixel's
+    // centre to a point of the rectangle of corner lines one and a half
+    // steps either way, which holds its footprint, its four neighbours'
+    // centres and footprints, and the segments the crossings are searched on.
+    void prepareSkipping() {
+        const float heightKm = geometry_.height;
+        bound_ = deviationBoundOf(exactParallel(field_, 0.0, heightKm), heightKm);
+        if (!bound_.usable || columns_ < 1 || rows_ < 1) {
+            skipping_ = false;
+            return;
+        }
+        passedOver_.assign(centreDeltaDeg_.size(), 0);
+        passedInColumn_.assign(static_cast<std::size_t>(columns_), 0);
+        // How far the centres lie from the straight steps the corners are
+        // laid on (rounding of viewPixelToGeo), degrees.
+        double lonOff = 0, latOff = 0;
+        for (int c = 0; c < columns_; ++c)
+            lonOff = std::max(lonOff, std::fabs(columnLongitudeDeg_[static_cast<std::size_t>(c)] -
+                                                (corners_.origin.longitude + c * corners_.lonStepDeg)));
+        for (int r = 0; r < rows_; ++r)
+            latOff = std::max(latOff, std::fabs(rowLatitudeDeg_[static_cast<std::size_t>(r)] -
+                                                (corners_.origin.latitude + r * corners_.latStepDeg)));
+        const double halfWidthDeg = 1.5 * std::fabs(corners_.lonStepDeg) + lonOff + 1e-12;
+        columnCos_.resize(static_cast<std::size_t>(columns_));
+        columnSin_.resize(static_cast<std::size_t>(columns_));
+        for (int c = 0; c < columns_; ++c) {
+            const double lon = columnLongitudeDeg_[static_cast<std::size_t>(c)] * exactDegToRad;
+            columnCos_[static_cast<std::size_t>(c)] = std::cos(lon);
+            columnSin_[static_cast<std::size_t>(c)] = std::sin(lon);
+        }
+        rowCos_.resize(static_cast<std::size_t>(rows_));
+        rowSin_.resize(static_cast<std::size_t>(rows_));
+        rowBoxes_.resize(static_cast<std::size_t>(rows_));
+        for (int r = 0; r < rows_; ++r) {
+            const double latDeg = rowLatitudeDeg_[static_cast<std::size_t>(r)];
+            const double lat = latDeg * exactDegToRad;
+            rowCos_[static_cast<std::size_t>(r)] = std::cos(lat);
+            rowSin_[static_cast<std::size_t>(r)] = std::sin(lat);
+            const double a = corners_.latitudeDeg(r - 1), b = corners_.latitudeDeg(r + 2);
+            const double southDeg = std::min(a, b) - latOff - 1e-12, northDeg = std::max(a, b) + latOff + 1e-12;
+            // Near a pole (or a step of a quarter turn) no box is proved.
+            if (!(southDeg > -89.9 && northDeg < 89.9 && halfWidthDeg < 45.0)) continue;
+            double radius = 0;
+            for (const double cornerDeg : {southDeg, northDeg}) {
+                const double corner = cornerDeg * exactDegToRad;
+                const double cosAngle = std::sin(lat) * std::sin(corner) +
+                                        std::cos(lat) * std::cos(corner) * std::cos(halfWidthDeg * exactDegToRad);
+                radius = std::max(radius, std::acos(std::clamp(cosAngle, -1.0, 1.0)));
+            }
+            rowBoxes_[static_cast<std::size_t>(r)] = ProvenDiscs::boxOf(radius + 1e-9);
+        }
+    }
+
+    Unit unitOfPixel(int c, int r) const {
+        const double cosLat = rowCos_[static_cast<std::size_t>(r)];
+        return {cosLat * columnCos_[static_cast<std::size_t>(c)], cosLat * columnSin_[static_cast<std::size_t>(c)],
+                rowSin_[static_cast<std::size_t>(r)]};
+    }
 
     std::size_t at(int c, int r) const {
         return static_cast<std::size_t>(r) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(c);
@@ -913,11 +1108,27 @@ private:
     std::vector<char> cornerInRange_;
     float cornerHeightKm_;
     bool success_ = false;
+    // Passing over pixels: whether it goes on, the count of evaluations
+    // asked for, the height and horizon the discs hold at, whether the
+    // height has moved since, the bound, the discs, the pixels' unit vectors
+    // and boxes, and the pixels passed over (by pixel and by column).
+    bool skipping_;
+    long* evaluated_;
+    const float provedHeightKm_, provedHorizonKm_;
+    bool heightMoved_ = false;
+    static constexpr long triedVisits = 3000;
+    long visits_ = 0, passedOverCount_ = 0;
+    DeviationBound bound_;
+    ProvenDiscs discs_;
+    std::vector<double> rowCos_, rowSin_, columnCos_, columnSin_;
+    std::vector<ProvenDiscs::Box> rowBoxes_;
+    std::vector<char> passedOver_;
+    std::vector<int> passedInColumn_;
 };
 
 bool searchExact(const scatter::StationRecord& station0, const scatter::StationRecord& station1,
                  const ScatterGeometry& geometry, const map::MapFrame& frame, const FieldModel& field,
-                 const AreaSearchEvents& events) {
+                 const AreaSearchEvents& events, const PixelSkipping& skipping) {
     const StationPair pair = stationPairOf(station0, station1, geometry);
     if (!pair.reachesOverlap) {
         events.noSolution();
@@ -927,7 +1138,7 @@ bool searchExact(const scatter::StationRecord& station0, const scatter::StationR
     const int columns = frame.viewRight - frame.viewLeft + 1;
     const int rows = frame.viewBottom - frame.viewTop + 1;
     const ReachedPixels reached = pixelsInBothReaches(frame, columns, rows, pair.u0, pair.u1, pair.cosHorizonAngle);
-    ExactScan scan(pair.site0WestRad, pair.site1WestRad, geometry, frame, field, events, columns, rows);
+    ExactScan scan(pair.site0WestRad, pair.site1WestRad, geometry, frame, field, events, columns, rows, skipping);
 
     // Column by column; a column is marked once its western neighbour is
     // known too.
@@ -936,8 +1147,9 @@ bool searchExact(const scatter::StationRecord& station0, const scatter::StationR
     for (std::size_t k = 0; k < scanColumns.size(); ++k) {
         events.progress(progressPercent(static_cast<int>(k), n));
         const int c = scanColumns[k];
+        scan.newColumn();
         for (const int r : reached.columnRows[k]) {
-            scan.evaluateCentre(c, r);
+            scan.visitCentre(c, r);
             if (!events.goOn()) return scan.success();
         }
         if (k > 0) scan.markColumn(scanColumns[k - 1]);
@@ -956,22 +1168,30 @@ bool searchExact(const scatter::StationRecord& station0, const scatter::StationR
 // screen segment from the centre to a corner; the mark goes out at its best
 // point. Column by column from the view's right edge; a column's marks go
 // out once the column after it is evaluated. The range limit is the exact
-// model's true horizon, the table's maxPathLength / 2.
+// model's true horizon, the table's maxPathLength / 2. In the exact model it
+// passes over pixels as the frame search does (PixelSkipping): a pixel's box
+// is every point within one and a half pixels across and down on the
+// screen, which the view puts within that many km of the pixel's position
+// on the sphere (azimuthal-equidistant: distances from the centre are true,
+// those across them stretched, so no two points lie farther apart on the
+// sphere than on the screen).
 // (minsize: the browser page's size; its time goes to the field model.)
 [[clang::minsize]] bool searchDisc(const scatter::StationRecord& station0, const scatter::StationRecord& station1,
                 const ScatterGeometry& geometry, const map::ViewProjection& view, const FieldModel& field,
-                const AreaSearchEvents& events) {
+                const AreaSearchEvents& events, const PixelSkipping& skipping) {
     const StationPair pair = stationPairOf(station0, station1, geometry);
     if (!pair.reachesOverlap) {
         events.noSolution();
         return false;
     }
     constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    const bool exact = field.kind == FieldModelKind::Exact;
     const map::MapFrame& f = view.frame;
     const int columns = f.viewRight - f.viewLeft + 1, rows = f.viewBottom - f.viewTop + 1;
     auto at = [columns](int c, int r) { return static_cast<std::size_t>(r) * columns + static_cast<std::size_t>(c); };
-    // The pixels reached, by column from the right.
+    // The pixels reached, by column from the right, and their unit vectors.
     std::vector<map::ViewPosition> where(static_cast<std::size_t>(columns) * rows);
+    std::vector<Unit> units(where.size());
     std::vector<int> scanColumns;
     std::vector<std::vector<int>> columnRows;
     for (int c = columns - 1; c >= 0; --c) {
@@ -983,6 +1203,7 @@ bool searchExact(const scatter::StationRecord& station0, const scatter::StationR
             if (u.x * pair.u0.x + u.y * pair.u0.y + u.z * pair.u0.z >= pair.cosHorizonAngle &&
                 u.x * pair.u1.x + u.y * pair.u1.y + u.z * pair.u1.z >= pair.cosHorizonAngle) {
                 where[at(c, r)] = *p;
+                units[at(c, r)] = u;
                 hits.push_back(r);
             }
         }
@@ -991,21 +1212,34 @@ bool searchExact(const scatter::StationRecord& station0, const scatter::StationR
             columnRows.push_back(std::move(hits));
         }
     }
-    const auto deviationThere = [&](double latitudeDeg, double longitudeDeg) {
-        const float heightKm = geometry.height;
-        ScatterPoint candidate;
-        candidate.field = field.kind == FieldModelKind::Exact
-                              ? exactFieldDirection(exactParallel(field, latitudeDeg, heightKm), longitudeDeg)
-                              : fieldDirectionAt(field, static_cast<float>(latitudeDeg),
-                                                 static_cast<float>(longitudeDeg), heightKm);
-        candidate.ground = {static_cast<float>(latitudeDeg * degToRad), static_cast<float>(-longitudeDeg * degToRad)};
-        return deviationAt(candidate, pair.site0WestRad, pair.site1WestRad, heightKm);
+    // The deviation at a position at a height, with the field's strength
+    // there (exact model).
+    struct DeviationAndField {
+        Deviation deviation;
+        double fieldNt = 0;
     };
-    // The range limit, read afresh: F8 may change it mid-search.
+    const auto deviationAtHeight = [&](double latitudeDeg, double longitudeDeg, float heightKm) {
+        ScatterPoint candidate;
+        double fieldNt = 0;
+        if (exact) {
+            const FieldDirectionAndTotal there =
+                directionAndTotalAt(exactParallel(field, latitudeDeg, heightKm), longitudeDeg);
+            candidate.field = exactFieldDirection(there.direction);
+            fieldNt = there.totalNt;
+        } else {
+            candidate.field =
+                fieldDirectionAt(field, static_cast<float>(latitudeDeg), static_cast<float>(longitudeDeg), heightKm);
+        }
+        candidate.ground = {static_cast<float>(latitudeDeg * degToRad), static_cast<float>(-longitudeDeg * degToRad)};
+        return DeviationAndField{deviationAt(candidate, pair.site0WestRad, pair.site1WestRad, heightKm), fieldNt};
+    };
+    // The range limit at the present height: F8 may change it mid-search.
+    const auto rangeLimitKm = [&] {
+        return exact ? geometry.horizonSlantRange : static_cast<float>(geometry.maxPathLength / 2.0);
+    };
     const auto sumThere = [&](double latitudeDeg, double longitudeDeg) {
-        const Deviation deviation = deviationThere(latitudeDeg, longitudeDeg);
-        const float limitKm = field.kind == FieldModelKind::Exact ? geometry.horizonSlantRange
-                                                                  : static_cast<float>(geometry.maxPathLength / 2.0);
+        const Deviation deviation = deviationAtHeight(latitudeDeg, longitudeDeg, geometry.height).deviation;
+        const float limitKm = rangeLimitKm();
         return PointSum{deviation.delta,
                         deviation.angle0.slantRange < limitKm && deviation.angle1.slantRange < limitKm};
     };
@@ -1016,6 +1250,56 @@ bool searchExact(const scatter::StationRecord& station0, const scatter::StationR
     };
     std::vector<float> centreDeg(where.size(), nan);
     std::vector<char> inRange(where.size(), 0);
+    // A pixel's centre at a height and range limit, kept for its judgement.
+    const auto evaluateCentre = [&](int c, int r, float heightKm, float limitKm) {
+        if (skipping.evaluated != nullptr) ++*skipping.evaluated;
+        const map::ViewPosition& p = where[at(c, r)];
+        const DeviationAndField there = deviationAtHeight(p.latitude, p.longitude, heightKm);
+        const Deviation& deviation = there.deviation;
+        centreDeg[at(c, r)] = deviation.delta;
+        inRange[at(c, r)] = deviation.angle0.slantRange < limitKm && deviation.angle1.slantRange < limitKm;
+        return EvaluatedSum{deviation.delta,
+                            deviation.angle0.alpha,
+                            deviation.angle1.alpha,
+                            deviation.angle0.slantRange,
+                            deviation.angle1.slantRange,
+                            there.fieldNt};
+    };
+    // Passing over pixels (exact model): the bound at the height the search
+    // starts at, the box every pixel shares, the discs, the pixels passed
+    // over; a change of height ends it, and the pixels passed over that a
+    // column's judgement reads are then evaluated at their turn's height.
+    const float provedHeightKm = geometry.height, provedLimitKm = rangeLimitKm();
+    bool passingOver = exact && !skipping.everyPixel;
+    bool heightMoved = false;
+    DeviationBound bound;
+    ProvenDiscs discs(rows);
+    ProvenDiscs::Box box;
+    std::vector<char> passedOver;
+    std::vector<int> passedInColumn;
+    if (passingOver) {
+        bound = deviationBoundOf(exactParallel(field, 0.0, provedHeightKm), provedHeightKm);
+        const map::Disc disc = map::discOf(view);
+        box = ProvenDiscs::boxOf(1.5 * std::hypot(disc.kmPerColumn, disc.kmPerRow) / double(earthRadiusKm) + 1e-9);
+        passingOver = bound.usable && box.radius < 0.1;
+        passedOver.assign(where.size(), 0);
+        passedInColumn.assign(static_cast<std::size_t>(columns), 0);
+    }
+    const auto noteHeight = [&] {
+        if (geometry.height != provedHeightKm || rangeLimitKm() != provedLimitKm) {
+            heightMoved = true;
+            passingOver = false;
+        }
+    };
+    const auto evaluatePassedOver = [&](int c) {
+        if (c < 0 || c >= columns || passedInColumn.empty() || passedInColumn[static_cast<std::size_t>(c)] == 0) return;
+        for (int r = 0; r < rows; ++r) {
+            if (!passedOver[at(c, r)]) continue;
+            passedOver[at(c, r)] = 0;
+            evaluateCentre(c, r, provedHeightKm, provedLimitKm);
+        }
+        passedInColumn[static_cast<std::size_t>(c)] = 0;
+    };
     // The footprints' corners half a pixel either way on the disc, corner
     // (j, k) before pixel (j, k) across and down: each evaluated once while
     // the height stays (NaN beyond the rim).
@@ -1026,6 +1310,10 @@ bool searchExact(const scatter::StationRecord& station0, const scatter::StationR
     float cornerHeightKm = geometry.height;
     bool success = false;
     const auto markColumn = [&](int c, const std::vector<int>& rowsOfColumn) {
+        noteHeight();
+        if (heightMoved) {
+            for (const int k : {c - 1, c, c + 1}) evaluatePassedOver(k);
+        }
         if (geometry.height != cornerHeightKm) {
             std::fill(cornerSums.begin(), cornerSums.end(), std::nullopt);
             cornerHeightKm = geometry.height;
@@ -1061,15 +1349,17 @@ bool searchExact(const scatter::StationRecord& station0, const scatter::StationR
     for (std::size_t k = 0; k < scanColumns.size(); ++k) {
         events.progress(progressPercent(static_cast<int>(k), n));
         const int c = scanColumns[k];
+        discs.newColumn();
         for (const int r : columnRows[k]) {
-            const map::ViewPosition& p = where[at(c, r)];
-            const Deviation deviation = deviationThere(p.latitude, p.longitude);
-            // The limits read afresh: F8 may change them mid-search.
-            const float limitKm = field.kind == FieldModelKind::Exact
-                                      ? geometry.horizonSlantRange
-                                      : static_cast<float>(geometry.maxPathLength / 2.0);
-            centreDeg[at(c, r)] = deviation.delta;
-            inRange[at(c, r)] = deviation.angle0.slantRange < limitKm && deviation.angle1.slantRange < limitKm;
+            // The height and limits read afresh: F8 may change them mid-search.
+            noteHeight();
+            if (passingOver && discs.holds(r, units[at(c, r)], box)) {
+                passedOver[at(c, r)] = 1;
+                ++passedInColumn[static_cast<std::size_t>(c)];
+            } else {
+                const EvaluatedSum sum = evaluateCentre(c, r, geometry.height, rangeLimitKm());
+                if (passingOver) discs.add(r, units[at(c, r)], keptSignRadius(bound, sum, markDelta, box.radius));
+            }
             if (!events.goOn()) return success;
         }
         if (k > 0) markColumn(scanColumns[k - 1], columnRows[k - 1]);
@@ -1085,15 +1375,17 @@ bool searchExact(const scatter::StationRecord& station0, const scatter::StationR
 
 bool searchScatterArea(const scatter::StationRecord& station0, const scatter::StationRecord& station1,
                        const ScatterGeometry& geometry, const map::ViewProjection& view, const FieldModel& field,
-                       const AreaSearchEvents& events) {
-    if (view.kind == map::ViewKind::Frame) return searchScatterArea(station0, station1, geometry, view.frame, field, events);
-    return searchDisc(station0, station1, geometry, view, field, events);
+                       const AreaSearchEvents& events, const PixelSkipping& skipping) {
+    if (view.kind == map::ViewKind::Frame)
+        return searchScatterArea(station0, station1, geometry, view.frame, field, events, skipping);
+    return searchDisc(station0, station1, geometry, view, field, events, skipping);
 }
 
 bool searchScatterArea(const scatter::StationRecord& station0, const scatter::StationRecord& station1,
                        const ScatterGeometry& geometry, const map::MapFrame& frame, const FieldModel& field,
-                       const AreaSearchEvents& events) {
-    if (field.kind == FieldModelKind::Exact) return searchExact(station0, station1, geometry, frame, field, events);
+                       const AreaSearchEvents& events, const PixelSkipping& skipping) {
+    if (field.kind == FieldModelKind::Exact)
+        return searchExact(station0, station1, geometry, frame, field, events, skipping);
     return searchTable(station0, station1, geometry, frame, field, events);
 }
 

@@ -56,6 +56,20 @@ struct AreaSearchEvents {
     std::function<void(int screenX, int screenY, float deltaDeg)> reached;
 };
 
+// How the exact searches go over the pixels. By default they pass over the
+// pixels that provably neither hold a mark nor border one that may (discs
+// around the pixels evaluated where the bound of scatter/DeviationBound.h
+// proves the sum keeps its sign beyond the marking limit), with the very
+// marks, events and step boundaries of evaluating every pixel; `everyPixel`
+// evaluates them all, as does a search with `reached` (which shows every
+// pixel) and a search after the height has changed under it (the pixels
+// passed over before are then evaluated after all, at the height of their
+// turn). `evaluated`, when given, counts the pixel centres evaluated.
+struct PixelSkipping {
+    bool everyPixel = false;
+    long* evaluated = nullptr;
+};
+
 // Scans the points both stations reach and marks every point where their
 // field angles add up to within 0.75 degree of 180 degrees with both
 // stations in range (slant range below maxPathLength / 2, read afresh at
@@ -79,7 +93,7 @@ struct AreaSearchEvents {
 // its end (with at least one column scanned).
 bool searchScatterArea(const scatter::StationRecord& station0, const scatter::StationRecord& station1,
                        const ScatterGeometry& geometry, const map::MapFrame& frame, const FieldModel& field,
-                       const AreaSearchEvents& events);
+                       const AreaSearchEvents& events, const PixelSkipping& skipping = {});
 
 // The search on the view shown: the frame's as above; on the azimuthal view
 // every pixel of the disc within both stations' reaches, taken where the view
@@ -89,7 +103,7 @@ bool searchScatterArea(const scatter::StationRecord& station0, const scatter::St
 // with either model's field and range limit.
 bool searchScatterArea(const scatter::StationRecord& station0, const scatter::StationRecord& station1,
                        const ScatterGeometry& geometry, const map::ViewProjection& view, const FieldModel& field,
-                       const AreaSearchEvents& events);
+                       const AreaSearchEvents& events, const PixelSkipping& skipping = {});
 
 // Why a search may find nothing: the stations' distance on the ground and
 // the ground reach of each (the horizon angle as an arc, km). Two reaches

@@ -47,7 +47,10 @@ WmmParallel exactParallel(const FieldModel& model, double latitude, double heigh
 }
 
 FieldDirection exactFieldDirection(const WmmParallel& parallel, double longitude) {
-    const FieldDirectionDeg field = directionAt(parallel, longitude);
+    return exactFieldDirection(directionAt(parallel, longitude));
+}
+
+FieldDirection exactFieldDirection(const FieldDirectionDeg& field) {
     FieldDirection direction;
     // Computed in double, stored as singles like every field direction.
     direction.dip = static_cast<float>(field.inclinationDeg * exactDegToRad);

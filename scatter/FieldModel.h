@@ -47,6 +47,8 @@ FieldDirection fieldDirectionAt(const FieldModel& model, float latitude, float l
 // computed once for a row of points. fieldDirectionAt of the exact model is
 // this with the parallel of the point, so both give the same bits.
 FieldDirection exactFieldDirection(const WmmParallel& parallel, double longitude);
+// The same from the direction in degrees (directionAt's or directionAndTotalAt's).
+FieldDirection exactFieldDirection(const FieldDirectionDeg& field);
 WmmParallel exactParallel(const FieldModel& model, double latitude, double heightKm);
 // The exact model's dip, degrees below the horizontal (negative in the south).
 double exactDipDegrees(const FieldModel& model, double latitude, double longitude, double heightKm);

@@ -14,11 +14,9 @@ namespace scatter {
 
 namespace {
 
-// WGS-84 ellipsoid and the model's reference radius, km.
-constexpr double semiMajorAxisKm = 6378.137;
-constexpr double flattening = 1 / 298.257223563;
-constexpr double eccentricitySquared = flattening * (2 - flattening);
-constexpr double referenceRadiusKm = 6371.2;
+constexpr double semiMajorAxisKm = wgs84SemiMajorAxisKm;
+constexpr double eccentricitySquared = wgs84Flattening * (2 - wgs84Flattening);
+constexpr double referenceRadiusKm = wmmReferenceRadiusKm;
 
 inline std::size_t coefficientIndex(int n, int m) { return static_cast<std::size_t>(n * (n + 1) / 2 + m); }
 
@@ -313,10 +311,23 @@ double inclinationAt(const WmmParallel& parallel, double longitudeDeg) {
     return std::atan2(c.down, horizontal) * exactRadToDeg;
 }
 
+namespace {
+
+FieldDirectionDeg directionOf(const Components& c, double horizontal) {
+    return {std::atan2(c.down, horizontal) * exactRadToDeg, std::atan2(c.east, c.north) * exactRadToDeg};
+}
+
+}  // namespace
+
 FieldDirectionDeg directionAt(const WmmParallel& parallel, double longitudeDeg) {
     const Components c = componentsAt(parallel, longitudeDeg);
+    return directionOf(c, std::sqrt(c.north * c.north + c.east * c.east));
+}
+
+FieldDirectionAndTotal directionAndTotalAt(const WmmParallel& parallel, double longitudeDeg) {
+    const Components c = componentsAt(parallel, longitudeDeg);
     const double horizontal = std::sqrt(c.north * c.north + c.east * c.east);
-    return {std::atan2(c.down, horizontal) * exactRadToDeg, std::atan2(c.east, c.north) * exactRadToDeg};
+    return {directionOf(c, horizontal), std::sqrt(horizontal * horizontal + c.down * c.down)};
 }
 
 FieldElements evaluateField(const WmmModel& model, double latitudeDeg, double longitudeDeg, double heightKm,

@@ -28,6 +28,12 @@ struct WmmModel {
 // The highest degree a model may have (WMM uses 12).
 constexpr int wmmMaxDegree = 15;
 
+// The WGS-84 ellipsoid (semi-major axis, km; flattening) and the models'
+// reference radius a (km) of the spherical harmonics.
+constexpr double wgs84SemiMajorAxisKm = 6378.137;
+constexpr double wgs84Flattening = 1 / 298.257223563;
+constexpr double wmmReferenceRadiusKm = 6371.2;
+
 // The built-in WMM2025 (epoch 2025.0, degree 12).
 const WmmModel& wmm2025();
 
@@ -85,6 +91,13 @@ struct FieldDirectionDeg {
     double inclinationDeg = 0, declinationDeg = 0;
 };
 FieldDirectionDeg directionAt(const WmmParallel& parallel, double longitudeDeg);
+// directionAt (the same bits) and the total intensity F (nT) from the same
+// sums, for the searches that bound how fast the direction can turn.
+struct FieldDirectionAndTotal {
+    FieldDirectionDeg direction;
+    double totalNt = 0;
+};
+FieldDirectionAndTotal directionAndTotalAt(const WmmParallel& parallel, double longitudeDeg);
 
 // The field at a geodetic position and time. At the poles (geocentric
 // latitude +-90 degrees) the east component has no direction to refer to:
