@@ -3,6 +3,7 @@
 #include "display/Polyline.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -170,6 +171,60 @@ int clampedPixel(double v, int low, int high) { return std::clamp(static_cast<in
         y0 += stepY ? sy : 0;
         at += (stepX ? sx : 0) + (stepY ? rowStep : 0);
     }
+}
+
+// The pixels rasterLine writes for the short lines of a traced locus (each
+// end at most shortLineReach pixels from the other across and down), as
+// offsets in screen.pixels from its first pixel: the pixels after it in
+// turn, the last one repeated once the line has ended. The path of the
+// raster above depends on the two differences alone, so one table serves
+// every start; writing the same pixel twice in one colour leaves what
+// writing it once does.
+constexpr int shortLineReach = 3;
+constexpr int shortLineSteps = shortLineReach;
+struct ShortLine {
+    std::ptrdiff_t offsets[shortLineSteps] = {};
+};
+constexpr int shortLineSide = 2 * shortLineReach + 1;
+using ShortLines = std::array<std::array<ShortLine, shortLineSide>, shortLineSide>;  // [dy + reach][dx + reach]
+
+constexpr ShortLines makeShortLines() {
+    ShortLines lines{};
+    for (int lineDy = -shortLineReach; lineDy <= shortLineReach; ++lineDy) {
+        for (int lineDx = -shortLineReach; lineDx <= shortLineReach; ++lineDx) {
+            // rasterLine's steps from (0, 0) to (lineDx, lineDy).
+            const int dx = lineDx < 0 ? -lineDx : lineDx, sx = 0 < lineDx ? 1 : -1;
+            const int dy = lineDy < 0 ? lineDy : -lineDy, sy = 0 < lineDy ? 1 : -1;
+            int error = dx + dy;
+            int x = 0, y = 0;
+            ShortLine& line = lines[static_cast<std::size_t>(lineDy + shortLineReach)]
+                                   [static_cast<std::size_t>(lineDx + shortLineReach)];
+            for (int k = 0; k < shortLineSteps; ++k) {
+                if (x != lineDx || y != lineDy) {
+                    const int twice = 2 * error;
+                    const bool stepX = twice >= dy;
+                    const bool stepY = twice <= dx;
+                    error += (stepX ? dy : 0) + (stepY ? dx : 0);
+                    x += stepX ? sx : 0;
+                    y += stepY ? sy : 0;
+                }
+                line.offsets[k] = static_cast<std::ptrdiff_t>(y) * screenWidthPx + x;
+            }
+        }
+    }
+    return lines;
+}
+constexpr ShortLines shortLines = makeShortLines();
+
+// rasterLine for two pixels inside the clip rectangle at most shortLineReach
+// apart across and down, without its loop: the same pixels.
+[[gnu::always_inline]] inline void rasterShortLine(Screen& screen, int x0, int y0, int x1, int y1,
+                                                   std::uint8_t colour) {
+    const ShortLine& line = shortLines[static_cast<std::size_t>(y1 - y0 + shortLineReach)]
+                                      [static_cast<std::size_t>(x1 - x0 + shortLineReach)];
+    std::uint8_t* at = &screen.pixels[pixelIndex(x0, y0)];
+    at[0] = colour;
+    for (int k = 0; k < shortLineSteps; ++k) at[line.offsets[k]] = colour;
 }
 
 // A line between two screen pixel positions (whole numbers, or anything
@@ -557,6 +612,11 @@ void polyline(Screen& screen, const double* x, const double* y, std::size_t coun
                 px[k] = v.x1 + nearestWhole(x[first + k]);
                 py[k] = v.y1 + nearestWhole(y[first + k]);
             }
+        } else if (spanX != 0 && spanY != 0) {
+            // The window of every map: the same arithmetic with no test per
+            // point, so that the compiler takes two points at a time.
+            for (std::size_t k = 0; k < n; ++k) px[k] = v.x1 + nearestWhole((x[first + k] - w.left) * widthX / spanX);
+            for (std::size_t k = 0; k < n; ++k) py[k] = v.y1 + nearestWhole((w.top - y[first + k]) * heightY / spanY);
         } else {
             for (std::size_t k = 0; k < n; ++k) {
                 px[k] = v.x1 + nearestWhole(spanX != 0 ? (x[first + k] - w.left) * widthX / spanX : 0.0);
@@ -576,12 +636,19 @@ void polyline(Screen& screen, const double* x, const double* y, std::size_t coun
         }
         for (; k < n; ++k) {
             const double endX = px[k], endY = py[k];
-            if (lastWritten && endX == lastX && endY == lastY) {
+            if (clip.holds(lastX, lastY) && clip.holds(endX, endY) &&
+                std::fabs(endX - lastX) <= shortLineReach && std::fabs(endY - lastY) <= shortLineReach) {
+                // The short steps of a locus (on the pixel the last line
+                // ended on, often): what rasterLine draws.
+                rasterShortLine(screen, static_cast<int>(lastX), static_cast<int>(lastY), static_cast<int>(endX),
+                                static_cast<int>(endY), ink);
+                ++screen.generation;
+                lastWritten = true;
+            } else if (lastWritten && endX == lastX && endY == lastY) {
                 // A line on the pixel the last one ended on, in the same colour.
                 ++screen.generation;
                 continue;
-            }
-            if (clip.holds(lastX, lastY) && clip.holds(endX, endY)) {
+            } else if (clip.holds(lastX, lastY) && clip.holds(endX, endY)) {
                 // Both ends whole pixels inside: what drawScreenLine draws.
                 rasterLine(screen, static_cast<int>(lastX), static_cast<int>(lastY), static_cast<int>(endX),
                            static_cast<int>(endY), ink);

@@ -34,19 +34,6 @@ float arcsin(float x) {
     return static_cast<float>(std::atan(xd / std::sqrt(1.0 - xd * xd)));
 }
 
-float arccos(float x) {
-    // Exactly 1 and -1 are the program's own cases; beyond them (from
-    // rounding) the nearer limit is taken: 0 above 1, pi below -1.
-    if (x >= 1.0f) {
-        return 0.0f;
-    }
-    if (x <= -1.0f) {
-        return piSingle;
-    }
-    const double xd = x;
-    return static_cast<float>(static_cast<double>(arccosHalfPi) - std::atan(xd / std::sqrt(1.0 - xd * xd)));
-}
-
 BearingDistance bearingAndDistance(float latitude1, float longitude1, float latitude2, float longitude2) {
     const double phi1 = latitude1;
     const double phi2 = latitude2;

@@ -233,36 +233,24 @@ std::optional<geodesy::GeoPoint> groundPointForFieldAngle(const ScatterPoint& sc
     return ground;
 }
 
-int groundPointsForFieldAngle(const ScatterPoint& scatterPoint, float alpha, const float* ranges, int count,
-                              int branch, float height, std::optional<geodesy::GeoPoint>* results) {
-    // The steps of groundPointForFieldAngle, each taken for every range before
-    // the next, with the same operations on the same values.
-    if (count > maxRangesAtOnce) count = maxRangesAtOnce;
-    const double h = height;
-    const double hr = h + earthRadiusKm;
-    const ConeTrig& trig = coneTrig(scatterPoint, alpha);
+namespace {
+
+// The end of groundPointForFieldAngle for one branch of a batch: from the
+// unit vector's components along magnetic south (p) and up (q) and the share
+// left for magnetic east (s) of each range, with the same operations on the
+// same values.
+void groundPointsOfBranch(const ScatterPoint& scatterPoint, const ConeTrig& trig, double hr, const float* ranges,
+                          const float* q, const float* p, const double* rootS, int solved, int branch,
+                          std::optional<geodesy::GeoPoint>* results) {
     const double cosC = trig.cosC;
     const double sinC = trig.sinC;
-
-    float q[maxRangesAtOnce];
-    for (int i = 0; i < count; ++i) {
-        const double rd = ranges[i];
-        q[i] = rd == 0.0 ? 2.0f : static_cast<float>((earthRadiusSquared - rd * rd - hr * hr) / (hr * rd * 2.0));
-    }
     float zOverRadius[maxRangesAtOnce];
     float x1s[maxRangesAtOnce];
     float y1s[maxRangesAtOnce];
-    int solved = count;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < solved; ++i) {
         const double rd = ranges[i];
-        const float p = static_cast<float>(trig.cosAlphaOverCosDip - trig.tanDip * q[i]);
-        const float s = static_cast<float>(1.0 - static_cast<double>(p) * p - static_cast<double>(q[i]) * q[i]);
-        if (rd == 0.0 || !(std::fabs(q[i]) <= 1.0f) || !(std::fabs(p) <= 1.0f) || !(s >= 0.0f)) {
-            solved = i;
-            break;
-        }
-        const float v = static_cast<float>(std::sqrt(static_cast<double>(s)) * branch);
-        const float xm = static_cast<float>(rd * p);
+        const float v = static_cast<float>(rootS[i] * branch);
+        const float xm = static_cast<float>(rd * p[i]);
         const float ym = static_cast<float>(rd * v);
         const float z = static_cast<float>(rd * q[i] + hr);
         const float bigX = static_cast<float>(trig.cosRotation * xm + trig.sinRotation * ym);
@@ -282,8 +270,46 @@ int groundPointsForFieldAngle(const ScatterPoint& scatterPoint, float alpha, con
         ground.longitude = static_cast<float>(static_cast<double>(scatterPoint.ground.longitude) - turn);
         results[i] = ground;
     }
+}
+
+}  // namespace
+
+int groundPointsForFieldAngle(const ScatterPoint& scatterPoint, float alpha, const float* ranges, int count,
+                              int branch, float height, std::optional<geodesy::GeoPoint>* results,
+                              std::optional<geodesy::GeoPoint>* otherBranch) {
+    // The steps of groundPointForFieldAngle, each taken for every range before
+    // the next, with the same operations on the same values.
+    if (count > maxRangesAtOnce) count = maxRangesAtOnce;
+    const double h = height;
+    const double hr = h + earthRadiusKm;
+    const ConeTrig& trig = coneTrig(scatterPoint, alpha);
+
+    // The tests first, for every range (those past the first failure are
+    // computed and not used). They do not depend on the branch: both
+    // branches have a solution at the same ranges.
+    float q[maxRangesAtOnce];
+    float p[maxRangesAtOnce];
+    float s[maxRangesAtOnce];
+    for (int i = 0; i < count; ++i) {
+        const double rd = ranges[i];
+        q[i] = rd == 0.0 ? 2.0f : static_cast<float>((earthRadiusSquared - rd * rd - hr * hr) / (hr * rd * 2.0));
+        p[i] = static_cast<float>(trig.cosAlphaOverCosDip - trig.tanDip * q[i]);
+        s[i] = static_cast<float>(1.0 - static_cast<double>(p[i]) * p[i] - static_cast<double>(q[i]) * q[i]);
+    }
+    int solved = count;
+    for (int i = 0; i < count; ++i) {
+        if (ranges[i] == 0.0f || !(std::fabs(q[i]) <= 1.0f) || !(std::fabs(p[i]) <= 1.0f) || !(s[i] >= 0.0f)) {
+            solved = i;
+            break;
+        }
+    }
+    double rootS[maxRangesAtOnce];
+    for (int i = 0; i < solved; ++i) rootS[i] = std::sqrt(static_cast<double>(s[i]));
+    groundPointsOfBranch(scatterPoint, trig, hr, ranges, q, p, rootS, solved, branch, results);
+    if (otherBranch != nullptr) groundPointsOfBranch(scatterPoint, trig, hr, ranges, q, p, rootS, solved, -branch, otherBranch);
     if (solved < count) {
         results[solved] = std::nullopt;
+        if (otherBranch != nullptr) otherBranch[solved] = std::nullopt;
         return solved + 1;
     }
     return count;

@@ -66,9 +66,13 @@ std::optional<geodesy::GeoPoint> groundPointForFieldAngle(const ScatterPoint& sc
 // result the same bits as groundPointForFieldAngle gives for its range. The
 // solves are independent, so their divisions and arctangents overlap. The
 // batch ends early, after the first range without a solution: a trace stops
-// there. Returns how many results were written.
+// there. Returns how many results were written. `otherBranch`, when given,
+// takes the solves of the same ranges for -branch (as many: a range has a
+// solution on both branches or on neither), which share the first half of
+// the work.
 constexpr int maxRangesAtOnce = 8;
 int groundPointsForFieldAngle(const ScatterPoint& scatterPoint, float alpha, const float* ranges, int count,
-                              int branch, float height, std::optional<geodesy::GeoPoint>* results);
+                              int branch, float height, std::optional<geodesy::GeoPoint>* results,
+                              std::optional<geodesy::GeoPoint>* otherBranch = nullptr);
 
 }  // namespace scatter

@@ -58,11 +58,18 @@ inline bool operator==(const SolveInputs& a, const SolveInputs& b) {
            a.declination == b.declination && a.alpha == b.alpha && a.height == b.height;
 }
 
-// Solves computed a few ranges ahead of the one being drawn, with the inputs
-// they were computed from. Between two points the caller's step boundary may
-// change the scatter point or the height: a solve is used only when every
-// input it read is still the same bits (the same inputs give the same
-// result), otherwise the ranges from there on are solved afresh.
+// Solves computed ahead of the one being drawn, with the inputs they were
+// computed from. Between two points the caller's step boundary may change
+// the scatter point or the height: a solve is used only for the same range
+// and branch and when every input it read is still the same bits (the same
+// inputs give the same result); otherwise the range is solved afresh. Kept:
+// - the next ranges of the branch being traced, solved together;
+// - the last solve that found a point: the fine pass begins at the range
+//   the coarse pass solved last;
+// - the second branch's solves of the ranges the first branch solved, made
+//   with them (they share half the work). A range has a solution on both
+//   branches or on neither, so the second branch asks for the same ranges in
+//   the same order; they are taken in turn while they match.
 struct SolvedAhead {
     SolveInputs inputs;
     int branch = 0;
@@ -70,23 +77,61 @@ struct SolvedAhead {
     std::optional<geodesy::GeoPoint> points[maxRangesAtOnce];
     int count = 0;
     int next = 0;
+
+    bool hasLast = false;
+    SolveInputs lastInputs;
+    int lastBranch = 0;
+    std::uint32_t lastRange = 0;
+    geodesy::GeoPoint lastPoint;
+
+    // A branch solves about 85 ranges at 120 km, the highest height the
+    // program offers; past the capacity the second branch solves afresh.
+    static constexpr int mirrorCapacity = 256;
+    SolveInputs mirrorInputs;
+    int mirrorBranch = 0;
+    int mirrorCount = 0;
+    int mirrorNext = 0;
+    // Only the first mirrorCount are read (left uninitialised: a trace is
+    // made for every point of an isocline).
+    float mirrorRanges[mirrorCapacity];
+    float mirrorLatitudes[mirrorCapacity];
+    float mirrorLongitudes[mirrorCapacity];
+    bool mirrorFound[mirrorCapacity];
 };
 
 // The solves for r, r - step, ... (while at least step) made afresh into
-// `ahead`; the first of them.
+// `ahead` (for branch +1 with those of branch -1 kept for later); the first
+// of them.
 std::optional<geodesy::GeoPoint> solveAhead(SolvedAhead& ahead, const ScatterPoint& scatterPoint, float alpha,
                                             const SolveInputs& inputs, float r, float step, int branch, float height);
 
 // The solve for range r, stepping down by `step` (the ranges the trace takes
 // next: r, r - step, ... while at least step).
-inline std::optional<geodesy::GeoPoint> solve(SolvedAhead& ahead, const ScatterPoint& scatterPoint, float alpha,
+[[gnu::always_inline]] inline std::optional<geodesy::GeoPoint> solve(SolvedAhead& ahead, const ScatterPoint& scatterPoint, float alpha,
                                               float r, float step, int branch, float height) {
     const SolveInputs inputs = inputsOf(scatterPoint, alpha, height);
-    if (ahead.next < ahead.count && bitsOf(ahead.ranges[ahead.next]) == bitsOf(r) && ahead.branch == branch &&
+    const std::uint32_t range = bitsOf(r);
+    std::optional<geodesy::GeoPoint> point;
+    if (ahead.next < ahead.count && bitsOf(ahead.ranges[ahead.next]) == range && ahead.branch == branch &&
         ahead.inputs == inputs) {
-        return ahead.points[ahead.next++];
+        point = ahead.points[ahead.next++];
+    } else if (ahead.hasLast && ahead.lastRange == range && ahead.lastBranch == branch && ahead.lastInputs == inputs) {
+        return ahead.lastPoint;
+    } else if (ahead.mirrorNext < ahead.mirrorCount && bitsOf(ahead.mirrorRanges[ahead.mirrorNext]) == range &&
+               ahead.mirrorBranch == branch && ahead.mirrorInputs == inputs) {
+        const int k = ahead.mirrorNext++;
+        if (ahead.mirrorFound[k]) point = geodesy::GeoPoint{ahead.mirrorLatitudes[k], ahead.mirrorLongitudes[k]};
+    } else {
+        point = solveAhead(ahead, scatterPoint, alpha, inputs, r, step, branch, height);
     }
-    return solveAhead(ahead, scatterPoint, alpha, inputs, r, step, branch, height);
+    if (point) {
+        ahead.hasLast = true;
+        ahead.lastInputs = inputs;
+        ahead.lastBranch = branch;
+        ahead.lastRange = range;
+        ahead.lastPoint = *point;
+    }
+    return point;
 }
 
 enum class Plotted { Point, NoSolution, Stopped };
@@ -95,7 +140,7 @@ enum class Plotted { Point, NoSolution, Stopped };
 // caller asked to stop. Told by the return value, not by an exception: the
 // browser build would make each call of it a call through JavaScript.
 template <typename GoOn, typename Sink>
-Plotted plotRange(SolvedAhead& ahead, const ScatterPoint& scatterPoint, const ScatterGeometry& geometry, float alpha,
+[[gnu::always_inline]] inline Plotted plotRange(SolvedAhead& ahead, const ScatterPoint& scatterPoint, const ScatterGeometry& geometry, float alpha,
                   float r, float step, int branch, bool& penDown, GoOn& goOn, Sink& sink) {
     if (!goOn()) return Plotted::Stopped;
     const auto point = solve(ahead, scatterPoint, alpha, r, step, branch, geometry.height);

@@ -378,6 +378,21 @@ TEST_F(ScreenTest, PolylineDrawsWhatItsPixelAndLinesDraw) {
         {"a non-finite point", {-100, nan, -90, -80}, {40, 40, 30, 20}, false},
         {"across 180 degrees", {170, 179.5, -179.5, -170, 175}, {50, 52, 52, 50, 40}, true},
     };
+    // Steps of every length up to 4 pixels across and down in every
+    // direction, out from one point and back (one pixel is 70/599 degree
+    // across and 60/248 degree down), and the same at the map's edges.
+    for (const double cx : {-95.0, -129.95, -60.05}) {
+        Case star{"short steps from one point", {cx}, {40}, false};
+        for (int dy = -4; dy <= 4; ++dy) {
+            for (int dx = -4; dx <= 4; ++dx) {
+                star.x.push_back(cx + dx * 70.0 / 599);
+                star.y.push_back(40 + dy * 60.0 / 248);
+                star.x.push_back(cx);
+                star.y.push_back(40);
+            }
+        }
+        cases.push_back(star);
+    }
     // A long polyline: more points than are worked out at once.
     Case spiral{"a spiral of 300 points", {}, {}, false};
     for (int i = 0; i < 300; ++i) {

@@ -178,9 +178,6 @@ TEST(GroundPointsForFieldAngle, EachResultTheBitsOfTheSingleSolve) {
                 for (int count = 1; count <= scatter::maxRangesAtOnce; ++count) {
                     float ranges[scatter::maxRangesAtOnce];
                     for (int k = 0; k < count; ++k) ranges[k] = std::fmax(0.0f, static_cast<float>(start - k * c.step));
-                    std::optional<geodesy::GeoPoint> results[scatter::maxRangesAtOnce];
-                    const int written =
-                        scatter::groundPointsForFieldAngle(c.point, alpha, ranges, count, branch, c.height, results);
                     int expectedWritten = count;
                     for (int k = 0; k < count; ++k) {
                         if (!scatter::groundPointForFieldAngle(c.point, alpha, ranges[k], branch, c.height)) {
@@ -188,13 +185,24 @@ TEST(GroundPointsForFieldAngle, EachResultTheBitsOfTheSingleSolve) {
                             break;
                         }
                     }
-                    ASSERT_EQ(written, expectedWritten) << "from " << start << " km, " << count << " ranges";
-                    for (int k = 0; k < written; ++k) {
-                        const auto single = scatter::groundPointForFieldAngle(c.point, alpha, ranges[k], branch, c.height);
-                        ASSERT_EQ(results[k].has_value(), single.has_value()) << ranges[k] << " km";
-                        if (single) {
-                            EXPECT_TRUE(sameBits(results[k]->latitude, single->latitude)) << ranges[k] << " km";
-                            EXPECT_TRUE(sameBits(results[k]->longitude, single->longitude)) << ranges[k] << " km";
+                    // Alone, and with the other branch's solves of the same ranges beside.
+                    for (const bool both : {false, true}) {
+                        std::optional<geodesy::GeoPoint> results[scatter::maxRangesAtOnce];
+                        std::optional<geodesy::GeoPoint> other[scatter::maxRangesAtOnce];
+                        const int written = scatter::groundPointsForFieldAngle(c.point, alpha, ranges, count, branch,
+                                                                               c.height, results, both ? other : nullptr);
+                        ASSERT_EQ(written, expectedWritten) << "from " << start << " km, " << count << " ranges";
+                        for (int k = 0; k < written; ++k) {
+                            for (const int b : {branch, -branch}) {
+                                if (b != branch && !both) continue;
+                                const std::optional<geodesy::GeoPoint>& got = b == branch ? results[k] : other[k];
+                                const auto single = scatter::groundPointForFieldAngle(c.point, alpha, ranges[k], b, c.height);
+                                ASSERT_EQ(got.has_value(), single.has_value()) << ranges[k] << " km, branch " << b;
+                                if (single) {
+                                    EXPECT_TRUE(sameBits(got->latitude, single->latitude)) << ranges[k] << " km, branch " << b;
+                                    EXPECT_TRUE(sameBits(got->longitude, single->longitude)) << ranges[k] << " km, branch " << b;
+                                }
+                            }
                         }
                     }
                 }
@@ -244,16 +252,25 @@ TEST(TraceLocus, ChangesBetweenPointsTakeEffectAtTheNextPoint) {
         const char* name;
         int atStep;
         int change;  // 0 height up 10 km, 1 declination, 2 dip, 3 longitude, 4 stop, 5 height changed and back
+        bool alters = true;  // the change alters the trace (at some steps of the run below it cannot)
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"height at the 3rd coarse step", 3, 0},        {"height in the fine pass", 62, 0},
         {"declination at the 1st step", 1, 1},          {"declination at the 10th step", 10, 1},
         {"dip in the second branch", 80, 2},            {"longitude at the 5th step", 5, 3},
         {"stop at the 4th step", 4, 4},                 {"stop in the fine pass", 60, 4},
         {"height up and back at the 2nd step", 2, 5},   {"stop at the 1st step", 1, 4},
     };
+    // Every step from the end of the first branch's coarse pass to the
+    // second branch's fine pass: the first fine range (solved by the coarse
+    // pass) and the second branch's ranges (solved with the first's) are
+    // taken from what was solved only for the same inputs.
+    for (int step = 50; step <= 130; ++step) {
+        cases.push_back({"height up and back, steps 50 to 130", step, 5, false});
+        cases.push_back({"declination, steps 50 to 130", step, 1, false});
+    }
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(testing::Message() << c.name << " (step " << c.atStep << ")");
         // Run 0 step by step, run 1 the trace, run 2 step by step unchanged.
         std::vector<scatter::LocusPoint> traces[3];
         for (int run = 0; run < 3; ++run) {
@@ -288,7 +305,8 @@ TEST(TraceLocus, ChangesBetweenPointsTakeEffectAtTheNextPoint) {
         }
         // The change falls inside the trace and alters it.
         EXPECT_GT(traces[2].size(), 60u);
-        EXPECT_EQ(traces[0].size() != traces[2].size() ||
+        if (c.alters)
+            EXPECT_EQ(traces[0].size() != traces[2].size() ||
                       !std::equal(traces[0].begin(), traces[0].end(), traces[2].begin(),
                                   [](const scatter::LocusPoint& a, const scatter::LocusPoint& b) {
                                       return sameBits(a.x, b.x) && sameBits(a.y, b.y);
