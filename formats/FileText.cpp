@@ -1,5 +1,6 @@
 #include "formats/FileText.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "display/Screen.h"
@@ -51,6 +52,13 @@ std::string csvField(const std::string& text) {
         out += ch;
     }
     return out + "\"";
+}
+
+std::string fixedDecimals(double value, int decimals) {
+    if (!std::isfinite(value)) return "";
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+    return buffer;
 }
 
 }  // namespace formats

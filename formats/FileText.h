@@ -13,5 +13,7 @@ std::string jsonString(const std::string& text);
 std::string xmlText(const std::string& text);
 // Quoted where it holds a comma, a quote or a line break.
 std::string csvField(const std::string& text);
+// A number with `decimals` decimals ("%.*f"); empty for one that is none (NaN, infinite).
+std::string fixedDecimals(double value, int decimals);
 
 }  // namespace formats

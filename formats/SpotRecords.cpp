@@ -9,13 +9,7 @@ namespace formats {
 
 namespace {
 
-// Empty for a value that is none (NaN).
-std::string number(double value, int decimals) {
-    if (!std::isfinite(value)) return "";
-    char buffer[48];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    return buffer;
-}
+std::string number(double value, int decimals) { return fixedDecimals(value, decimals); }
 
 // Degrees to 5 decimals (a metre): the points are single precision.
 std::string coordinate(double degrees) { return number(degrees, 5); }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "formats/FileText.h"
 #include "formats/SpotRecords.h"
 #include "spots/Band.h"
 #include "spots/Classify.h"
@@ -13,12 +14,7 @@ namespace spotgeo {
 
 namespace {
 
-std::string number(double value, int decimals) {
-    if (!std::isfinite(value)) return "";
-    char buffer[48];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    return buffer;
-}
+std::string number(double value, int decimals) { return formats::fixedDecimals(value, decimals); }
 
 }  // namespace
 

@@ -6,7 +6,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-#include <unordered_map>
 
 #include "display/Screen.h"
 #include "map/ViewProjection.h"
@@ -210,25 +209,11 @@ void drawSpotLayer(kernel::Program& program) {
         layer.pixelsUnder = conditions;
     }
 
-    // The spots in the window, each key once at its youngest age (the list
-    // holds them newest first).
-    struct Shown {
-        const std::string* key;
-        const spotgeo::PlacedSpot* placed;
-        long age;
-    };
-    std::vector<Shown> shown;
-    std::unordered_map<std::string, bool> seen;
+    // The spots in the window, each key once at its youngest age.
+    const std::vector<kernel::ShownSpot> shown = kernel::shownSpots(layer, now);
     std::vector<std::pair<const std::string*, const std::shared_ptr<const spotgeo::PlacedSpot>*>> auShown;
-    for (const spots::Spot& spot : layer.spots) {
-        const long age = kernel::spotAgeMinutes(spot, now);
-        if (age < 0 || age >= layer.ageMinutes) continue;
-        std::string key = kernel::spotLayerKey(spot);
-        const auto found = layer.placed.find(key);
-        if (found == layer.placed.end() || !seen.emplace(std::move(key), true).second) continue;
-        shown.push_back({&found->first, found->second.get(), age});
-        if (found->second->placing == spotgeo::Placing::AuRegion) auShown.emplace_back(&found->first, &found->second);
-    }
+    for (const kernel::ShownSpot& s : shown)
+        if (s.placed->placing == spotgeo::Placing::AuRegion) auShown.emplace_back(s.key, &s.placed);
     const auto paint = [&](const std::vector<std::pair<std::uint32_t, std::uint8_t>>& pixels, long age) {
         for (const auto& [at, coloured] : pixels) {
             const int x = static_cast<int>(at % display::screenWidthPx), y = static_cast<int>(at / display::screenWidthPx);
@@ -253,13 +238,13 @@ void drawSpotLayer(kernel::Program& program) {
         collectDensity(layer.density, layer.densityCellOfPixel, collector);
     }
     paint(layer.densityPixels, 0);
-    for (const Shown& s : shown) {
+    for (const kernel::ShownSpot& s : shown) {
         auto [it, made] = layer.pixelsOf.try_emplace(*s.key);
         if (made) {
             Collector collector{view, frame, it->second};
             collect(*s.placed, collector);
         }
-        paint(it->second, s.age);
+        paint(it->second, s.ageMinutes);
     }
     ++screen.generation;
 }
