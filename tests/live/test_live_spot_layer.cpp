@@ -14,6 +14,7 @@
 #include "app/SpotFeed.h"
 #include "spaceweather/Time.h"
 #include "tests/support/ScriptRun.h"
+#include "tests/support/SpotEvening.h"
 
 namespace {
 
@@ -39,12 +40,7 @@ EveningRun runOverTheEvening(const std::string& keys) {
     RunOptions options;
     options.mapName = "europe";
     const spaceweather::UnixSeconds now = *spaceweather::utcSeconds(2026, 12, 14, 19, 25, 0);
-    options.before = [&](kernel::Program& program) {
-        feed = app::startSpots(program, sources, true);
-        program.sky.fixedNow = now;
-        program.sky.kp = spaceweather::KpValue{7.0, now - 3600, 3 * 3600};
-        program.spotLayer.waitForPlacing = true;
-    };
+    options.before = [&](kernel::Program& program) { testsupport::startSpotEvening(program, now, &sources, feed); };
     EveningRun result;
     result.layerMayDraw.assign(static_cast<std::size_t>(display::screenWidthPx) * display::screenHeightPx, false);
     options.after = [&](kernel::Program& program) {

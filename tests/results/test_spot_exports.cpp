@@ -25,6 +25,7 @@
 #include "tests/support/ReadBack.h"
 #include "tests/support/Scratch.h"
 #include "tests/support/ScriptRun.h"
+#include "tests/support/SpotEvening.h"
 #include "ui/SpotLayerView.h"
 
 namespace {
@@ -60,10 +61,7 @@ SpotRun runWithSpots(const std::filesystem::path& dir, const std::string& script
     options.mapName = "europe";
     const spaceweather::UnixSeconds now = *spaceweather::utcSeconds(2026, 12, 14, hour, minute, 0);
     options.before = [&](kernel::Program& program) {
-        if (spots) feed = app::startSpots(program, sources, true);
-        program.sky.fixedNow = now;
-        program.sky.kp = spaceweather::KpValue{7.0, now - 3600, 3 * 3600};
-        program.spotLayer.waitForPlacing = true;
+        testsupport::startSpotEvening(program, now, spots ? &sources : nullptr, feed);
     };
     options.after = [&](kernel::Program& program) {
         if (program.spotLayer.shown)

@@ -23,6 +23,7 @@
 #include "tests/support/ProgramRun.h"
 #include "tests/support/Scratch.h"
 #include "tests/support/ScriptRun.h"
+#include "tests/support/SpotEvening.h"
 #include "ui/SpotLayerView.h"
 
 namespace {
@@ -52,10 +53,7 @@ LayerRun runLayer(const std::string& keys, int ageMinutes = kernel::defaultSpotA
     options.mapName = "europe";
     const spaceweather::UnixSeconds now = *spaceweather::utcSeconds(2026, 12, 14, 19, 25, 0);
     options.before = [&](kernel::Program& program) {
-        feed = app::startSpots(program, sources, true);
-        program.sky.fixedNow = now;
-        program.sky.kp = spaceweather::KpValue{7.0, now - 3600, 3 * 3600};
-        program.spotLayer.waitForPlacing = true;
+        testsupport::startSpotEvening(program, now, &sources, feed);
         program.spotLayer.ageMinutes = ageMinutes;
     };
     options.after = [&](kernel::Program& program) {
